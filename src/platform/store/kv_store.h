@@ -1,0 +1,57 @@
+#pragma once
+// The persistent key-value store: integers, floats and strings under
+// case-sensitive keys. Reads are in-memory lookups; writes change memory at
+// once and are made durable in a SQLite database (WAL journal) at save(),
+// at close(), and by tick() within a second of any write.
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace sky {
+
+class KeyValueStore {
+public:
+  using Value = std::variant<int, float, std::string>;
+
+  KeyValueStore();
+  ~KeyValueStore();  ///< closes (and so flushes) the database
+  KeyValueStore(const KeyValueStore&) = delete;
+  KeyValueStore& operator=(const KeyValueStore&) = delete;
+
+  /// Opens or creates the database file and loads every key into memory.
+  /// A damaged file is moved aside under a dated name, one log line says so,
+  /// and the store starts empty. Returns false only when no database could be
+  /// made at all (the store then works in memory only, and says so once).
+  bool open(const std::filesystem::path& db_file);
+  /// Flushes and closes; the store keeps working in memory.
+  void close();
+  bool is_open() const;
+
+  int get_int(std::string_view key, int fallback = 0) const;        ///< fallback when absent or not an int
+  float get_float(std::string_view key, float fallback = 0) const;  ///< fallback when absent or not a float
+  std::string get_string(std::string_view key, std::string_view fallback = "") const;
+  bool has_key(std::string_view key) const;
+
+  void set_int(std::string_view key, int value);
+  void set_float(std::string_view key, float value);
+  void set_string(std::string_view key, std::string_view value);
+  void delete_key(std::string_view key);
+
+  /// Makes every write so far durable now.
+  void save();
+  /// Called once a frame with real time in seconds: saves when the oldest
+  /// unsaved write is at least `max_delay` seconds old.
+  void tick(double real_time, double max_delay = 1.0);
+
+  /// Every key and value, sorted by key (for printing and tests).
+  const std::map<std::string, Value, std::less<>>& entries() const;
+
+private:
+  struct Impl;
+  Impl* impl_;
+};
+
+}  // namespace sky
