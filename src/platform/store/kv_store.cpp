@@ -1,0 +1,489 @@
+#include "platform/store/kv_store.h"
+
+#include <sqlite3.h>
+
+#include <climits>
+#include <cmath>
+#include <ctime>
+#include <limits>
+#include <optional>
+#include <set>
+#include <system_error>
+#include <utility>
+
+#include "platform/engine/log.h"
+
+namespace sky {
+
+namespace {
+
+using Entries = std::map<std::string, KeyValueStore::Value, std::less<>>;
+namespace fs = std::filesystem;
+
+// One row per key. The type column keeps int/float/string apart even where
+// SQLite would happily convert, so a read never sees a value change kind.
+constexpr const char* kCreateTable =
+    "CREATE TABLE IF NOT EXISTS progress ("
+    "key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value) WITHOUT ROWID";
+constexpr const char* kSelectAll = "SELECT key, type, value FROM progress";
+constexpr const char* kUpsert = "INSERT OR REPLACE INTO progress (key, type, value) VALUES (?1, ?2, ?3)";
+constexpr const char* kErase = "DELETE FROM progress WHERE key = ?1";
+
+constexpr std::string_view kIntType = "int";
+constexpr std::string_view kFloatType = "float";
+constexpr std::string_view kStringType = "string";
+
+// Keys and paths go into single log lines: control characters must not
+// split them.
+std::string printable(std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7f) {
+      out += "\\x";
+      out += kHex[u >> 4];
+      out += kHex[u & 0xf];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+std::string printable_path(const fs::path& path) { return printable(std::string_view(path.native())); }
+
+std::string text_column(sqlite3_stmt* stmt, int column) {
+  auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+  return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(stmt, column))) : std::string();
+}
+
+std::string local_timestamp() {
+  std::time_t now = std::time(nullptr);
+  std::tm parts{};
+  localtime_r(&now, &parts);
+  char buffer[32];
+  std::strftime(buffer, sizeof buffer, "%Y%m%d-%H%M%S", &parts);
+  return buffer;
+}
+
+// The companion files SQLite keeps next to a database; a damaged database is
+// moved together with them so the pair can still be inspected or recovered.
+constexpr const char* kCompanionSuffixes[] = {"-wal", "-shm", "-journal"};
+
+fs::path with_suffix(const fs::path& path, std::string_view suffix) {
+  fs::path out = path;
+  out += suffix;
+  return out;
+}
+
+enum class Outcome { Ready, Damaged, Unavailable };
+
+struct Attempt {
+  Outcome outcome = Outcome::Ready;
+  std::string reason;
+};
+
+// SQLite reports a file that is not a database, or one whose pages are
+// broken, with these codes; everything else (permissions, locks, I/O) is a
+// problem of the place, not of the file, and must not get the file moved.
+bool is_damage(int rc) {
+  int primary = rc & 0xff;
+  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+}  // namespace
+
+struct KeyValueStore::Impl {
+  Entries values;
+  std::set<std::string, std::less<>> dirty;  ///< keys written or deleted since the last save
+  std::optional<double> oldest_unsaved;       ///< real time of the first tick that saw unsaved writes
+  bool save_failing = false;                  ///< the last save failed and has been reported
+
+  fs::path path;
+  sqlite3* db = nullptr;
+  sqlite3_stmt* upsert = nullptr;
+  sqlite3_stmt* erase = nullptr;
+  sqlite3_stmt* begin = nullptr;
+  sqlite3_stmt* commit = nullptr;
+  sqlite3_stmt* rollback = nullptr;
+
+  ~Impl() { disconnect(true); }
+
+  void mark_dirty(std::string_view key) {
+    if (dirty.find(key) == dirty.end()) dirty.emplace(key);
+  }
+
+  template <class T>
+  void write(std::string_view key, T&& value) {
+    using Kind = std::decay_t<T>;
+    auto it = values.find(key);
+    if (it == values.end()) {
+      values.emplace(std::string(key), Value(std::in_place_type<Kind>, std::forward<T>(value)));
+    } else {
+      // Components rewrite the same value every frame; that costs no disk work.
+      if (const Kind* current = std::get_if<Kind>(&it->second); current && *current == value) return;
+      it->second.template emplace<Kind>(std::forward<T>(value));
+    }
+    mark_dirty(key);
+  }
+
+  Attempt fail(int rc) {
+    Attempt a;
+    a.outcome = is_damage(rc) ? Outcome::Damaged : Outcome::Unavailable;
+    a.reason = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    return a;
+  }
+
+  // Runs one statement to completion, handing each row to `row`.
+  template <class RowFn>
+  int run(const char* sql, RowFn&& row) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    while (rc == SQLITE_OK) {
+      int step = sqlite3_step(stmt);
+      if (step == SQLITE_ROW) {
+        row(stmt);
+        continue;
+      }
+      if (step != SQLITE_DONE) rc = step;
+      break;
+    }
+    sqlite3_finalize(stmt);
+    return rc;
+  }
+  int run(const char* sql) {
+    return run(sql, [](sqlite3_stmt*) {});
+  }
+
+  // Opens the file, checks that it is a sound progress database and loads
+  // it into `loaded`. Leaves the connection open only on success.
+  Attempt connect(const fs::path& file, Entries& loaded) {
+    int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+      Attempt a = fail(rc);
+      a.outcome = Outcome::Unavailable;
+      disconnect(false);
+      return a;
+    }
+    // Until the file has proven sound, closing must not checkpoint a
+    // write-ahead log into it: the damaged pair is moved aside untouched.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_busy_timeout(db, 100);
+
+    Attempt a = check_and_load(loaded);
+    if (a.outcome != Outcome::Ready) {
+      disconnect(false);
+      return a;
+    }
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    return a;
+  }
+
+  Attempt check_and_load(Entries& loaded) {
+    std::string integrity;
+    if (int rc = run("PRAGMA integrity_check",
+                     [&](sqlite3_stmt* s) {
+                       if (integrity.empty()) integrity = text_column(s, 0);
+                     });
+        rc != SQLITE_OK)
+      return fail(rc);
+    if (integrity != "ok") return {Outcome::Damaged, "integrity check: " + integrity};
+
+    int tables = 0;
+    bool has_progress = false;
+    if (int rc = run("SELECT name FROM sqlite_schema WHERE type = 'table'",
+                     [&](sqlite3_stmt* s) {
+                       ++tables;
+                       if (text_column(s, 0) == "progress") has_progress = true;
+                     });
+        rc != SQLITE_OK)
+      return fail(rc);
+    // A file with no tables at all is a database that was never filled
+    // (a first run, or one cut short before the table was made).
+    if (tables > 0 && !has_progress) return {Outcome::Damaged, "no progress table"};
+    if (has_progress && !has_expected_columns()) return {Outcome::Damaged, "progress table has unexpected columns"};
+
+    // Readers never wait on a save and a cut-off save never harms the file.
+    if (int rc = run("PRAGMA journal_mode=WAL"); rc != SQLITE_OK) return fail(rc);
+    // A save must survive a power cut, not only a crash of the game.
+    if (int rc = run("PRAGMA synchronous=FULL"); rc != SQLITE_OK) return fail(rc);
+    if (int rc = run(kCreateTable); rc != SQLITE_OK) return fail(rc);
+
+    if (int rc = run(kSelectAll, [&](sqlite3_stmt* s) { load_row(s, loaded); }); rc != SQLITE_OK)
+      return fail(rc);
+
+    const std::pair<sqlite3_stmt**, const char*> statements[] = {
+        {&upsert, kUpsert}, {&erase, kErase}, {&begin, "BEGIN IMMEDIATE"},
+        {&commit, "COMMIT"}, {&rollback, "ROLLBACK"}};
+    for (auto [stmt, sql] : statements)
+      if (int rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr); rc != SQLITE_OK)
+        return fail(rc);
+    return {};
+  }
+
+  bool has_expected_columns() {
+    std::set<std::string> columns;
+    bool key_is_primary = false;
+    int primary_columns = 0;
+    run("PRAGMA table_info(progress)", [&](sqlite3_stmt* s) {
+      std::string name = text_column(s, 1);
+      bool primary = sqlite3_column_int(s, 5) != 0;
+      primary_columns += primary;
+      if (name == "key" && primary) key_is_primary = true;
+      columns.insert(std::move(name));
+    });
+    return columns == std::set<std::string>{"key", "type", "value"} && key_is_primary && primary_columns == 1;
+  }
+
+  void load_row(sqlite3_stmt* s, Entries& loaded) {
+    if (sqlite3_column_type(s, 0) != SQLITE_TEXT) {
+      skip(text_column(s, 0), "key is not text");
+      return;
+    }
+    std::string key = text_column(s, 0);
+    std::string type = text_column(s, 1);
+    int kind = sqlite3_column_type(s, 2);
+    if (type == kIntType && kind == SQLITE_INTEGER) {
+      sqlite3_int64 v = sqlite3_column_int64(s, 2);
+      if (v < INT_MIN || v > INT_MAX) {
+        skip(key, "int value out of range");
+        return;
+      }
+      loaded.insert_or_assign(std::move(key), Value(static_cast<int>(v)));
+    } else if (type == kFloatType && kind == SQLITE_FLOAT) {
+      loaded.insert_or_assign(std::move(key), Value(static_cast<float>(sqlite3_column_double(s, 2))));
+    } else if (type == kFloatType && kind == SQLITE_NULL) {
+      // SQLite stores a NaN as NULL; the type column says it was a float.
+      loaded.insert_or_assign(std::move(key), Value(std::numeric_limits<float>::quiet_NaN()));
+    } else if (type == kStringType && kind == SQLITE_TEXT) {
+      loaded.insert_or_assign(std::move(key), Value(text_column(s, 2)));
+    } else {
+      skip(key, "value does not match its type '" + printable(type) + "'");
+    }
+  }
+
+  void skip(std::string_view key, const std::string& why) {
+    debug_log("Progress database " + printable_path(path) + ": skipped key \"" + printable(key) + "\" (" + why + ")");
+  }
+
+  void disconnect(bool checkpoint) {
+    for (sqlite3_stmt** stmt : {&upsert, &erase, &begin, &commit, &rollback}) {
+      sqlite3_finalize(*stmt);
+      *stmt = nullptr;
+    }
+    if (db) {
+      if (!checkpoint) sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+      sqlite3_close(db);
+      db = nullptr;
+    }
+  }
+
+  // Steps a reusable statement once and leaves it ready for the next use.
+  int step(sqlite3_stmt* stmt) {
+    int rc = sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+  }
+
+  int bind_key(sqlite3_stmt* stmt, std::string_view key) {
+    return sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+  }
+
+  int write_row(const std::string& key) {
+    auto it = values.find(key);
+    if (it == values.end()) {
+      int rc = bind_key(erase, key);
+      return rc == SQLITE_OK ? step(erase) : rc;
+    }
+    int rc = bind_key(upsert, key);
+    const Value& v = it->second;
+    auto bind_type = [&](std::string_view type) {
+      return sqlite3_bind_text(upsert, 2, type.data(), static_cast<int>(type.size()), SQLITE_STATIC);
+    };
+    if (rc == SQLITE_OK) {
+      if (auto* i = std::get_if<int>(&v)) {
+        rc = bind_type(kIntType);
+        if (rc == SQLITE_OK) rc = sqlite3_bind_int(upsert, 3, *i);
+      } else if (auto* f = std::get_if<float>(&v)) {
+        rc = bind_type(kFloatType);
+        if (rc == SQLITE_OK) rc = sqlite3_bind_double(upsert, 3, *f);
+      } else {
+        const auto& s = std::get<std::string>(v);
+        rc = bind_type(kStringType);
+        if (rc == SQLITE_OK) rc = sqlite3_bind_text(upsert, 3, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
+      }
+    }
+    if (rc != SQLITE_OK) {
+      sqlite3_clear_bindings(upsert);
+      return rc;
+    }
+    return step(upsert);
+  }
+
+  // Writes every dirty key in one transaction. Keeps them dirty on failure
+  // so the next save tries again.
+  void flush() {
+    oldest_unsaved.reset();
+    if (dirty.empty()) return;
+    if (!db) {
+      dirty.clear();  // memory only: there is nowhere to write
+      return;
+    }
+    int rc = step(begin);
+    for (auto it = dirty.begin(); rc == SQLITE_OK && it != dirty.end(); ++it) rc = write_row(*it);
+    if (rc == SQLITE_OK) rc = step(commit);
+    if (rc != SQLITE_OK) {
+      std::string reason = sqlite3_errmsg(db);
+      if (!sqlite3_get_autocommit(db)) step(rollback);
+      if (!save_failing)
+        debug_log("Progress database " + printable_path(path) + " could not be saved (" + reason + "); will retry");
+      save_failing = true;
+      return;
+    }
+    save_failing = false;
+    dirty.clear();
+  }
+
+  fs::path aside_name() const {
+    fs::path base = with_suffix(path, ".damaged-" + local_timestamp());
+    fs::path candidate = base;
+    std::error_code ec;
+    for (int n = 2; fs::exists(candidate, ec) || fs::exists(with_suffix(candidate, "-wal"), ec); ++n)
+      candidate = with_suffix(base, "-" + std::to_string(n));
+    return candidate;
+  }
+
+  // Renames the damaged file and its companions; only a failure to move the
+  // main file counts (the game then must not overwrite it).
+  bool move_aside(const fs::path& target, std::string& why) {
+    std::error_code ec;
+    fs::rename(path, target, ec);
+    if (ec) {
+      why = ec.message();
+      return false;
+    }
+    for (const char* suffix : kCompanionSuffixes) {
+      fs::path companion = with_suffix(path, suffix);
+      if (fs::exists(companion, ec)) fs::rename(companion, with_suffix(target, suffix), ec);
+    }
+    return true;
+  }
+
+  bool open(const fs::path& file) {
+    path = file;
+    values.clear();
+    dirty.clear();
+    oldest_unsaved.reset();
+    save_failing = false;
+
+    auto memory_only = [&](const std::string& why) {
+      debug_log("Progress database " + printable_path(path) + " cannot be used (" + why +
+                "); progress is kept in memory only");
+      return false;
+    };
+
+    std::error_code ec;
+    if (fs::path dir = path.parent_path(); !dir.empty() && !fs::exists(dir, ec)) {
+      fs::create_directories(dir, ec);
+      if (ec) return memory_only("cannot create folder " + printable_path(dir) + ": " + ec.message());
+    }
+
+    Entries loaded;
+    Attempt a = connect(path, loaded);
+    if (a.outcome == Outcome::Unavailable) return memory_only(a.reason);
+    if (a.outcome == Outcome::Damaged) {
+      fs::path target = aside_name();
+      std::string why;
+      if (!move_aside(target, why))
+        return memory_only("damaged (" + a.reason + ") and cannot be moved aside: " + why);
+      loaded.clear();
+      std::string moved = "damaged (" + a.reason + "); moved it aside to " + printable_path(target);
+      Attempt fresh = connect(path, loaded);
+      if (fresh.outcome != Outcome::Ready)
+        return memory_only(moved + ", but a new database cannot be made: " + fresh.reason);
+      debug_log("Progress database " + printable_path(path) + " is " + moved + " and started with an empty store");
+    }
+    values = std::move(loaded);
+    return true;
+  }
+};
+
+KeyValueStore::KeyValueStore() : impl_(new Impl) {}
+
+KeyValueStore::~KeyValueStore() {
+  close();
+  delete impl_;
+}
+
+bool KeyValueStore::open(const std::filesystem::path& db_file) {
+  close();
+  return impl_->open(db_file);
+}
+
+void KeyValueStore::close() {
+  if (!impl_->db) return;
+  impl_->flush();
+  impl_->disconnect(true);
+}
+
+bool KeyValueStore::is_open() const { return impl_->db != nullptr; }
+
+int KeyValueStore::get_int(std::string_view key, int fallback) const {
+  auto it = impl_->values.find(key);
+  if (it == impl_->values.end()) return fallback;
+  const int* v = std::get_if<int>(&it->second);
+  return v ? *v : fallback;
+}
+
+float KeyValueStore::get_float(std::string_view key, float fallback) const {
+  auto it = impl_->values.find(key);
+  if (it == impl_->values.end()) return fallback;
+  const float* v = std::get_if<float>(&it->second);
+  return v ? *v : fallback;
+}
+
+std::string KeyValueStore::get_string(std::string_view key, std::string_view fallback) const {
+  auto it = impl_->values.find(key);
+  if (it != impl_->values.end())
+    if (const auto* v = std::get_if<std::string>(&it->second)) return *v;
+  return std::string(fallback);
+}
+
+bool KeyValueStore::has_key(std::string_view key) const { return impl_->values.find(key) != impl_->values.end(); }
+
+void KeyValueStore::set_int(std::string_view key, int value) { impl_->write(key, value); }
+
+void KeyValueStore::set_float(std::string_view key, float value) { impl_->write(key, value); }
+
+void KeyValueStore::set_string(std::string_view key, std::string_view value) {
+  impl_->write(key, std::string(value));
+}
+
+void KeyValueStore::delete_key(std::string_view key) {
+  auto it = impl_->values.find(key);
+  if (it == impl_->values.end()) return;
+  impl_->values.erase(it);
+  impl_->mark_dirty(key);
+}
+
+void KeyValueStore::save() { impl_->flush(); }
+
+void KeyValueStore::tick(double real_time, double max_delay) {
+  if (impl_->dirty.empty()) {
+    impl_->oldest_unsaved.reset();
+    return;
+  }
+  // The store has no clock of its own: a write is dated by the first tick
+  // after it, i.e. the end of the frame that made it.
+  if (!impl_->oldest_unsaved || real_time < *impl_->oldest_unsaved) impl_->oldest_unsaved = real_time;
+  if (real_time - *impl_->oldest_unsaved >= max_delay) impl_->flush();
+}
+
+const std::map<std::string, KeyValueStore::Value, std::less<>>& KeyValueStore::entries() const {
+  return impl_->values;
+}
+
+}  // namespace sky

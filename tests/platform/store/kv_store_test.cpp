@@ -1,0 +1,346 @@
+#include "platform/store/kv_store.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <random>
+#include <regex>
+
+#include "platform/engine/log.h"
+
+namespace sky {
+namespace {
+
+namespace fs = std::filesystem;
+using Entries = std::map<std::string, KeyValueStore::Value, std::less<>>;
+
+class KvStoreTest : public ::testing::Test {
+public:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = fs::temp_directory_path() /
+           ("sky_store_" + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" + info->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    db_ = dir_ / "progress.db";
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // What a fresh reader finds on disk right now.
+  Entries on_disk() const {
+    KeyValueStore reader;
+    EXPECT_TRUE(reader.open(db_));
+    return reader.entries();
+  }
+
+  void exec_sql(const std::string& sql) const {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(db_.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+  }
+
+  std::string read_file(const fs::path& p) const {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  void write_file(const fs::path& p, const std::string& bytes) const {
+    std::ofstream(p, std::ios::binary) << bytes;
+  }
+
+  // Files next to the database whose names mark them as moved aside.
+  std::vector<fs::path> moved_aside() const {
+    static const std::regex pattern(R"(progress\.db\.damaged-\d{8}-\d{6}(-\d+)?)");
+    std::vector<fs::path> out;
+    for (const auto& e : fs::directory_iterator(dir_))
+      if (std::regex_match(e.path().filename().string(), pattern)) out.push_back(e.path());
+    return out;
+  }
+
+  fs::path dir_;
+  fs::path db_;
+};
+
+TEST_F(KvStoreTest, ReadsGiveTheFallbackWhenAbsentOrOfAnotherType) {
+  KeyValueStore store;
+  ASSERT_TRUE(store.open(db_));
+  EXPECT_EQ(store.get_int("missing"), 0);
+  EXPECT_EQ(store.get_int("missing", 7), 7);
+  EXPECT_EQ(store.get_float("missing", 0.5f), 0.5f);
+  EXPECT_EQ(store.get_string("missing", "Locked"), "Locked");
+  EXPECT_FALSE(store.has_key("missing"));
+
+  store.set_int("i", 3);
+  store.set_float("f", 2.5f);
+  store.set_string("s", "7");
+  // No conversions: a value of another type reads as the caller's fallback.
+  EXPECT_EQ(store.get_int("i", -1), 3);
+  EXPECT_EQ(store.get_float("i", -1), -1);
+  EXPECT_EQ(store.get_string("i", "x"), "x");
+  EXPECT_EQ(store.get_int("f", -1), -1);
+  EXPECT_EQ(store.get_float("f", -1), 2.5f);
+  EXPECT_EQ(store.get_int("s", -1), -1);
+  EXPECT_EQ(store.get_string("s"), "7");
+  EXPECT_TRUE(store.has_key("f"));
+
+  // Keys are case-sensitive.
+  store.set_int("Coins", 500);
+  EXPECT_EQ(store.get_int("coins"), 0);
+
+  // A write replaces the type as well as the value.
+  store.set_string("i", "now text");
+  EXPECT_EQ(store.get_int("i", -1), -1);
+  EXPECT_EQ(store.get_string("i"), "now text");
+
+  std::vector<std::string> keys;
+  for (const auto& [k, v] : store.entries()) keys.push_back(k);
+  EXPECT_EQ(keys, (std::vector<std::string>{"Coins", "f", "i", "s"}));
+}
+
+TEST_F(KvStoreTest, EveryTypeSurvivesCloseAndReopen) {
+  const std::string quote_key = "it's\"; DROP TABLE progress;--";
+  const std::string with_nul("a\0b", 3);
+  {
+    KeyValueStore store;
+    ASSERT_TRUE(store.open(db_));
+    store.set_int("max", INT_MAX);
+    store.set_int("min", INT_MIN);
+    store.set_float("tenth", 0.1f);
+    store.set_float("tiny", std::numeric_limits<float>::denorm_min());
+    store.set_float("nan", std::numeric_limits<float>::quiet_NaN());
+    store.set_string("unicode", "Жизнь 🕸️ 東京");
+    store.set_string("ключ 🔑", "value under a unicode key");
+    store.set_string(quote_key, "it's\"; DROP TABLE progress;--");
+    store.set_string("empty", "");
+    store.set_string("nul", with_nul);
+    store.set_int("first", 1);
+    store.set_string("first", "retyped");  // the last write wins, type included
+    store.close();
+    EXPECT_FALSE(store.is_open());
+    EXPECT_EQ(store.get_int("max"), INT_MAX);  // still served from memory
+  }
+  KeyValueStore store;
+  ASSERT_TRUE(store.open(db_));
+  EXPECT_EQ(store.get_int("max"), INT_MAX);
+  EXPECT_EQ(store.get_int("min"), INT_MIN);
+  EXPECT_EQ(store.get_float("tenth"), 0.1f);
+  EXPECT_EQ(store.get_float("tiny"), std::numeric_limits<float>::denorm_min());
+  EXPECT_TRUE(std::isnan(store.get_float("nan")));
+  EXPECT_EQ(store.get_string("unicode"), "Жизнь 🕸️ 東京");
+  EXPECT_EQ(store.get_string("ключ 🔑"), "value under a unicode key");
+  EXPECT_EQ(store.get_string(quote_key), "it's\"; DROP TABLE progress;--");
+  EXPECT_TRUE(store.has_key("empty"));
+  EXPECT_EQ(store.get_string("empty", "fallback"), "");
+  EXPECT_EQ(store.get_string("nul"), with_nul);
+  EXPECT_EQ(store.get_int("first", -1), -1);
+  EXPECT_EQ(store.get_string("first"), "retyped");
+  EXPECT_EQ(store.entries().size(), 11u);
+}
+
+TEST_F(KvStoreTest, DeletesAreSavedToo) {
+  {
+    KeyValueStore store;
+    ASSERT_TRUE(store.open(db_));
+    store.set_int("gone", 1);
+    store.set_int("kept", 2);
+    store.set_int("never saved", 3);
+    store.save();
+    store.delete_key("gone");
+    store.delete_key("never saved");
+    EXPECT_FALSE(store.has_key("gone"));
+    EXPECT_EQ(store.get_int("gone", -1), -1);
+  }  // the destructor saves
+  Entries disk = on_disk();
+  EXPECT_EQ(disk, (Entries{{"kept", 2}}));
+}
+
+TEST_F(KvStoreTest, TickSavesOnceTheOldestWriteIsOldEnough) {
+  KeyValueStore store;
+  ASSERT_TRUE(store.open(db_));
+  store.tick(10.0);  // nothing written: nothing to do
+  store.set_int("coins", 200);
+  store.tick(10.0);  // the frame that wrote it
+  store.set_int("coins", 400);
+  store.tick(10.5);
+  store.tick(10.99);
+  EXPECT_TRUE(on_disk().empty());
+  store.tick(11.0);
+  EXPECT_EQ(on_disk(), (Entries{{"coins", 400}}));
+
+  // A later write starts a new wait; a custom delay is honoured.
+  store.set_float("Volume", 0.25f);
+  store.tick(20.0, 3.0);
+  store.tick(22.9, 3.0);
+  EXPECT_FALSE(on_disk().count("Volume"));
+  store.tick(23.0, 3.0);
+  EXPECT_EQ(on_disk().at("Volume"), KeyValueStore::Value(0.25f));
+}
+
+TEST_F(KvStoreTest, SaveWritesOnlyTheKeysThatChanged) {
+  KeyValueStore store;
+  ASSERT_TRUE(store.open(db_));
+  store.set_int("a", 1);
+  store.set_int("b", 1);
+  store.save();
+  // Another writer changes "a" behind the store's back; a save of "b" alone
+  // must leave it as it is.
+  exec_sql("UPDATE progress SET value = 99 WHERE key = 'a'");
+  store.set_int("a", 1);  // same value: not a change
+  store.set_int("b", 2);
+  store.save();
+  EXPECT_EQ(on_disk(), (Entries{{"a", 99}, {"b", 2}}));
+}
+
+TEST_F(KvStoreTest, MissingFoldersAreCreated) {
+  db_ = dir_ / "a" / "b" / "progress.db";
+  {
+    KeyValueStore store;
+    ASSERT_TRUE(store.open(db_));
+    store.set_int("lvl", 2);
+  }
+  EXPECT_EQ(on_disk(), (Entries{{"lvl", 2}}));
+}
+
+TEST_F(KvStoreTest, WithNowhereToWriteTheStoreWorksInMemory) {
+  write_file(dir_ / "file", "not a folder");
+  db_ = dir_ / "file" / "progress.db";
+  LogCapture log;
+  KeyValueStore store;
+  EXPECT_FALSE(store.open(db_));
+  EXPECT_FALSE(store.is_open());
+  store.set_int("coins", 5);
+  store.save();
+  store.tick(0);
+  store.tick(5);
+  EXPECT_EQ(store.get_int("coins"), 5);
+  ASSERT_EQ(std::count(log.text().begin(), log.text().end(), '\n'), 1) << log.text();
+  EXPECT_NE(log.text().find(db_.string()), std::string::npos) << log.text();
+  EXPECT_NE(log.text().find("memory only"), std::string::npos) << log.text();
+}
+
+// Each way a file can be unusable: written as it would be found on disk.
+struct Damage {
+  const char* name;
+  void (*make)(KvStoreTest& t);
+};
+
+class KvStoreDamageTest : public KvStoreTest, public ::testing::WithParamInterface<Damage> {};
+
+void random_bytes(KvStoreTest& self) {
+  std::mt19937 rng(7);
+  std::string bytes(5000, '\0');
+  for (char& c : bytes) c = static_cast<char>(rng());
+  self.write_file(self.db_, bytes);
+  self.write_file(fs::path(self.db_) += "-wal", "a log that belongs to the damaged file");
+}
+
+void truncated_database(KvStoreTest& self) {
+  {
+    KeyValueStore store;
+    ASSERT_TRUE(store.open(self.db_));
+    for (int i = 0; i < 400; ++i) store.set_string("skin" + std::to_string(i), std::string(200, 'u'));
+  }
+  std::string whole = self.read_file(self.db_);
+  ASSERT_GT(whole.size(), 40000u);
+  self.write_file(self.db_, whole.substr(0, whole.size() / 2 + 100));
+}
+
+void foreign_database(KvStoreTest& self) {
+  self.exec_sql("CREATE TABLE scores (name TEXT, points INTEGER); INSERT INTO scores VALUES ('a', 1)");
+}
+
+void wrong_columns(KvStoreTest& self) {
+  self.exec_sql("CREATE TABLE progress (name TEXT, amount INTEGER); INSERT INTO progress VALUES ('coins', 5)");
+}
+
+TEST_P(KvStoreDamageTest, DamagedFileIsMovedAsideAndTheStoreStartsEmpty) {
+  GetParam().make(*this);
+  ASSERT_FALSE(HasFatalFailure());
+  const std::string original = read_file(db_);
+  const fs::path wal = fs::path(db_) += "-wal";
+  const std::string original_wal = fs::exists(wal) ? read_file(wal) : "";
+
+  LogCapture log;
+  {
+    KeyValueStore store;
+    ASSERT_TRUE(store.open(db_));
+    EXPECT_TRUE(store.is_open());
+    EXPECT_TRUE(store.entries().empty());
+    store.set_int("coins", 200);
+  }
+
+  // Nothing the player had is destroyed: the old bytes sit under a dated name.
+  std::vector<fs::path> aside = moved_aside();
+  ASSERT_EQ(aside.size(), 1u) << log.text();
+  EXPECT_EQ(read_file(aside[0]), original);
+  if (!original_wal.empty()) {
+    EXPECT_EQ(read_file(fs::path(aside[0]) += "-wal"), original_wal);
+  }
+
+  ASSERT_EQ(std::count(log.text().begin(), log.text().end(), '\n'), 1) << log.text();
+  EXPECT_EQ(log.text().rfind("Progress database " + db_.string() + " is damaged (", 0), 0u) << log.text();
+  EXPECT_NE(log.text().find("moved it aside to " + aside[0].string() + " and started with an empty store\n"),
+            std::string::npos)
+      << log.text();
+
+  // The fresh database works and is quiet on the next open.
+  log.clear();
+  EXPECT_EQ(on_disk(), (Entries{{"coins", 200}}));
+  EXPECT_EQ(log.text(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, KvStoreDamageTest,
+                         ::testing::Values(Damage{"RandomBytes", random_bytes},
+                                           Damage{"Truncated", truncated_database},
+                                           Damage{"ForeignDatabase", foreign_database},
+                                           Damage{"WrongColumns", wrong_columns}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(KvStoreTest, SecondDamageOnTheSameDayGetsItsOwnName) {
+  for (int round = 0; round < 2; ++round) {
+    write_file(db_, "garbage garbage garbage garbage garbage garbage garbage garbage garbage garbage " +
+                        std::to_string(round));
+    LogCapture log;
+    KeyValueStore store;
+    ASSERT_TRUE(store.open(db_));
+  }
+  EXPECT_EQ(moved_aside().size(), 2u);
+}
+
+TEST_F(KvStoreTest, RowsOfAnUnexpectedTypeAreSkippedOneLineEach) {
+  {
+    KeyValueStore store;
+    ASSERT_TRUE(store.open(db_));
+    store.set_int("good", 1);
+  }
+  exec_sql(
+      "INSERT INTO progress VALUES ('text in int', 'int', 'abc');"
+      "INSERT INTO progress VALUES ('int in float', 'float', 3);"
+      "INSERT INTO progress VALUES ('too big', 'int', 10000000000);"
+      "INSERT INTO progress VALUES ('odd type', 'bool', 1);");
+  LogCapture log;
+  KeyValueStore store;
+  ASSERT_TRUE(store.open(db_));
+  EXPECT_EQ(store.entries(), (Entries{{"good", 1}}));
+  EXPECT_EQ(std::count(log.text().begin(), log.text().end(), '\n'), 4) << log.text();
+  for (const char* key : {"text in int", "int in float", "too big", "odd type"})
+    EXPECT_NE(log.text().find("skipped key \"" + std::string(key) + "\""), std::string::npos) << key;
+  EXPECT_TRUE(moved_aside().empty());  // a bad row is not a damaged file
+
+  // A write of that key replaces the bad row.
+  store.set_int("text in int", 5);
+  store.close();
+  log.clear();
+  EXPECT_EQ(on_disk().at("text in int"), KeyValueStore::Value(5));
+  EXPECT_EQ(std::count(log.text().begin(), log.text().end(), '\n'), 3) << log.text();
+}
+
+}  // namespace
+}  // namespace sky
