@@ -1,0 +1,695 @@
+#include "platform/nav/nav_world.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include <glm/geometric.hpp>
+#include <glm/vec2.hpp>
+
+#include <DetourCommon.h>
+#include <DetourCrowd.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshBuilder.h>
+#include <DetourNavMeshQuery.h>
+#include <Recast.h>
+
+#include "platform/engine/log.h"
+
+namespace sky {
+
+namespace {
+
+static_assert(sizeof(glm::vec3) == 3 * sizeof(float), "vertices are handed to Recast as float triples");
+
+constexpr unsigned short kWalkableFlag = 1;  // Detour's default filter rejects polygons without flags
+constexpr int kQueryNodes = 2048;
+constexpr int kMaxStraightCorners = 64;
+
+const float* ptr(const glm::vec3& v) { return &v.x; }
+glm::vec3 vec(const float* p) { return {p[0], p[1], p[2]}; }
+
+float horizontal_distance(glm::vec3 a, glm::vec3 b) {
+  return glm::length(glm::vec2(a.x - b.x, a.z - b.z));
+}
+
+// Keeps the first error Recast reports, so a failed build names its cause.
+class BuildContext : public rcContext {
+public:
+  BuildContext() : rcContext(true) {}
+  std::string first_error;
+
+protected:
+  void doLog(const rcLogCategory category, const char* msg, const int len) override {
+    if (category == RC_LOG_ERROR && first_error.empty()) first_error.assign(msg, static_cast<size_t>(len));
+  }
+};
+
+struct RecastFree {
+  void operator()(rcHeightfield* p) const { rcFreeHeightField(p); }
+  void operator()(rcCompactHeightfield* p) const { rcFreeCompactHeightfield(p); }
+  void operator()(rcContourSet* p) const { rcFreeContourSet(p); }
+  void operator()(rcPolyMesh* p) const { rcFreePolyMesh(p); }
+  void operator()(rcPolyMeshDetail* p) const { rcFreePolyMeshDetail(p); }
+  void operator()(dtNavMesh* p) const { dtFreeNavMesh(p); }
+  void operator()(dtNavMeshQuery* p) const { dtFreeNavMeshQuery(p); }
+  void operator()(dtCrowd* p) const { dtFreeCrowd(p); }
+};
+template <class T>
+using Owned = std::unique_ptr<T, RecastFree>;
+
+}  // namespace
+
+struct NavWorld::Detour {
+  Owned<dtNavMesh> mesh;
+  Owned<dtNavMeshQuery> query;
+  Owned<dtCrowd> crowd;
+  dtQueryFilter filter;
+};
+
+struct NavWorld::Slot {
+  uint32_t gen = 1;
+  bool alive = false;
+  int crowd_index = -1;  // -1: no mesh or crowd full; the agent stands
+  NavAgentParams params;
+  glm::vec3 position{0.0f};  // kept for agents outside the crowd
+  bool has_destination = false;
+  glm::vec3 destination{0.0f};  // latest wish, on the mesh
+  glm::vec3 planned{0.0f};      // what the crowd's path currently leads to
+  float since_request = 0.0f;   // seconds since the last full path search
+  float applied_max_speed = -1.0f;
+  mutable float remaining = kNoDistance;
+  mutable bool remaining_fresh = false;
+  mutable glm::vec3 tolerance_for{std::numeric_limits<float>::quiet_NaN()};  // path end it was measured at
+  mutable float end_tolerance = 0.0f;
+};
+
+NavWorld::NavWorld() = default;
+NavWorld::~NavWorld() = default;
+
+// ---------------------------------------------------------------- building
+
+bool NavWorld::build(const std::vector<glm::vec3>& vertices, const std::vector<uint32_t>& indices,
+                     const NavBuildSettings& settings) {
+  clear_mesh();
+  settings_ = settings;
+  auto fail = [](const std::string& why) {
+    debug_log("Navmesh build failed: " + why);
+    return false;
+  };
+  if (vertices.empty() || indices.size() < 3) return fail("no geometry");
+  if (indices.size() % 3 != 0) return fail("index count is not a multiple of 3");
+  for (uint32_t i : indices)
+    if (i >= vertices.size()) return fail("index " + std::to_string(i) + " out of range");
+  if (settings.cell_size <= 0.0f || settings.cell_height <= 0.0f) return fail("cell size must be positive");
+
+  const float* verts = ptr(vertices[0]);
+  const int nverts = static_cast<int>(vertices.size());
+  // uint32_t and int may alias; every index was checked against the vertex count.
+  const int* tris = reinterpret_cast<const int*>(indices.data());
+  const int ntris = static_cast<int>(indices.size() / 3);
+
+  rcConfig cfg{};
+  cfg.cs = settings.cell_size;
+  cfg.ch = settings.cell_height;
+  cfg.walkableSlopeAngle = settings.agent_max_slope;
+  cfg.walkableHeight = static_cast<int>(std::ceil(settings.agent_height / cfg.ch));
+  cfg.walkableClimb = static_cast<int>(std::floor(settings.agent_max_climb / cfg.ch));
+  cfg.walkableRadius = static_cast<int>(std::ceil(settings.agent_radius / cfg.cs));
+  cfg.maxEdgeLen = static_cast<int>(settings.edge_max_length / cfg.cs);
+  cfg.maxSimplificationError = settings.edge_max_error;
+  cfg.minRegionArea = static_cast<int>(settings.region_min_size * settings.region_min_size);
+  cfg.mergeRegionArea = static_cast<int>(settings.region_merge_size * settings.region_merge_size);
+  cfg.maxVertsPerPoly = DT_VERTS_PER_POLYGON;
+  cfg.detailSampleDist = settings.detail_sample_distance < 0.9f ? 0.0f : cfg.cs * settings.detail_sample_distance;
+  cfg.detailSampleMaxError = cfg.ch * settings.detail_sample_max_error;
+  rcCalcBounds(verts, nverts, cfg.bmin, cfg.bmax);
+  rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+  // One tile covers the level; 8192 cells a side is 1.6 km at the default cell size.
+  if (cfg.width > 8192 || cfg.height > 8192)
+    return fail("area too large (" + std::to_string(cfg.width) + " x " + std::to_string(cfg.height) + " cells)");
+
+  BuildContext ctx;
+  auto recast_fail = [&](const char* step) {
+    return fail(ctx.first_error.empty() ? std::string(step) : ctx.first_error);
+  };
+
+  Owned<rcHeightfield> solid(rcAllocHeightfield());
+  if (!solid || !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
+    return recast_fail("heightfield");
+  std::vector<unsigned char> areas(static_cast<size_t>(ntris), RC_NULL_AREA);
+  rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts, nverts, tris, ntris, areas.data());
+  if (!rcRasterizeTriangles(&ctx, verts, nverts, tris, areas.data(), ntris, *solid, cfg.walkableClimb))
+    return recast_fail("rasterize");
+  rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
+  rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);
+  rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
+
+  Owned<rcCompactHeightfield> chf(rcAllocCompactHeightfield());
+  if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf))
+    return recast_fail("compact heightfield");
+  solid.reset();
+  if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) return recast_fail("erode");
+  if (!rcBuildDistanceField(&ctx, *chf)) return recast_fail("distance field");
+  if (!rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) return recast_fail("regions");
+
+  Owned<rcContourSet> contours(rcAllocContourSet());
+  if (!contours || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *contours))
+    return recast_fail("contours");
+  if (contours->nconts == 0) return fail("no walkable area");
+
+  Owned<rcPolyMesh> poly(rcAllocPolyMesh());
+  if (!poly || !rcBuildPolyMesh(&ctx, *contours, cfg.maxVertsPerPoly, *poly)) return recast_fail("polygon mesh");
+  Owned<rcPolyMeshDetail> detail(rcAllocPolyMeshDetail());
+  if (!detail ||
+      !rcBuildPolyMeshDetail(&ctx, *poly, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *detail))
+    return recast_fail("detail mesh");
+  if (poly->npolys == 0) return fail("no walkable area");
+  if (poly->nverts >= 0xffff) return fail("too many vertices for one tile");
+
+  for (int i = 0; i < poly->npolys; ++i) {
+    poly->flags[i] = poly->areas[i] != RC_NULL_AREA ? kWalkableFlag : 0;
+  }
+
+  dtNavMeshCreateParams params{};
+  params.verts = poly->verts;
+  params.vertCount = poly->nverts;
+  params.polys = poly->polys;
+  params.polyAreas = poly->areas;
+  params.polyFlags = poly->flags;
+  params.polyCount = poly->npolys;
+  params.nvp = poly->nvp;
+  params.detailMeshes = detail->meshes;
+  params.detailVerts = detail->verts;
+  params.detailVertsCount = detail->nverts;
+  params.detailTris = detail->tris;
+  params.detailTriCount = detail->ntris;
+  params.walkableHeight = settings.agent_height;
+  params.walkableRadius = settings.agent_radius;
+  params.walkableClimb = settings.agent_max_climb;
+  rcVcopy(params.bmin, poly->bmin);
+  rcVcopy(params.bmax, poly->bmax);
+  params.cs = cfg.cs;
+  params.ch = cfg.ch;
+  params.buildBvTree = true;
+
+  unsigned char* data = nullptr;
+  int data_size = 0;
+  if (!dtCreateNavMeshData(&params, &data, &data_size)) return fail("could not pack the navmesh");
+
+  auto dt = std::make_unique<Detour>();
+  dt->mesh.reset(dtAllocNavMesh());
+  if (!dt->mesh || dtStatusFailed(dt->mesh->init(data, data_size, DT_TILE_FREE_DATA))) {
+    dtFree(data);  // init failed, so the mesh did not take ownership
+    return fail("could not load the navmesh");
+  }
+  dt->query.reset(dtAllocNavMeshQuery());
+  if (!dt->query || dtStatusFailed(dt->query->init(dt->mesh.get(), kQueryNodes)))
+    return fail("could not create the query");
+  dt->crowd.reset(dtAllocCrowd());
+  if (!dt->crowd || !dt->crowd->init(std::max(1, settings.max_agents), settings.max_agent_radius, dt->mesh.get()))
+    return fail("could not create the crowd");
+  dt->filter.setIncludeFlags(kWalkableFlag);
+  dt->filter.setExcludeFlags(0);
+  dt->crowd->getEditableFilter(0)->setIncludeFlags(kWalkableFlag);
+
+  // Medium-quality adaptive sampling: enough for pursuit, affordable for hundreds of agents.
+  dtObstacleAvoidanceParams avoid = *dt->crowd->getObstacleAvoidanceParams(0);
+  avoid.adaptiveDivs = 5;
+  avoid.adaptiveRings = 2;
+  avoid.adaptiveDepth = 2;
+  dt->crowd->setObstacleAvoidanceParams(0, &avoid);
+
+  dt_ = std::move(dt);
+  for (Slot& s : slots_)
+    if (s.alive) place_in_crowd(s);
+  return true;
+}
+
+bool NavWorld::has_mesh() const { return dt_ != nullptr; }
+
+void NavWorld::clear_mesh() {
+  if (!dt_) return;
+  for (Slot& s : slots_) {
+    if (!s.alive || s.crowd_index < 0) continue;
+    s.position = vec(dt_->crowd->getAgent(s.crowd_index)->npos);
+    s.crowd_index = -1;
+  }
+  dt_.reset();
+}
+
+int NavWorld::polygon_count() const {
+  if (!dt_) return 0;
+  const dtNavMesh& mesh = *dt_->mesh;
+  int count = 0;
+  for (int i = 0; i < mesh.getMaxTiles(); ++i) {
+    const dtMeshTile* tile = mesh.getTile(i);
+    if (tile && tile->header) count += tile->header->polyCount;
+  }
+  return count;
+}
+
+// ------------------------------------------------------------------ agents
+
+NavWorld::Slot* NavWorld::slot(AgentId id) {
+  if (id.gen == 0 || id.index >= slots_.size()) return nullptr;
+  Slot& s = slots_[id.index];
+  return s.alive && s.gen == id.gen ? &s : nullptr;
+}
+
+const NavWorld::Slot* NavWorld::slot(AgentId id) const { return const_cast<NavWorld*>(this)->slot(id); }
+
+bool NavWorld::is_valid(AgentId id) const { return slot(id) != nullptr; }
+
+AgentId NavWorld::add_agent(glm::vec3 position, const NavAgentParams& params) {
+  uint32_t index;
+  if (!free_.empty()) {
+    index = free_.back();
+    free_.pop_back();
+  } else {
+    index = static_cast<uint32_t>(slots_.size());
+    slots_.emplace_back();
+  }
+  Slot& s = slots_[index];
+  const uint32_t gen = s.gen;
+  s = Slot{};
+  s.gen = gen;
+  s.alive = true;
+  s.params = params;
+  s.position = position;
+  place_in_crowd(s);
+  return AgentId{index, gen};
+}
+
+void NavWorld::place_in_crowd(Slot& s) {
+  s.crowd_index = -1;
+  s.applied_max_speed = -1.0f;
+  s.remaining_fresh = false;
+  if (!dt_) return;
+  glm::vec3 at = closest_point_on_mesh(s.position).value_or(s.position);
+  dtCrowdAgentParams p{};
+  p.radius = s.params.radius;
+  p.height = s.params.height;
+  p.maxAcceleration = s.params.acceleration;
+  p.maxSpeed = s.params.speed;
+  p.collisionQueryRange = s.params.radius * 12.0f;
+  p.pathOptimizationRange = s.params.radius * 30.0f;
+  p.separationWeight = 2.0f;
+  p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
+                  DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+  p.obstacleAvoidanceType = 0;
+  p.queryFilterType = 0;
+  s.crowd_index = dt_->crowd->addAgent(ptr(at), &p);
+  if (s.crowd_index < 0) {
+    debug_log("Navigation crowd is full (" + std::to_string(settings_.max_agents) + " agents)");
+    return;
+  }
+  s.applied_max_speed = p.maxSpeed;
+  if (s.has_destination) request_path(s);
+}
+
+void NavWorld::remove_agent(AgentId id) {
+  Slot* s = slot(id);
+  if (!s) return;
+  if (dt_ && s->crowd_index >= 0) dt_->crowd->removeAgent(s->crowd_index);
+  s->alive = false;
+  s->crowd_index = -1;
+  if (++s->gen == 0) s->gen = 1;  // 0 is the null handle
+  free_.push_back(id.index);
+}
+
+// ------------------------------------------------------------ destinations
+
+bool NavWorld::set_destination(AgentId id, glm::vec3 point) {
+  Slot* s = slot(id);
+  if (!s || !dt_ || s->crowd_index < 0) return false;
+  if (dt_->crowd->getAgent(s->crowd_index)->state == DT_CROWDAGENT_STATE_INVALID) return false;
+  const std::optional<glm::vec3> on_mesh = closest_point_on_mesh(point);
+  if (!on_mesh) return false;
+  const bool first = !s->has_destination;
+  s->has_destination = true;
+  s->destination = *on_mesh;
+  if (first) {
+    request_path(*s);
+  } else {
+    follow_destination(*s);
+  }
+  return true;
+}
+
+void NavWorld::request_path(Slot& s) {
+  dtPolyRef ref = 0;
+  float nearest[3];
+  const float* target = ptr(s.destination);
+  if (dtStatusFailed(dt_->query->findNearestPoly(target, ptr(settings_.query_half_extents), &dt_->filter, &ref,
+                                                 nearest)) ||
+      !ref)
+    return;
+  dt_->crowd->requestMoveTarget(s.crowd_index, ref, target);
+  s.planned = s.destination;
+  s.since_request = 0.0f;
+  s.remaining_fresh = false;
+}
+
+// A pursued destination moves a little every frame. Asking Detour for a new
+// path each time would restart its search every frame (long paths would never
+// finish), so small moves slide the corridor's end after the destination and
+// a full search happens only on a jump, when sliding is blocked for a while,
+// or when the crowd gave up on the target.
+void NavWorld::follow_destination(Slot& s) {
+  dtCrowdAgent* ag = dt_->crowd->getEditableAgent(s.crowd_index);
+  const float moved = glm::distance(s.destination, s.planned);
+  if (ag->targetState == DT_CROWDAGENT_TARGET_NONE || ag->targetState == DT_CROWDAGENT_TARGET_FAILED ||
+      ag->targetState == DT_CROWDAGENT_TARGET_VELOCITY) {
+    request_path(s);
+    return;
+  }
+  if (moved < 1e-3f) return;
+  if (moved > kReplanJump) {
+    request_path(s);
+    return;
+  }
+  if (ag->targetState != DT_CROWDAGENT_TARGET_VALID) return;  // a search is running; catch up once it lands
+  const bool was_complete = ag->corridor.getLastPoly() == ag->targetRef;
+  if (was_complete && ag->corridor.moveTargetPosition(ptr(s.destination), dt_->query.get(), &dt_->filter)) {
+    // Blocked slides stop short at a wall; the corridor still ends on a real
+    // point, and the interval below searches the rest.
+    ag->targetRef = ag->corridor.getLastPoly();
+    dtVcopy(ag->targetPos, ag->corridor.getTarget());
+    s.remaining_fresh = false;
+    if (horizontal_distance(vec(ag->corridor.getTarget()), s.destination) < 0.01f) {
+      dtVcopy(ag->targetPos, ptr(s.destination));
+      s.planned = s.destination;
+      return;
+    }
+  }
+  if (s.since_request >= kReplanInterval) request_path(s);
+}
+
+void NavWorld::reset_path(AgentId id) {
+  Slot* s = slot(id);
+  if (!s) return;
+  s->has_destination = false;
+  s->remaining_fresh = false;
+  if (dt_ && s->crowd_index >= 0) dt_->crowd->resetMoveTarget(s->crowd_index);
+}
+
+bool NavWorld::has_path(AgentId id) const {
+  const Slot* s = slot(id);
+  if (!s || !dt_ || s->crowd_index < 0 || !s->has_destination) return false;
+  const unsigned char state = dt_->crowd->getAgent(s->crowd_index)->targetState;
+  return state != DT_CROWDAGENT_TARGET_NONE && state != DT_CROWDAGENT_TARGET_FAILED &&
+         state != DT_CROWDAGENT_TARGET_VELOCITY;
+}
+
+bool NavWorld::path_pending(AgentId id) const {
+  if (!has_path(id)) return false;
+  const dtCrowdAgent* ag = dt_->crowd->getAgent(slot(id)->crowd_index);
+  return ag->targetState != DT_CROWDAGENT_TARGET_VALID && !ag->targetReplan;
+}
+
+bool NavWorld::is_partial(AgentId id) const {
+  if (!has_path(id) || path_pending(id)) return false;
+  // The crowd's own flag drops back to false while it re-plans; the corridor
+  // ending short of the target polygon is the lasting sign.
+  const dtCrowdAgent* ag = dt_->crowd->getAgent(slot(id)->crowd_index);
+  return ag->corridor.getLastPoly() != ag->targetRef;
+}
+
+glm::vec3 NavWorld::destination(AgentId id) const {
+  const Slot* s = slot(id);
+  return s && s->has_destination ? s->destination : glm::vec3(0.0f);
+}
+
+// ---------------------------------------------------------- agent readings
+
+glm::vec3 NavWorld::desired_velocity(AgentId id) const {
+  if (!has_path(id)) return glm::vec3(0.0f);
+  const Slot* s = slot(id);
+  if (remaining_distance(id) <= arrival_distance(*s)) return glm::vec3(0.0f);
+  return vec(dt_->crowd->getAgent(s->crowd_index)->nvel);
+}
+
+glm::vec3 NavWorld::velocity(AgentId id) const {
+  const Slot* s = slot(id);
+  if (!s || !dt_ || s->crowd_index < 0) return glm::vec3(0.0f);
+  return vec(dt_->crowd->getAgent(s->crowd_index)->vel);
+}
+
+glm::vec3 NavWorld::position(AgentId id) const {
+  const Slot* s = slot(id);
+  if (!s) return glm::vec3(0.0f);
+  if (!dt_ || s->crowd_index < 0) return s->position;
+  return vec(dt_->crowd->getAgent(s->crowd_index)->npos);
+}
+
+glm::vec3 NavWorld::next_position(AgentId id) const {
+  if (!has_path(id)) return position(id);
+  const dtCrowdAgent* ag = dt_->crowd->getAgent(slot(id)->crowd_index);
+  if (ag->ncorners > 0) return vec(ag->cornerVerts);
+  return vec(ag->corridor.getTarget());
+}
+
+float NavWorld::remaining_distance(AgentId id) const {
+  const Slot* s = slot(id);
+  if (!s || !has_path(id)) return kNoDistance;
+  if (!s->remaining_fresh) {
+    s->remaining = measure_remaining(*s);
+    s->remaining_fresh = true;
+  }
+  return s->remaining;
+}
+
+// Straight path over the whole corridor: the crowd itself only keeps the next
+// few corners. While a search runs the corridor ends early; the straight gap
+// from there to the destination keeps the estimate from reading "arrived".
+float NavWorld::measure_remaining(const Slot& s) const {
+  const dtCrowdAgent* ag = dt_->crowd->getAgent(s.crowd_index);
+  const dtPathCorridor& corridor = ag->corridor;
+  if (corridor.getPathCount() == 0) return kNoDistance;
+  float corners[kMaxStraightCorners * 3];
+  int count = 0;
+  const dtStatus status = dt_->query->findStraightPath(corridor.getPos(), corridor.getTarget(), corridor.getPath(),
+                                                       corridor.getPathCount(), corners, nullptr, nullptr, &count,
+                                                       kMaxStraightCorners, 0);
+  if (dtStatusFailed(status) || count == 0) return glm::distance(vec(corridor.getPos()), vec(corridor.getTarget()));
+  float total = 0.0f;
+  for (int i = 1; i < count; ++i) total += dtVdist(&corners[(i - 1) * 3], &corners[i * 3]);
+  if (dtStatusDetail(status, DT_BUFFER_TOO_SMALL))
+    total += dtVdist(&corners[(count - 1) * 3], corridor.getTarget());
+  if (ag->targetState != DT_CROWDAGENT_TARGET_VALID && !ag->targetReplan)
+    total += dtVdist(corridor.getTarget(), ag->targetPos);
+  return total;
+}
+
+// The crowd steers agents a radius clear of the mesh border, so a path end
+// closer to a wall than that (a partial path always ends on the border) is
+// reached only to within the missing clearance; the agent counts as arrived
+// there instead of pacing along the wall.
+float NavWorld::arrival_distance(const Slot& s) const {
+  const dtCrowdAgent* ag = dt_->crowd->getAgent(s.crowd_index);
+  const glm::vec3 end = vec(ag->corridor.getTarget());
+  if (end != s.tolerance_for) {
+    s.tolerance_for = end;
+    s.end_tolerance = 0.0f;
+    const float radius = s.params.radius;
+    float clearance = radius;
+    float hit_pos[3], hit_normal[3];
+    if (ag->corridor.getPathCount() > 0 &&
+        dtStatusSucceed(dt_->query->findDistanceToWall(ag->corridor.getLastPoly(), ptr(end), radius, &dt_->filter,
+                                                       &clearance, hit_pos, hit_normal)))
+      s.end_tolerance = std::max(0.0f, radius - clearance) + 0.05f;
+  }
+  return std::max(s.params.stopping_distance, s.end_tolerance);
+}
+
+float NavWorld::stopping_distance(AgentId id) const {
+  const Slot* s = slot(id);
+  return s ? s->params.stopping_distance : 0.0f;
+}
+
+void NavWorld::set_stopping_distance(AgentId id, float metres) {
+  if (Slot* s = slot(id)) s->params.stopping_distance = std::max(0.0f, metres);
+}
+
+const NavAgentParams& NavWorld::params(AgentId id) const {
+  static const NavAgentParams kNone{};
+  const Slot* s = slot(id);
+  return s ? s->params : kNone;
+}
+
+void NavWorld::set_params(AgentId id, const NavAgentParams& params) {
+  Slot* s = slot(id);
+  if (!s) return;
+  s->params = params;
+  if (!dt_ || s->crowd_index < 0) return;
+  dtCrowdAgentParams p = dt_->crowd->getAgent(s->crowd_index)->params;
+  p.radius = params.radius;
+  p.height = params.height;
+  p.maxAcceleration = params.acceleration;
+  p.maxSpeed = params.speed;
+  p.collisionQueryRange = params.radius * 12.0f;
+  p.pathOptimizationRange = params.radius * 30.0f;
+  dt_->crowd->updateAgentParameters(s->crowd_index, &p);
+  s->applied_max_speed = p.maxSpeed;
+}
+
+// ------------------------------------------------------- moving the agent
+
+bool NavWorld::warp(AgentId id, glm::vec3 position) {
+  Slot* s = slot(id);
+  if (!s) return false;
+  s->position = position;
+  if (!dt_ || s->crowd_index < 0) return false;
+  dtPolyRef ref = 0;
+  float nearest[3];
+  if (dtStatusFailed(dt_->query->findNearestPoly(ptr(position), ptr(settings_.query_half_extents), &dt_->filter,
+                                                 &ref, nearest)) ||
+      !ref)
+    return false;
+  // The crowd has no teleport: restart the agent's corridor where it lands.
+  dtCrowdAgent* ag = dt_->crowd->getEditableAgent(s->crowd_index);
+  ag->corridor.reset(ref, nearest);
+  ag->boundary.reset();
+  ag->state = DT_CROWDAGENT_STATE_WALKING;
+  ag->topologyOptTime = 0.0f;
+  ag->targetReplanTime = 0.0f;
+  ag->nneis = 0;
+  ag->ncorners = 0;
+  dtVcopy(ag->npos, nearest);
+  dtVset(ag->dvel, 0, 0, 0);
+  dtVset(ag->nvel, 0, 0, 0);
+  dtVset(ag->vel, 0, 0, 0);
+  ag->desiredSpeed = 0.0f;
+  s->remaining_fresh = false;
+  if (s->has_destination) request_path(*s);
+  return true;
+}
+
+// Root motion moves the object a little each frame; sliding the corridor's
+// start keeps the path and clamps the agent to the walkable surface (the mesh
+// height is taken, the object's may differ). Detour's slide visits only a few
+// polygons, so a move it cannot follow is treated as a teleport.
+void NavWorld::set_position(AgentId id, glm::vec3 position) {
+  Slot* s = slot(id);
+  if (!s) return;
+  s->position = position;
+  if (!dt_ || s->crowd_index < 0) return;
+  dtCrowdAgent* ag = dt_->crowd->getEditableAgent(s->crowd_index);
+  if (ag->state != DT_CROWDAGENT_STATE_WALKING || ag->corridor.getPathCount() == 0) {
+    warp(id, position);
+    return;
+  }
+  ag->corridor.movePosition(ptr(position), dt_->query.get(), &dt_->filter);
+  const glm::vec3 reached = vec(ag->corridor.getPos());
+  if (horizontal_distance(reached, position) > s->params.radius + 0.5f) {
+    warp(id, position);
+    return;
+  }
+  dtVcopy(ag->npos, ag->corridor.getPos());
+  s->remaining_fresh = false;
+}
+
+// --------------------------------------------------------------- stepping
+
+// Detour only slows down at the very end of a path; our agents brake so they
+// come to rest at their stopping distance: speed <= sqrt(2 a d) with d the
+// distance still to go before the stopping point.
+void NavWorld::apply_speed_limit(Slot& s) {
+  float cap = s.params.speed;
+  if (s.has_destination) {
+    const float remaining = remaining_distance(AgentId{static_cast<uint32_t>(&s - slots_.data()), s.gen});
+    if (std::isfinite(remaining)) {
+      const float to_go = remaining - arrival_distance(s);
+      if (to_go <= 0.0f) {
+        cap = 0.0f;
+      } else if (s.params.acceleration > 0.0f) {
+        cap = std::min(cap, std::sqrt(2.0f * s.params.acceleration * to_go));
+      }
+    }
+  }
+  if (std::abs(cap - s.applied_max_speed) < 1e-4f) return;
+  dtCrowdAgentParams p = dt_->crowd->getAgent(s.crowd_index)->params;
+  p.maxSpeed = cap;
+  dt_->crowd->updateAgentParameters(s.crowd_index, &p);
+  s.applied_max_speed = cap;
+}
+
+void NavWorld::update(float dt) {
+  if (!dt_ || dt <= 0.0f) return;
+  for (Slot& s : slots_) {
+    if (!s.alive || s.crowd_index < 0) continue;
+    apply_speed_limit(s);
+  }
+  dt_->crowd->update(dt, nullptr);
+  for (Slot& s : slots_) {
+    if (!s.alive || s.crowd_index < 0) continue;
+    s.remaining_fresh = false;
+    s.since_request += dt;
+    if (s.has_destination && s.destination != s.planned) follow_destination(s);
+  }
+}
+
+// ---------------------------------------------------------------- queries
+
+std::optional<glm::vec3> NavWorld::closest_point_on_mesh(glm::vec3 point) const {
+  if (!dt_) return std::nullopt;
+  dtPolyRef ref = 0;
+  float nearest[3];
+  if (dtStatusFailed(dt_->query->findNearestPoly(ptr(point), ptr(settings_.query_half_extents), &dt_->filter, &ref,
+                                                 nearest)) ||
+      !ref)
+    return std::nullopt;
+  return vec(nearest);
+}
+
+NavRayHit NavWorld::raycast(glm::vec3 from, glm::vec3 to) const {
+  NavRayHit result;
+  result.point = to;
+  if (!dt_) return result;
+  dtPolyRef start = 0;
+  float start_pos[3];
+  if (dtStatusFailed(dt_->query->findNearestPoly(ptr(from), ptr(settings_.query_half_extents), &dt_->filter, &start,
+                                                 start_pos)) ||
+      !start)
+    return result;
+  float t = 0.0f;
+  float normal[3];
+  dtPolyRef visited[64];
+  int nvisited = 0;
+  if (dtStatusFailed(dt_->query->raycast(start, start_pos, ptr(to), &dt_->filter, &t, normal, visited, &nvisited, 64)))
+    return result;
+  if (t < 1.0f) {
+    result.hit = true;
+    result.point = vec(start_pos) + (to - vec(start_pos)) * t;
+  }
+  return result;
+}
+
+std::vector<glm::vec3> NavWorld::find_path(glm::vec3 from, glm::vec3 to) const {
+  std::vector<glm::vec3> points;
+  if (!dt_) return points;
+  const float* ext = ptr(settings_.query_half_extents);
+  dtPolyRef start = 0, end = 0;
+  float start_pos[3], end_pos[3];
+  if (dtStatusFailed(dt_->query->findNearestPoly(ptr(from), ext, &dt_->filter, &start, start_pos)) || !start ||
+      dtStatusFailed(dt_->query->findNearestPoly(ptr(to), ext, &dt_->filter, &end, end_pos)) || !end)
+    return points;
+  constexpr int kMaxPolys = 512;
+  dtPolyRef polys[kMaxPolys];
+  int npolys = 0;
+  if (dtStatusFailed(dt_->query->findPath(start, end, start_pos, end_pos, &dt_->filter, polys, &npolys, kMaxPolys)) ||
+      npolys == 0)
+    return points;
+  // A partial path ends in the polygon nearest the goal: aim at the closest point in it.
+  if (polys[npolys - 1] != end) dt_->query->closestPointOnPoly(polys[npolys - 1], end_pos, end_pos, nullptr);
+  float corners[kMaxStraightCorners * 3];
+  int count = 0;
+  dt_->query->findStraightPath(start_pos, end_pos, polys, npolys, corners, nullptr, nullptr, &count,
+                               kMaxStraightCorners, 0);
+  for (int i = 0; i < count; ++i) points.push_back(vec(&corners[i * 3]));
+  return points;
+}
+
+}  // namespace sky

@@ -1,0 +1,169 @@
+#pragma once
+// Navigation over Recast/Detour: one navmesh built from a triangle soup and a
+// crowd of agents addressed by generation-checked handles. Engine-independent:
+// the engine's agent component drives it through AgentId only.
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+namespace sky {
+
+/// How the navmesh is voxelised. Lengths in metres, angles in degrees. The
+/// defaults suit human-size agents; the walkable area keeps `agent_radius`
+/// away from walls, so agents of that radius never clip geometry.
+struct NavBuildSettings {
+  float agent_radius = 0.4f;
+  float agent_height = 1.8f;
+  float agent_max_climb = 0.4f;        ///< highest step an agent walks up
+  float agent_max_slope = 45.0f;       ///< degrees; steeper triangles are not walkable
+  float cell_size = 0.2f;              ///< horizontal voxel size
+  float cell_height = 0.1f;            ///< vertical voxel size
+  float edge_max_length = 12.0f;       ///< longest polygon border edge
+  float edge_max_error = 1.3f;         ///< border simplification, in cells
+  float region_min_size = 8.0f;        ///< side in cells; smaller isolated patches are dropped
+  float region_merge_size = 20.0f;     ///< side in cells; smaller regions merge into neighbours
+  float detail_sample_distance = 6.0f; ///< in cells; height detail sampling
+  float detail_sample_max_error = 1.0f;///< in cell heights
+  int max_agents = 512;                ///< crowd capacity
+  float max_agent_radius = 1.0f;       ///< largest radius of a crowd agent
+  /// Box (half sizes) searched around a point to find the mesh under or near it.
+  glm::vec3 query_half_extents{2.0f, 8.0f, 2.0f};
+};
+
+/// Per-agent movement settings. Speeds in m/s, acceleration in m/s^2.
+struct NavAgentParams {
+  float speed = 3.5f;
+  float acceleration = 8.0f;
+  float radius = 0.4f;
+  float height = 1.8f;
+  /// The agent brakes so that it comes to rest this far (along the path)
+  /// before its destination; within it the desired velocity is zero.
+  float stopping_distance = 0.0f;
+};
+
+/// Handle of a crowd agent: slot index plus generation. A handle of a removed
+/// agent never matches again; a default handle is null.
+struct AgentId {
+  uint32_t index = 0;
+  uint32_t gen = 0;  ///< 0 = null handle
+  explicit operator bool() const { return gen != 0; }
+  friend bool operator==(AgentId, AgentId) = default;
+};
+
+/// A hit of `NavWorld::raycast` along the mesh surface.
+struct NavRayHit {
+  bool hit = false;      ///< a mesh border was met before the end point
+  glm::vec3 point{0.0f}; ///< where the ray stopped (the end point when not hit)
+};
+
+/// The navmesh and its crowd. Owns every Detour object; not copyable.
+///
+/// Destinations that move every frame (pursuit) are cheap: a small move of
+/// the destination slides the end of the agent's current corridor along the
+/// mesh; only a jump, or a blocked slide after `kReplanInterval`, asks Detour
+/// for a new path. An unreachable destination gives a partial path to the
+/// nearest reachable point, where the agent stops.
+class NavWorld {
+public:
+  NavWorld();
+  ~NavWorld();
+  NavWorld(const NavWorld&) = delete;
+  NavWorld& operator=(const NavWorld&) = delete;
+
+  /// Builds the navmesh from a triangle soup (world metres; triangles wound
+  /// counter-clockwise seen from their front, so floors face up). Replaces any
+  /// previous mesh; live agents are placed on the new one. On failure one log
+  /// line is written and the world has no mesh (agents then stand still).
+  bool build(const std::vector<glm::vec3>& vertices, const std::vector<uint32_t>& indices,
+             const NavBuildSettings& settings = {});
+  bool has_mesh() const;
+  /// Drops the mesh; agents keep their handles and positions and stand still.
+  void clear_mesh();
+  int polygon_count() const;
+
+  /// Adds an agent at `position` (snapped to the mesh when one is near).
+  /// Always returns a live handle; without a mesh, or when the crowd is full,
+  /// the agent does nothing.
+  AgentId add_agent(glm::vec3 position, const NavAgentParams& params = {});
+  void remove_agent(AgentId id);
+  bool is_valid(AgentId id) const;
+
+  /// Asks the agent to walk to `point` (projected onto the mesh). False when
+  /// there is no mesh, no mesh near the point or the agent is off the mesh.
+  bool set_destination(AgentId id, glm::vec3 point);
+  /// Forgets the destination; the agent slows down and stands.
+  void reset_path(AgentId id);
+  /// A destination was accepted (a path exists, possibly partial or still being searched).
+  bool has_path(AgentId id) const;
+  /// The full path is still being searched (the agent already walks toward it).
+  bool path_pending(AgentId id) const;
+  /// The path ends at the nearest reachable point, not at the destination.
+  bool is_partial(AgentId id) const;
+  /// The destination as projected onto the mesh (the point given when off-mesh).
+  glm::vec3 destination(AgentId id) const;
+
+  /// m/s the agent wants to move at this step (path steering and avoidance);
+  /// zero within the stopping distance and without a path.
+  glm::vec3 desired_velocity(AgentId id) const;
+  /// m/s the crowd actually moved the agent with in the last step.
+  glm::vec3 velocity(AgentId id) const;
+  /// Simulated position, on the mesh.
+  glm::vec3 position(AgentId id) const;
+  /// The next corner of the path, the point the agent steers toward now.
+  glm::vec3 next_position(AgentId id) const;
+  /// Metres left along the path to the destination; infinity without a path.
+  float remaining_distance(AgentId id) const;
+  float stopping_distance(AgentId id) const;
+  void set_stopping_distance(AgentId id, float metres);
+  const NavAgentParams& params(AgentId id) const;
+  void set_params(AgentId id, const NavAgentParams& params);
+
+  /// Teleports the agent to the mesh point nearest `position`; the path to the
+  /// destination is searched again. False when no mesh is near.
+  bool warp(AgentId id, glm::vec3 position);
+  /// Drags the agent after an object moved by something else (root motion):
+  /// the move slides along the mesh from the current position, keeping the
+  /// path; a move the slide cannot follow (a teleport) becomes a `warp`.
+  void set_position(AgentId id, glm::vec3 position);
+
+  /// Steps the crowd by `dt` seconds.
+  void update(float dt);
+
+  /// The mesh point nearest `point` within the query box, if any.
+  std::optional<glm::vec3> closest_point_on_mesh(glm::vec3 point) const;
+  /// Walks a straight line over the mesh surface from `from` toward `to`.
+  NavRayHit raycast(glm::vec3 from, glm::vec3 to) const;
+  /// Corner points of the shortest path (possibly partial); empty when none.
+  std::vector<glm::vec3> find_path(glm::vec3 from, glm::vec3 to) const;
+
+  static constexpr float kNoDistance = std::numeric_limits<float>::infinity();
+  /// Seconds between full path searches for a destination that keeps moving
+  /// where the corridor cannot simply be slid after it.
+  static constexpr float kReplanInterval = 0.5f;
+  /// Metres a destination may jump before a new path is searched at once.
+  static constexpr float kReplanJump = 4.0f;
+
+private:
+  struct Detour;
+  struct Slot;
+
+  Slot* slot(AgentId id);
+  const Slot* slot(AgentId id) const;
+  void place_in_crowd(Slot& s);
+  void request_path(Slot& s);
+  void follow_destination(Slot& s);
+  void apply_speed_limit(Slot& s);
+  float measure_remaining(const Slot& s) const;
+  float arrival_distance(const Slot& s) const;
+
+  std::unique_ptr<Detour> dt_;
+  NavBuildSettings settings_;
+  std::vector<Slot> slots_;
+  std::vector<uint32_t> free_;
+};
+
+}  // namespace sky
