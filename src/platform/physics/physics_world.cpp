@@ -1,0 +1,897 @@
+#include "platform/physics/physics_world.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include <btBulletDynamicsCommon.h>
+#include <glm/glm.hpp>
+
+#include "platform/engine/log.h"
+
+namespace sky {
+
+Shape Shape::capsule(float radius, float height, glm::vec3 center) {
+  Shape s;
+  s.kind = ShapeKind::Capsule;
+  s.radius = radius;
+  s.height = height;
+  s.center = center;
+  return s;
+}
+
+Shape Shape::box(glm::vec3 size, glm::vec3 center) {
+  Shape s;
+  s.kind = ShapeKind::Box;
+  s.size = size;
+  s.center = center;
+  return s;
+}
+
+Shape Shape::sphere(float radius, glm::vec3 center) {
+  Shape s;
+  s.kind = ShapeKind::Sphere;
+  s.radius = radius;
+  s.center = center;
+  return s;
+}
+
+Shape Shape::triangle_mesh(std::shared_ptr<const TriangleMesh> mesh) {
+  Shape s;
+  s.kind = ShapeKind::Mesh;
+  s.mesh = std::move(mesh);
+  return s;
+}
+
+namespace {
+
+// Broadphase groups. Bullet filters pairs both ways (group of one against
+// mask of the other), so every body is added with an explicit pair.
+// Triggers have a group of their own so queries can drop them early.
+constexpr int kGroupStatic = 1 << 0;
+constexpr int kGroupKinematic = 1 << 1;
+constexpr int kGroupDynamic = 1 << 2;
+constexpr int kGroupTrigger = 1 << 3;
+constexpr int kGroupAll = kGroupStatic | kGroupKinematic | kGroupDynamic | kGroupTrigger;
+
+constexpr float kMaxQueryDistance = 100000.0f;
+constexpr float kMinExtent = 0.001f;
+
+btVector3 bt(glm::vec3 v) { return btVector3(v.x, v.y, v.z); }
+btQuaternion bt(glm::quat q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+glm::vec3 to_glm(const btVector3& v) { return glm::vec3(v.x(), v.y(), v.z()); }
+glm::quat to_glm(const btQuaternion& q) { return glm::quat(q.w(), q.x(), q.y(), q.z()); }
+btTransform bt_pose(glm::vec3 p, glm::quat q) { return btTransform(bt(glm::normalize(q)), bt(p)); }
+
+struct BodySlot {
+  uint32_t gen = 1;
+  bool alive = false;
+  BodyDesc desc;
+  BodyKind effective = BodyKind::Static;  // what Bullet simulates (see effective_kind)
+  bool enabled = true;
+  bool in_world = false;
+  glm::bvec3 freeze_rotation{false};
+  glm::bvec3 freeze_position{false};
+  std::unique_ptr<btRigidBody> body;
+  // Owned Bullet shapes: the children first, the compound (when there is
+  // one) last, so the compound dies before its children.
+  std::vector<std::unique_ptr<btCollisionShape>> shapes;
+  std::vector<std::unique_ptr<btTriangleIndexVertexArray>> mesh_arrays;
+  std::vector<std::shared_ptr<const TriangleMesh>> meshes;  // keeps vertex data alive for Bullet
+  // From the object's origin to the Bullet body frame. A single shape puts
+  // the body frame at the shape's centre, so a character rotates about its
+  // capsule's middle and its centre of mass sits there.
+  btTransform to_body = btTransform::getIdentity();
+  std::vector<uint32_t> joints;
+};
+
+struct JointSlot {
+  uint32_t gen = 1;
+  bool alive = false;
+  bool in_world = false;
+  BodyId a, b;  // b empty: fixed to the world
+  std::unique_ptr<btFixedConstraint> constraint;
+};
+
+struct OverlapPair {
+  BodyId trigger, other;
+  friend auto operator<=>(const OverlapPair&, const OverlapPair&) = default;
+  friend bool operator==(const OverlapPair&, const OverlapPair&) = default;
+};
+
+}  // namespace
+
+struct PhysicsWorld::Impl {
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  std::unique_ptr<btDiscreteDynamicsWorld> world;
+
+  std::vector<BodySlot> bodies;
+  std::vector<uint32_t> free_bodies;
+  size_t live_bodies = 0;
+  std::vector<JointSlot> joints;
+  std::vector<uint32_t> free_joints;
+
+  std::vector<OverlapPair> overlaps;  // sorted; the previous step's trigger pairs
+  std::vector<TriggerEvent> events;
+  uint32_t warned = 0;  // bit per kind of edge error, each reported once
+
+  Impl() {
+    world = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher, &broadphase, &solver, &config);
+    world->setGravity(btVector3(0.0f, -9.81f, 0.0f));
+    // Static level geometry never moves on its own; teleports refresh
+    // their bounds explicitly, so the step only updates active bodies.
+    world->setForceUpdateAllAabbs(false);
+  }
+
+  ~Impl() {
+    // Constraints, then bodies, then the world (members after this body).
+    for (JointSlot& j : joints) {
+      if (j.in_world) world->removeConstraint(j.constraint.get());
+      j.constraint.reset();
+    }
+    for (BodySlot& s : bodies) {
+      if (s.in_world) world->removeRigidBody(s.body.get());
+      s.body.reset();
+      s.shapes.clear();
+    }
+    world.reset();
+  }
+
+  void warn_once(uint32_t bit, const std::string& line) {
+    if (warned & bit) return;
+    warned |= bit;
+    debug_log(line);
+  }
+
+  BodySlot* get(BodyId id) {
+    if (id.index >= bodies.size()) return nullptr;
+    BodySlot& s = bodies[id.index];
+    return (s.alive && s.gen == id.gen) ? &s : nullptr;
+  }
+  const BodySlot* get(BodyId id) const { return const_cast<Impl*>(this)->get(id); }
+  BodyId id_of(uint32_t index) const { return BodyId{index, bodies[index].gen}; }
+
+  static bool has_mesh(const BodySlot& s) {
+    return std::any_of(s.desc.shapes.begin(), s.desc.shapes.end(),
+                       [](const Shape& sh) { return sh.kind == ShapeKind::Mesh; });
+  }
+
+  // A static body that code moves is a kinematic one to Bullet, so that it
+  // stays awake and meets static triggers; a mesh cannot be simulated.
+  BodyKind effective_kind(const BodySlot& s) {
+    BodyKind k = s.desc.kind;
+    if (k == BodyKind::Static && s.desc.moves) k = BodyKind::Kinematic;
+    if (k == BodyKind::Dynamic && has_mesh(s)) {
+      warn_once(1, "@physics: a triangle mesh cannot be dynamic; the body is kinematic");
+      k = BodyKind::Kinematic;
+    }
+    return k;
+  }
+
+  // --- shapes --------------------------------------------------------
+
+  btCollisionShape* make_shape(BodySlot& s, const Shape& sh) {
+    btCollisionShape* out = nullptr;
+    switch (sh.kind) {
+      case ShapeKind::Capsule: {
+        float r = std::max(sh.radius, kMinExtent);
+        out = new btCapsuleShape(r, std::max(sh.height - 2.0f * r, 0.0f));
+        break;
+      }
+      case ShapeKind::Box:
+        out = new btBoxShape(bt(glm::max(sh.size * 0.5f, glm::vec3(kMinExtent))));
+        break;
+      case ShapeKind::Sphere:
+        out = new btSphereShape(std::max(sh.radius, kMinExtent));
+        break;
+      case ShapeKind::Mesh: {
+        if (!sh.mesh || sh.mesh->indices.size() < 3 || sh.mesh->vertices.empty()) {
+          warn_once(2, "@physics: an empty triangle mesh is replaced by a tiny sphere");
+          out = new btSphereShape(kMinExtent);
+          break;
+        }
+        const TriangleMesh& m = *sh.mesh;
+        auto array = std::make_unique<btTriangleIndexVertexArray>(
+            int(m.indices.size() / 3), reinterpret_cast<int*>(const_cast<uint32_t*>(m.indices.data())),
+            int(3 * sizeof(uint32_t)), int(m.vertices.size()),
+            reinterpret_cast<btScalar*>(const_cast<glm::vec3*>(m.vertices.data())), int(sizeof(glm::vec3)));
+        out = new btBvhTriangleMeshShape(array.get(), true);
+        s.mesh_arrays.push_back(std::move(array));
+        s.meshes.push_back(sh.mesh);
+        break;
+      }
+    }
+    s.shapes.emplace_back(out);
+    return out;
+  }
+
+  // Rebuilds the Bullet shapes from desc.shapes and returns the root.
+  btCollisionShape* build_shapes(BodySlot& s) {
+    s.shapes.clear();
+    s.mesh_arrays.clear();
+    s.meshes.clear();
+    if (s.desc.shapes.size() == 1) {
+      const Shape& sh = s.desc.shapes[0];
+      s.to_body = bt_pose(sh.center, sh.rotation);
+      return make_shape(s, sh);
+    }
+    s.to_body = btTransform::getIdentity();
+    auto compound = std::make_unique<btCompoundShape>(true, int(s.desc.shapes.size()));
+    for (const Shape& sh : s.desc.shapes) compound->addChildShape(bt_pose(sh.center, sh.rotation), make_shape(s, sh));
+    btCollisionShape* root = compound.get();
+    s.shapes.push_back(std::move(compound));
+    return root;
+  }
+
+  // --- world membership ----------------------------------------------
+
+  void groups(const BodySlot& s, int& group, int& mask) const {
+    if (s.desc.is_trigger) {
+      group = kGroupTrigger;
+      mask = s.effective == BodyKind::Static ? (kGroupKinematic | kGroupDynamic | kGroupTrigger) : kGroupAll;
+      return;
+    }
+    switch (s.effective) {
+      case BodyKind::Static: group = kGroupStatic; mask = kGroupDynamic | kGroupTrigger; break;
+      case BodyKind::Kinematic: group = kGroupKinematic; mask = kGroupDynamic | kGroupTrigger; break;
+      case BodyKind::Dynamic: group = kGroupDynamic; mask = kGroupAll; break;
+    }
+  }
+
+  // Sets mass, flags, gravity and activation for the body's kind. Bullet
+  // wants this done while the body is out of the world.
+  void apply_kind(BodySlot& s) {
+    btRigidBody& b = *s.body;
+    BodyKind was = s.effective;
+    s.effective = effective_kind(s);
+    int flags = b.getCollisionFlags() &
+                ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
+                  btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    if (s.desc.is_trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    if (s.effective == BodyKind::Dynamic) {
+      float m = std::max(s.desc.mass, 0.001f);
+      btVector3 inertia(0, 0, 0);
+      b.getCollisionShape()->calculateLocalInertia(m, inertia);
+      b.setMassProps(m, inertia);
+    } else {
+      b.setMassProps(0.0f, btVector3(0, 0, 0));
+      flags |= s.effective == BodyKind::Static ? btCollisionObject::CF_STATIC_OBJECT
+                                               : btCollisionObject::CF_KINEMATIC_OBJECT;
+      if (was == BodyKind::Dynamic || s.effective == BodyKind::Static) {
+        b.setLinearVelocity(btVector3(0, 0, 0));
+        b.setAngularVelocity(btVector3(0, 0, 0));
+      }
+      // No made-up velocity from wherever the body was before.
+      b.setInterpolationWorldTransform(b.getWorldTransform());
+    }
+    b.setCollisionFlags(flags);
+    b.updateInertiaTensor();
+
+    bool gravity = s.effective == BodyKind::Dynamic && s.desc.use_gravity;
+    if (gravity) {
+      b.setFlags(b.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+      b.setGravity(world->getGravity());
+    } else {
+      b.setFlags(b.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+      b.setGravity(btVector3(0, 0, 0));
+    }
+    b.setLinearFactor(btVector3(!s.freeze_position.x, !s.freeze_position.y, !s.freeze_position.z));
+    b.setAngularFactor(btVector3(!s.freeze_rotation.x, !s.freeze_rotation.y, !s.freeze_rotation.z));
+
+    if (s.effective == BodyKind::Kinematic) {
+      b.forceActivationState(DISABLE_DEACTIVATION);
+    } else {
+      b.forceActivationState(ACTIVE_TAG);
+      b.setDeactivationTime(0.0f);
+    }
+  }
+
+  void add_to_world(BodySlot& s) {
+    if (s.in_world || !s.enabled) return;
+    int group = 0, mask = 0;
+    groups(s, group, mask);
+    world->addRigidBody(s.body.get(), group, mask);
+    s.in_world = true;
+  }
+
+  void remove_from_world(BodySlot& s) {
+    if (!s.in_world) return;
+    world->removeRigidBody(s.body.get());
+    s.in_world = false;
+  }
+
+  // Out of the world, change, back in: the only safe way to change kind,
+  // shape or trigger flag of a Bullet body.
+  template <class F>
+  void rebuild(BodySlot& s, F&& change) {
+    remove_from_world(s);
+    change();
+    apply_kind(s);
+    add_to_world(s);
+  }
+
+  btTransform object_pose(const BodySlot& s) const { return s.body->getWorldTransform() * s.to_body.inverse(); }
+
+  // --- joints ----------------------------------------------------------
+
+  JointSlot* get(JointId id) {
+    if (id.index >= joints.size()) return nullptr;
+    JointSlot& j = joints[id.index];
+    return (j.alive && j.gen == id.gen) ? &j : nullptr;
+  }
+
+  // A constraint is in the world only while both its bodies are, or the
+  // solver would touch a body that is not being simulated.
+  void sync_joint(JointSlot& j) {
+    const BodySlot* a = get(j.a);
+    const BodySlot* b = j.b ? get(j.b) : nullptr;
+    bool want = a && a->in_world && (!j.b || (b && b->in_world));
+    if (want == j.in_world) return;
+    if (want) {
+      world->addConstraint(j.constraint.get(), true);
+    } else {
+      world->removeConstraint(j.constraint.get());
+    }
+    j.in_world = want;
+  }
+
+  void sync_joints(BodySlot& s) {
+    for (uint32_t ji : s.joints) sync_joint(joints[ji]);
+  }
+
+  void drop_joint(uint32_t index) {
+    JointSlot& j = joints[index];
+    if (j.in_world) world->removeConstraint(j.constraint.get());
+    j.in_world = false;
+    j.constraint.reset();
+    for (BodyId end : {j.a, j.b}) {
+      if (BodySlot* s = get(end)) std::erase(s->joints, index);
+    }
+    j.alive = false;
+    if (++j.gen == 0) j.gen = 1;
+    free_joints.push_back(index);
+  }
+
+  // --- triggers --------------------------------------------------------
+
+  void forget_overlaps(BodyId id) {
+    std::erase_if(overlaps, [&](const OverlapPair& p) { return p.trigger == id || p.other == id; });
+  }
+
+  void collect_trigger_events() {
+    std::vector<OverlapPair> now;
+    const int count = dispatcher.getNumManifolds();
+    for (int i = 0; i < count; ++i) {
+      const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+      int ia = m->getBody0()->getUserIndex();
+      int ib = m->getBody1()->getUserIndex();
+      if (ia < 0 || ib < 0) continue;
+      const BodySlot& sa = bodies[ia];
+      const BodySlot& sb = bodies[ib];
+      if (!sa.desc.is_trigger && !sb.desc.is_trigger) continue;
+      if (sa.effective == BodyKind::Static && sb.effective == BodyKind::Static) continue;
+      bool touching = false;
+      for (int p = 0; p < m->getNumContacts() && !touching; ++p) touching = m->getContactPoint(p).getDistance() <= 0.0f;
+      if (!touching) continue;
+      bool a_is_trigger_side = sa.desc.is_trigger && (!sb.desc.is_trigger || ia < ib);
+      BodyId a = id_of(uint32_t(ia)), b = id_of(uint32_t(ib));
+      now.push_back(a_is_trigger_side ? OverlapPair{a, b} : OverlapPair{b, a});
+    }
+    std::sort(now.begin(), now.end());
+    now.erase(std::unique(now.begin(), now.end()), now.end());
+
+    auto emit = [&](TriggerEventKind kind, const OverlapPair& p) {
+      events.push_back(TriggerEvent{kind, p.trigger, p.other, get(p.trigger)->desc.user, get(p.other)->desc.user});
+    };
+    size_t i = 0, j = 0;
+    while (i < overlaps.size() || j < now.size()) {
+      if (j == now.size() || (i < overlaps.size() && overlaps[i] < now[j])) {
+        emit(TriggerEventKind::Exit, overlaps[i++]);
+      } else if (i == overlaps.size() || now[j] < overlaps[i]) {
+        emit(TriggerEventKind::Enter, now[j++]);
+      } else {
+        emit(TriggerEventKind::Stay, now[j]);
+        ++i;
+        ++j;
+      }
+    }
+    overlaps = std::move(now);
+  }
+};
+
+// --- queries ---------------------------------------------------------------
+
+namespace {
+
+struct QueryFilter {
+  const std::vector<BodySlot>* bodies;
+  uint32_t mask;
+  bool triggers;
+  const btCollisionObject* ignore;
+
+  int broadphase_mask() const { return triggers ? kGroupAll : (kGroupAll & ~kGroupTrigger); }
+
+  bool accept(const btBroadphaseProxy* proxy) const {
+    if (!(proxy->m_collisionFilterGroup & broadphase_mask())) return false;
+    const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (o == ignore) return false;
+    int index = o->getUserIndex();
+    if (index < 0) return false;
+    const BodySlot& s = (*bodies)[size_t(index)];
+    if (s.desc.is_trigger && !triggers) return false;
+    return (layer_bit(s.desc.layer) & mask) != 0;
+  }
+};
+
+struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
+  QueryFilter filter;
+  RayCallback(const btVector3& from, const btVector3& to, QueryFilter f)
+      : ClosestRayResultCallback(from, to), filter(f) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.accept(proxy); }
+};
+
+struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
+  QueryFilter filter;
+  SweepCallback(const btVector3& from, const btVector3& to, QueryFilter f)
+      : ClosestConvexResultCallback(from, to), filter(f) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.accept(proxy); }
+};
+
+struct OverlapCallback : btCollisionWorld::ContactResultCallback {
+  QueryFilter filter;
+  const btCollisionObject* probe;
+  std::vector<int> found;
+  OverlapCallback(QueryFilter f, const btCollisionObject* p) : filter(f), probe(p) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.accept(proxy); }
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                           const btCollisionObjectWrapper* w1, int, int) override {
+    if (cp.getDistance() > 0.0f) return 0;
+    const btCollisionObject* other = w0->getCollisionObject() == probe ? w1->getCollisionObject() : w0->getCollisionObject();
+    int index = other->getUserIndex();
+    if (index >= 0 && std::find(found.begin(), found.end(), index) == found.end()) found.push_back(index);
+    return 0;
+  }
+};
+
+}  // namespace
+
+// --- PhysicsWorld ------------------------------------------------------------
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
+PhysicsWorld::~PhysicsWorld() = default;
+
+void PhysicsWorld::set_gravity(glm::vec3 g) { impl_->world->setGravity(bt(g)); }
+glm::vec3 PhysicsWorld::gravity() const { return to_glm(impl_->world->getGravity()); }
+
+void PhysicsWorld::step(float dt) {
+  if (!(dt > 0.0f)) return;
+  // maxSubSteps 0: one internal step of exactly dt, no interpolation.
+  impl_->world->stepSimulation(dt, 0, dt);
+  impl_->collect_trigger_events();
+}
+
+std::vector<TriggerEvent> PhysicsWorld::take_events() {
+  std::vector<TriggerEvent> out;
+  out.swap(impl_->events);
+  return out;
+}
+
+BodyId PhysicsWorld::create_body(const BodyDesc& desc) {
+  Impl& w = *impl_;
+  if (desc.shapes.empty()) {
+    w.warn_once(4, "@physics: a body needs at least one shape");
+    return {};
+  }
+  uint32_t index;
+  if (!w.free_bodies.empty()) {
+    index = w.free_bodies.back();
+    w.free_bodies.pop_back();
+  } else {
+    index = uint32_t(w.bodies.size());
+    w.bodies.emplace_back();
+  }
+  BodySlot& s = w.bodies[index];
+  s.alive = true;
+  s.desc = desc;
+  if (s.desc.layer >= kLayerCount) {
+    w.warn_once(8, "@physics: layer " + std::to_string(desc.layer) + " is out of 0..31; using 0");
+    s.desc.layer = 0;
+  }
+  s.enabled = true;
+  s.in_world = false;
+  s.freeze_rotation = glm::bvec3(false);
+  s.freeze_position = glm::bvec3(false);
+  s.joints.clear();
+  btCollisionShape* root = w.build_shapes(s);
+  btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, root);
+  info.m_friction = desc.friction;
+  info.m_linearDamping = desc.linear_damping;
+  info.m_angularDamping = desc.angular_damping;
+  s.body = std::make_unique<btRigidBody>(info);
+  s.body->setUserIndex(int(index));
+  btTransform pose = bt_pose(desc.position, desc.rotation) * s.to_body;
+  s.body->setWorldTransform(pose);
+  s.body->setInterpolationWorldTransform(pose);
+  s.effective = BodyKind::Static;
+  w.apply_kind(s);
+  w.add_to_world(s);
+  ++w.live_bodies;
+  return BodyId{index, s.gen};
+}
+
+void PhysicsWorld::destroy_body(BodyId id) {
+  Impl& w = *impl_;
+  BodySlot* s = w.get(id);
+  if (!s) return;
+  while (!s->joints.empty()) w.drop_joint(s->joints.back());
+  w.forget_overlaps(id);
+  w.remove_from_world(*s);
+  s->body.reset();
+  s->shapes.clear();
+  s->mesh_arrays.clear();
+  s->meshes.clear();
+  s->desc = BodyDesc{};
+  s->alive = false;
+  if (++s->gen == 0) s->gen = 1;
+  w.free_bodies.push_back(id.index);
+  --w.live_bodies;
+}
+
+bool PhysicsWorld::is_valid(BodyId id) const { return impl_->get(id) != nullptr; }
+size_t PhysicsWorld::body_count() const { return impl_->live_bodies; }
+
+void PhysicsWorld::set_kind(BodyId id, BodyKind kind) {
+  BodySlot* s = impl_->get(id);
+  if (!s || s->desc.kind == kind) return;
+  impl_->rebuild(*s, [&] { s->desc.kind = kind; });
+  impl_->sync_joints(*s);
+}
+
+BodyKind PhysicsWorld::kind(BodyId id) const {
+  const BodySlot* s = impl_->get(id);
+  return s ? s->desc.kind : BodyKind::Static;
+}
+
+void PhysicsWorld::set_mass(BodyId id, float kg) {
+  BodySlot* s = impl_->get(id);
+  if (!s) return;
+  s->desc.mass = kg;
+  if (s->effective != BodyKind::Dynamic) return;
+  float m = std::max(kg, 0.001f);
+  btVector3 inertia(0, 0, 0);
+  s->body->getCollisionShape()->calculateLocalInertia(m, inertia);
+  s->body->setMassProps(m, inertia);
+  s->body->updateInertiaTensor();
+}
+
+float PhysicsWorld::mass(BodyId id) const {
+  const BodySlot* s = impl_->get(id);
+  return s ? s->desc.mass : 0.0f;
+}
+
+void PhysicsWorld::set_use_gravity(BodyId id, bool on) {
+  BodySlot* s = impl_->get(id);
+  if (!s || s->desc.use_gravity == on) return;
+  impl_->rebuild(*s, [&] { s->desc.use_gravity = on; });
+  impl_->sync_joints(*s);
+}
+
+bool PhysicsWorld::use_gravity(BodyId id) const {
+  const BodySlot* s = impl_->get(id);
+  return s && s->desc.use_gravity;
+}
+
+void PhysicsWorld::set_trigger(BodyId id, bool on) {
+  BodySlot* s = impl_->get(id);
+  if (!s || s->desc.is_trigger == on) return;
+  impl_->rebuild(*s, [&] { s->desc.is_trigger = on; });
+  impl_->sync_joints(*s);
+}
+
+bool PhysicsWorld::is_trigger(BodyId id) const {
+  const BodySlot* s = impl_->get(id);
+  return s && s->desc.is_trigger;
+}
+
+void PhysicsWorld::set_moves(BodyId id, bool on) {
+  BodySlot* s = impl_->get(id);
+  if (!s || s->desc.moves == on) return;
+  impl_->rebuild(*s, [&] { s->desc.moves = on; });
+  impl_->sync_joints(*s);
+}
+
+void PhysicsWorld::set_layer(BodyId id, uint32_t layer) {
+  BodySlot* s = impl_->get(id);
+  if (!s) return;
+  if (layer >= kLayerCount) {
+    impl_->warn_once(8, "@physics: layer " + std::to_string(layer) + " is out of 0..31; kept " +
+                            std::to_string(s->desc.layer));
+    return;
+  }
+  s->desc.layer = layer;  // queries read it from the slot; no Bullet state
+}
+
+uint32_t PhysicsWorld::layer(BodyId id) const {
+  const BodySlot* s = impl_->get(id);
+  return s ? s->desc.layer : 0;
+}
+
+void PhysicsWorld::set_user(BodyId id, uint64_t user) {
+  if (BodySlot* s = impl_->get(id)) s->desc.user = user;
+}
+
+uint64_t PhysicsWorld::user(BodyId id) const {
+  const BodySlot* s = impl_->get(id);
+  return s ? s->desc.user : 0;
+}
+
+void PhysicsWorld::set_friction(BodyId id, float friction) {
+  if (BodySlot* s = impl_->get(id)) {
+    s->desc.friction = friction;
+    s->body->setFriction(friction);
+  }
+}
+
+void PhysicsWorld::set_damping(BodyId id, float linear, float angular) {
+  if (BodySlot* s = impl_->get(id)) {
+    s->desc.linear_damping = linear;
+    s->desc.angular_damping = angular;
+    s->body->setDamping(linear, angular);
+  }
+}
+
+void PhysicsWorld::set_enabled(BodyId id, bool on) {
+  Impl& w = *impl_;
+  BodySlot* s = w.get(id);
+  if (!s || s->enabled == on) return;
+  s->enabled = on;
+  if (on) {
+    w.add_to_world(*s);
+    if (s->effective == BodyKind::Dynamic) s->body->activate(true);
+  } else {
+    w.forget_overlaps(id);
+    w.remove_from_world(*s);
+  }
+  w.sync_joints(*s);
+}
+
+bool PhysicsWorld::enabled(BodyId id) const {
+  const BodySlot* s = impl_->get(id);
+  return s && s->enabled;
+}
+
+void PhysicsWorld::set_shape(BodyId id, size_t index, const Shape& shape) {
+  Impl& w = *impl_;
+  BodySlot* s = w.get(id);
+  if (!s || index >= s->desc.shapes.size()) return;
+  btTransform origin = w.object_pose(*s);
+  btTransform interpolation = s->body->getInterpolationWorldTransform() * s->to_body.inverse();
+  w.rebuild(*s, [&] {
+    s->desc.shapes[index] = shape;
+    s->body->setCollisionShape(w.build_shapes(*s));
+    s->body->setWorldTransform(origin * s->to_body);
+    s->body->setInterpolationWorldTransform(interpolation * s->to_body);
+  });
+  w.sync_joints(*s);
+}
+
+const Shape* PhysicsWorld::shape(BodyId id, size_t index) const {
+  const BodySlot* s = impl_->get(id);
+  return (s && index < s->desc.shapes.size()) ? &s->desc.shapes[index] : nullptr;
+}
+
+size_t PhysicsWorld::shape_count(BodyId id) const {
+  const BodySlot* s = impl_->get(id);
+  return s ? s->desc.shapes.size() : 0;
+}
+
+glm::vec3 PhysicsWorld::position(BodyId id) const {
+  const BodySlot* s = impl_->get(id);
+  return s ? to_glm(impl_->object_pose(*s).getOrigin()) : glm::vec3(0.0f);
+}
+
+glm::quat PhysicsWorld::rotation(BodyId id) const {
+  const BodySlot* s = impl_->get(id);
+  return s ? to_glm(impl_->object_pose(*s).getRotation()) : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+}
+
+void PhysicsWorld::set_pose(BodyId id, glm::vec3 position, glm::quat rotation) {
+  Impl& w = *impl_;
+  BodySlot* s = w.get(id);
+  if (!s) return;
+  btTransform pose = bt_pose(position, rotation) * s->to_body;
+  s->body->setWorldTransform(pose);
+  s->body->setInterpolationWorldTransform(pose);
+  if (s->effective == BodyKind::Dynamic) s->body->activate(true);
+  if (s->in_world) w.world->updateSingleAabb(s->body.get());
+}
+
+void PhysicsWorld::set_position(BodyId id, glm::vec3 p) { set_pose(id, p, rotation(id)); }
+void PhysicsWorld::set_rotation(BodyId id, glm::quat q) { set_pose(id, position(id), q); }
+
+void PhysicsWorld::move_kinematic(BodyId id, glm::vec3 position, glm::quat rotation) {
+  Impl& w = *impl_;
+  BodySlot* s = w.get(id);
+  if (!s || s->effective != BodyKind::Kinematic) return;
+  // Only the target: the step derives the velocity from the last pose.
+  s->body->setWorldTransform(bt_pose(position, rotation) * s->to_body);
+  if (s->in_world) w.world->updateSingleAabb(s->body.get());
+}
+
+glm::vec3 PhysicsWorld::linear_velocity(BodyId id) const {
+  const BodySlot* s = impl_->get(id);
+  return s ? to_glm(s->body->getLinearVelocity()) : glm::vec3(0.0f);
+}
+
+void PhysicsWorld::set_linear_velocity(BodyId id, glm::vec3 v) {
+  BodySlot* s = impl_->get(id);
+  if (!s || s->effective != BodyKind::Dynamic) return;
+  s->body->setLinearVelocity(bt(v) * s->body->getLinearFactor());
+  s->body->activate(true);
+}
+
+glm::vec3 PhysicsWorld::angular_velocity(BodyId id) const {
+  const BodySlot* s = impl_->get(id);
+  return s ? to_glm(s->body->getAngularVelocity()) : glm::vec3(0.0f);
+}
+
+void PhysicsWorld::set_angular_velocity(BodyId id, glm::vec3 w) {
+  BodySlot* s = impl_->get(id);
+  if (!s || s->effective != BodyKind::Dynamic) return;
+  s->body->setAngularVelocity(bt(w) * s->body->getAngularFactor());
+  s->body->activate(true);
+}
+
+void PhysicsWorld::add_force(BodyId id, glm::vec3 f, ForceMode mode) {
+  BodySlot* s = impl_->get(id);
+  if (!s || s->effective != BodyKind::Dynamic) return;
+  btRigidBody& b = *s->body;
+  switch (mode) {
+    case ForceMode::Force: b.applyCentralForce(bt(f)); break;
+    case ForceMode::Acceleration: b.applyCentralForce(bt(f) * std::max(s->desc.mass, 0.001f)); break;
+    case ForceMode::Impulse: b.applyCentralImpulse(bt(f)); break;
+    case ForceMode::VelocityChange: b.setLinearVelocity(b.getLinearVelocity() + bt(f) * b.getLinearFactor()); break;
+  }
+  b.activate(true);
+}
+
+void PhysicsWorld::set_freeze_rotation(BodyId id, glm::bvec3 frozen) {
+  BodySlot* s = impl_->get(id);
+  if (!s) return;
+  s->freeze_rotation = frozen;
+  btVector3 factor(!frozen.x, !frozen.y, !frozen.z);
+  s->body->setAngularFactor(factor);
+  s->body->setAngularVelocity(s->body->getAngularVelocity() * factor);
+}
+
+void PhysicsWorld::set_freeze_position(BodyId id, glm::bvec3 frozen) {
+  BodySlot* s = impl_->get(id);
+  if (!s) return;
+  s->freeze_position = frozen;
+  btVector3 factor(!frozen.x, !frozen.y, !frozen.z);
+  s->body->setLinearFactor(factor);
+  s->body->setLinearVelocity(s->body->getLinearVelocity() * factor);
+}
+
+Aabb PhysicsWorld::aabb(BodyId id) const {
+  const BodySlot* s = impl_->get(id);
+  if (!s) return {};
+  btVector3 lo, hi;
+  s->body->getAabb(lo, hi);
+  return Aabb{to_glm(lo), to_glm(hi)};
+}
+
+std::optional<RayHit> PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 dir, float max_dist, uint32_t mask,
+                                            bool hit_triggers, BodyId ignore) const {
+  const Impl& w = *impl_;
+  float len = glm::length(dir);
+  if (!(len > 0.0f) || !(max_dist > 0.0f)) return std::nullopt;
+  float dist = std::min(max_dist, kMaxQueryDistance);
+  glm::vec3 to = origin + dir / len * dist;
+  const BodySlot* ignored = w.get(ignore);
+  QueryFilter filter{&w.bodies, mask, hit_triggers, ignored ? ignored->body.get() : nullptr};
+  RayCallback cb(bt(origin), bt(to), filter);
+  cb.m_collisionFilterMask = filter.broadphase_mask();
+  w.world->rayTest(bt(origin), bt(to), cb);
+  if (!cb.hasHit()) return std::nullopt;
+  int index = cb.m_collisionObject->getUserIndex();
+  RayHit hit;
+  hit.point = to_glm(cb.m_hitPointWorld);
+  hit.normal = glm::normalize(to_glm(cb.m_hitNormalWorld));
+  hit.distance = cb.m_closestHitFraction * dist;
+  hit.body = w.id_of(uint32_t(index));
+  hit.user = w.bodies[size_t(index)].desc.user;
+  return hit;
+}
+
+std::optional<RayHit> PhysicsWorld::spherecast(glm::vec3 origin, float radius, glm::vec3 dir, float max_dist,
+                                               uint32_t mask, bool hit_triggers, BodyId ignore) const {
+  const Impl& w = *impl_;
+  float len = glm::length(dir);
+  if (!(len > 0.0f) || !(max_dist > 0.0f)) return std::nullopt;
+  float dist = std::min(max_dist, kMaxQueryDistance);
+  glm::vec3 to = origin + dir / len * dist;
+  const BodySlot* ignored = w.get(ignore);
+  QueryFilter filter{&w.bodies, mask, hit_triggers, ignored ? ignored->body.get() : nullptr};
+  SweepCallback cb(bt(origin), bt(to), filter);
+  cb.m_collisionFilterMask = filter.broadphase_mask();
+  btSphereShape sphere(std::max(radius, kMinExtent));
+  btTransform from_pose(btQuaternion::getIdentity(), bt(origin));
+  btTransform to_pose(btQuaternion::getIdentity(), bt(to));
+  w.world->convexSweepTest(&sphere, from_pose, to_pose, cb, 0.0f);
+  if (!cb.hasHit()) return std::nullopt;
+  int index = cb.m_hitCollisionObject->getUserIndex();
+  RayHit hit;
+  hit.point = to_glm(cb.m_hitPointWorld);
+  hit.normal = glm::normalize(to_glm(cb.m_hitNormalWorld));
+  hit.distance = cb.m_closestHitFraction * dist;
+  hit.body = w.id_of(uint32_t(index));
+  hit.user = w.bodies[size_t(index)].desc.user;
+  return hit;
+}
+
+std::vector<BodyId> PhysicsWorld::overlap_sphere(glm::vec3 center, float radius, uint32_t mask,
+                                                 bool hit_triggers) const {
+  const Impl& w = *impl_;
+  btSphereShape sphere(std::max(radius, kMinExtent));
+  btCollisionObject probe;
+  probe.setCollisionShape(&sphere);
+  probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), bt(center)));
+  probe.setUserIndex(-1);
+  QueryFilter filter{&w.bodies, mask, hit_triggers, nullptr};
+  OverlapCallback cb(filter, &probe);
+  cb.m_collisionFilterMask = filter.broadphase_mask();
+  w.world->contactTest(&probe, cb);
+  std::vector<BodyId> out;
+  out.reserve(cb.found.size());
+  for (int index : cb.found) out.push_back(w.id_of(uint32_t(index)));
+  return out;
+}
+
+JointId PhysicsWorld::add_fixed_joint(BodyId a, BodyId b) {
+  Impl& w = *impl_;
+  BodySlot* sa = w.get(a);
+  BodySlot* sb = b ? w.get(b) : nullptr;
+  if (!sa || (b && !sb) || sa == sb) return {};
+  btRigidBody& ra = *sa->body;
+  btRigidBody& rb = sb ? *sb->body : btTypedConstraint::getFixedBody();
+  // Frames chosen so that the current relative pose is the one held.
+  btTransform frame_in_a = ra.getWorldTransform().inverse() * rb.getWorldTransform();
+  uint32_t index;
+  if (!w.free_joints.empty()) {
+    index = w.free_joints.back();
+    w.free_joints.pop_back();
+  } else {
+    index = uint32_t(w.joints.size());
+    w.joints.emplace_back();
+  }
+  JointSlot& j = w.joints[index];
+  j.alive = true;
+  j.in_world = false;
+  j.a = a;
+  j.b = sb ? b : BodyId{};
+  j.constraint = std::make_unique<btFixedConstraint>(ra, rb, frame_in_a, btTransform::getIdentity());
+  sa->joints.push_back(index);
+  if (sb) sb->joints.push_back(index);
+  w.sync_joint(j);
+  ra.activate(true);
+  if (sb) rb.activate(true);
+  return JointId{index, j.gen};
+}
+
+void PhysicsWorld::remove_joint(JointId id) {
+  Impl& w = *impl_;
+  JointSlot* j = w.get(id);
+  if (!j) return;
+  for (BodyId end : {j->a, j->b}) {
+    if (BodySlot* s = w.get(end); s && s->effective == BodyKind::Dynamic) s->body->activate(true);
+  }
+  w.drop_joint(id.index);
+}
+
+bool PhysicsWorld::is_valid(JointId id) const { return const_cast<Impl&>(*impl_).get(id) != nullptr; }
+
+}  // namespace sky

@@ -1,0 +1,456 @@
+#include "platform/physics/physics_world.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/engine/log.h"
+
+namespace sky {
+namespace {
+
+constexpr float kStep = 0.02f;
+constexpr uint32_t kGround = 8;
+constexpr uint32_t kEnemy = 9;
+
+class PhysicsWorldTest : public ::testing::Test {
+protected:
+  PhysicsWorld world;
+
+  void run(int steps) {
+    for (int i = 0; i < steps; ++i) world.step(kStep);
+  }
+
+  BodyId add(Shape shape, BodyKind kind, glm::vec3 pos, uint32_t layer = 0, bool trigger = false, uint64_t user = 0) {
+    BodyDesc d;
+    d.shapes = {shape};
+    d.kind = kind;
+    d.position = pos;
+    d.layer = layer;
+    d.is_trigger = trigger;
+    d.user = user;
+    return world.create_body(d);
+  }
+
+  // A 40 m static floor whose top is at y = 0.
+  BodyId add_floor() { return add(Shape::box({40, 1, 40}, {0, -0.5f, 0}), BodyKind::Static, {0, 0, 0}, kGround); }
+
+  // A character: origin at the feet, capsule 1.8 m tall standing on it.
+  BodyId add_character(glm::vec3 feet) {
+    BodyDesc d;
+    d.shapes = {Shape::capsule(0.3f, 1.8f, {0, 0.9f, 0})};
+    d.kind = BodyKind::Dynamic;
+    d.mass = 70;
+    d.position = feet;
+    BodyId id = world.create_body(d);
+    world.set_freeze_rotation(id, glm::bvec3(true));
+    return id;
+  }
+};
+
+TEST_F(PhysicsWorldTest, DynamicBodyFallsUnderGravityAndLandsOnTheFloor) {
+  add_floor();
+  BodyId ball = add(Shape::sphere(0.5f), BodyKind::Dynamic, {0, 10, 0});
+  world.step(kStep);
+  // One step of semi-implicit Euler: v = g dt, y -= g dt^2.
+  EXPECT_NEAR(world.linear_velocity(ball).y, -9.81f * kStep, 1e-4f);
+  EXPECT_NEAR(world.position(ball).y, 10.0f - 9.81f * kStep * kStep, 1e-4f);
+  run(150);
+  EXPECT_NEAR(world.position(ball).y, 0.5f, 0.05f);
+  EXPECT_NEAR(world.linear_velocity(ball).y, 0.0f, 0.05f);
+}
+
+TEST_F(PhysicsWorldTest, GravityOffAndForceModes) {
+  struct Case {
+    ForceMode mode;
+    glm::vec3 input;
+    float expected_vx;  // after one step, mass 2 kg
+  };
+  const Case cases[] = {
+      {ForceMode::Force, {10, 0, 0}, 10.0f / 2.0f * kStep},
+      {ForceMode::Acceleration, {10, 0, 0}, 10.0f * kStep},
+      {ForceMode::Impulse, {10, 0, 0}, 10.0f / 2.0f},
+      {ForceMode::VelocityChange, {10, 0, 0}, 10.0f},
+  };
+  for (const Case& c : cases) {
+    BodyDesc d;
+    d.shapes = {Shape::sphere(0.5f)};
+    d.kind = BodyKind::Dynamic;
+    d.mass = 2;
+    d.use_gravity = false;
+    d.angular_damping = 0;
+    BodyId b = world.create_body(d);
+    world.add_force(b, c.input, c.mode);
+    world.step(kStep);
+    EXPECT_NEAR(world.linear_velocity(b).x, c.expected_vx, 1e-4f) << int(c.mode);
+    EXPECT_NEAR(world.linear_velocity(b).y, 0.0f, 1e-6f) << int(c.mode);
+    // A continuous force lasts one step only.
+    world.step(kStep);
+    EXPECT_NEAR(world.linear_velocity(b).x, c.expected_vx, 1e-4f) << int(c.mode);
+    world.destroy_body(b);
+  }
+}
+
+TEST_F(PhysicsWorldTest, KinematicAndDynamicSwitchAtRunTime) {
+  add_floor();
+  BodyId box = add(Shape::box({1, 1, 1}), BodyKind::Dynamic, {0, 5, 0});
+  run(5);
+  world.set_kind(box, BodyKind::Kinematic);
+  EXPECT_EQ(world.kind(box), BodyKind::Kinematic);
+  float held = world.position(box).y;
+  run(20);
+  EXPECT_FLOAT_EQ(world.position(box).y, held);  // gravity no longer moves it
+
+  // Moved by code it carries on from there; back to dynamic it falls again.
+  world.set_position(box, {0, 3, 0});
+  run(2);
+  EXPECT_FLOAT_EQ(world.position(box).y, 3.0f);
+  world.set_kind(box, BodyKind::Dynamic);
+  run(10);
+  EXPECT_LT(world.position(box).y, 2.9f);
+  EXPECT_LT(world.linear_velocity(box).y, -1.0f);
+  run(150);
+  EXPECT_NEAR(world.position(box).y, 0.5f, 0.05f);
+
+  // A kinematic body moved with move_kinematic takes the velocity of the move.
+  BodyId pusher = add(Shape::box({1, 1, 1}), BodyKind::Kinematic, {5, 0.5f, 0});
+  world.move_kinematic(pusher, {5.1f, 0.5f, 0}, glm::quat(1, 0, 0, 0));
+  world.step(kStep);
+  EXPECT_NEAR(world.linear_velocity(pusher).x, 0.1f / kStep, 1e-3f);
+  EXPECT_NEAR(world.position(pusher).x, 5.1f, 1e-5f);
+}
+
+TEST_F(PhysicsWorldTest, TriggerReportsEnterStayExitOnceWhileABodyPassesThrough) {
+  BodyId zone = add(Shape::box({2, 2, 2}), BodyKind::Static, {0, 0, 0}, 0, true, 77);
+  BodyDesc d;
+  d.shapes = {Shape::sphere(0.25f)};
+  d.kind = BodyKind::Dynamic;
+  d.use_gravity = false;
+  d.position = {-3, 0, 0};
+  d.user = 5;
+  BodyId ball = world.create_body(d);
+  world.set_linear_velocity(ball, {5, 0, 0});  // 0.1 m per step, through a 2 m box
+
+  int enter = 0, stay = 0, exit = 0;
+  int enter_step = -1, exit_step = -1;
+  for (int i = 0; i < 80; ++i) {
+    world.step(kStep);
+    for (const TriggerEvent& e : world.take_events()) {
+      EXPECT_EQ(e.trigger, zone);
+      EXPECT_EQ(e.other, ball);
+      EXPECT_EQ(e.trigger_user, 77u);
+      EXPECT_EQ(e.other_user, 5u);
+      switch (e.kind) {
+        case TriggerEventKind::Enter: ++enter; enter_step = i; break;
+        case TriggerEventKind::Stay: ++stay; EXPECT_GT(i, enter_step); EXPECT_EQ(exit_step, -1); break;
+        case TriggerEventKind::Exit: ++exit; exit_step = i; break;
+      }
+    }
+  }
+  EXPECT_EQ(enter, 1);
+  EXPECT_EQ(exit, 1);
+  // Inside for (2 + 0.5) m at 0.1 m per step: about 25 steps, one of them the entry.
+  EXPECT_NEAR(stay, exit_step - enter_step - 1, 0);
+  EXPECT_GE(stay, 22);
+  EXPECT_LE(stay, 26);
+  // Triggers do not stop what passes through.
+  EXPECT_NEAR(world.linear_velocity(ball).x, 5.0f, 1e-4f);
+  EXPECT_TRUE(world.take_events().empty());
+}
+
+TEST_F(PhysicsWorldTest, TriggerPairsNeedOneSideThatMoves) {
+  struct Case {
+    const char* name;
+    BodyKind zone_kind;
+    BodyKind other_kind;
+    bool other_moves;
+    bool reported;
+  };
+  const Case cases[] = {
+      {"static zone, static wall", BodyKind::Static, BodyKind::Static, false, false},
+      {"static zone, static character collider", BodyKind::Static, BodyKind::Static, true, true},
+      {"static zone, kinematic body", BodyKind::Static, BodyKind::Kinematic, false, true},
+      {"static zone, resting dynamic body", BodyKind::Static, BodyKind::Dynamic, false, true},
+      {"kinematic hit capsule, static wall", BodyKind::Kinematic, BodyKind::Static, false, true},
+  };
+  for (const Case& c : cases) {
+    PhysicsWorld w;
+    BodyDesc zone;
+    zone.shapes = {Shape::box({2, 2, 2})};
+    zone.kind = c.zone_kind;
+    zone.is_trigger = true;
+    BodyId z = w.create_body(zone);
+    BodyDesc other;
+    other.shapes = {Shape::box({1, 1, 1})};
+    other.kind = c.other_kind;
+    other.moves = c.other_moves;
+    other.use_gravity = false;
+    other.position = {0.5f, 0, 0};
+    BodyId o = w.create_body(other);
+    w.step(kStep);
+    w.step(kStep);
+    std::vector<TriggerEvent> events = w.take_events();
+    if (c.reported) {
+      ASSERT_EQ(events.size(), 2u) << c.name;
+      EXPECT_EQ(events[0].kind, TriggerEventKind::Enter) << c.name;
+      EXPECT_EQ(events[1].kind, TriggerEventKind::Stay) << c.name;
+      EXPECT_EQ(events[0].trigger, z) << c.name;
+      EXPECT_EQ(events[0].other, o) << c.name;
+    } else {
+      EXPECT_TRUE(events.empty()) << c.name;
+    }
+  }
+}
+
+TEST_F(PhysicsWorldTest, DestroyedOrDisabledBodiesLeaveTriggersWithoutExit) {
+  BodyId zone = add(Shape::box({2, 2, 2}), BodyKind::Static, {0, 0, 0}, 0, true);
+  BodyId a = add(Shape::sphere(0.3f), BodyKind::Kinematic, {0, 0, 0});
+  BodyId b = add(Shape::sphere(0.3f), BodyKind::Kinematic, {0.5f, 0, 0});
+  world.step(kStep);
+  EXPECT_EQ(world.take_events().size(), 2u);  // two enters
+
+  world.destroy_body(a);
+  world.set_enabled(b, false);
+  world.step(kStep);
+  EXPECT_TRUE(world.take_events().empty());
+
+  // Enabled again it is a fresh entry.
+  world.set_enabled(b, true);
+  world.step(kStep);
+  std::vector<TriggerEvent> events = world.take_events();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].kind, TriggerEventKind::Enter);
+  EXPECT_EQ(events[0].other, b);
+  EXPECT_EQ(events[0].trigger, zone);
+}
+
+TEST_F(PhysicsWorldTest, IdleHitCapsuleStillStrikesASleepingBody) {
+  // Both sit still long enough for Bullet to put resting bodies to sleep.
+  add_floor();
+  BodyId crate = add(Shape::box({1, 1, 1}), BodyKind::Dynamic, {3, 0.5f, 0});
+  BodyId fist = add(Shape::capsule(0.1f, 0.4f), BodyKind::Kinematic, {0, 0.5f, 0}, 0, true);
+  run(200);
+  EXPECT_TRUE(world.take_events().empty());
+  world.move_kinematic(fist, {2.6f, 0.5f, 0}, glm::quat(1, 0, 0, 0));
+  world.step(kStep);
+  std::vector<TriggerEvent> events = world.take_events();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].kind, TriggerEventKind::Enter);
+  EXPECT_EQ(events[0].trigger, fist);
+  EXPECT_EQ(events[0].other, crate);
+}
+
+TEST_F(PhysicsWorldTest, RaysAndSphereCastsRespectMasksAndTriggers) {
+  // Along +x from the origin: a trigger at x = 2, an enemy at x = 4, a wall
+  // on the ground layer at x = 6.
+  BodyId zone = add(Shape::box({1, 1, 1}), BodyKind::Static, {2, 0, 0}, kEnemy, true, 1);
+  BodyId enemy = add(Shape::sphere(0.5f), BodyKind::Kinematic, {4, 0, 0}, kEnemy, false, 2);
+  BodyId wall = add(Shape::box({1, 4, 4}), BodyKind::Static, {6, 0, 0}, kGround, false, 3);
+
+  struct Case {
+    const char* name;
+    uint32_t mask;
+    bool triggers;
+    float max_dist;
+    BodyId expected;  // empty: miss
+    float near_x;     // x of the hit face
+  };
+  const Case cases[] = {
+      {"all layers, no triggers", kAllLayers, false, 100, enemy, 3.5f},
+      {"all layers, triggers", kAllLayers, true, 100, zone, 1.5f},
+      {"ground only", layer_bit(kGround), true, 100, wall, 5.5f},
+      {"enemy layer only", layer_bit(kEnemy), false, 100, enemy, 3.5f},
+      {"no layer", 0, true, 100, {}, 0},
+      {"too short", kAllLayers, false, 3, {}, 0},
+      {"unlimited", layer_bit(kGround), false, INFINITY, wall, 5.5f},
+  };
+  for (const Case& c : cases) {
+    std::optional<RayHit> ray = world.raycast({0, 0, 0}, {2, 0, 0}, c.max_dist, c.mask, c.triggers);
+    // The sphere of 0.25 m touches each face 0.25 m earlier.
+    std::optional<RayHit> sweep = world.spherecast({0, 0, 0}, 0.25f, {1, 0, 0}, c.max_dist, c.mask, c.triggers);
+    if (!c.expected) {
+      EXPECT_FALSE(ray) << c.name;
+      EXPECT_FALSE(sweep) << c.name;
+      continue;
+    }
+    ASSERT_TRUE(ray) << c.name;
+    EXPECT_EQ(ray->body, c.expected) << c.name;
+    EXPECT_EQ(ray->user, world.user(c.expected)) << c.name;
+    EXPECT_NEAR(ray->point.x, c.near_x, 1e-3f) << c.name;
+    EXPECT_NEAR(ray->distance, c.near_x, 1e-3f) << c.name;
+    EXPECT_NEAR(ray->normal.x, -1.0f, 1e-3f) << c.name;
+    ASSERT_TRUE(sweep) << c.name;
+    EXPECT_EQ(sweep->body, c.expected) << c.name;
+    EXPECT_NEAR(sweep->distance, c.near_x - 0.25f, 0.02f) << c.name;
+    EXPECT_NEAR(sweep->point.x, c.near_x, 0.02f) << c.name;
+  }
+
+  // Overlap tests filter the same way.
+  EXPECT_EQ(world.overlap_sphere({3, 0, 0}, 2.0f, kAllLayers, false), std::vector<BodyId>{enemy});
+  EXPECT_EQ(world.overlap_sphere({3, 0, 0}, 2.0f, layer_bit(kEnemy), true).size(), 2u);
+  EXPECT_EQ(world.overlap_sphere({3, 0, 0}, 2.0f, layer_bit(kGround), true).size(), 0u);
+  EXPECT_EQ(world.overlap_sphere({3, 0, 0}, 3.0f, layer_bit(kGround), true), std::vector<BodyId>{wall});
+}
+
+TEST_F(PhysicsWorldTest, CastsFromInsideACharacterCanIgnoreIt) {
+  add_floor();
+  BodyId hero = add_character({0, 0, 0});
+  run(20);
+  glm::vec3 feet = world.position(hero);
+  EXPECT_NEAR(feet.y, 0.0f, 0.05f);
+
+  // The ground ray starts 0.1 above the feet, inside the capsule.
+  std::optional<RayHit> ground = world.raycast(feet + glm::vec3(0, 0.1f, 0), {0, -1, 0}, 0.2f,
+                                               layer_bit(kGround) | layer_bit(0), false, hero);
+  ASSERT_TRUE(ground);
+  EXPECT_NE(ground->body, hero);
+  EXPECT_NEAR(ground->normal.y, 1.0f, 1e-3f);
+  EXPECT_NEAR(ground->point.y, 0.0f, 1e-3f);
+
+  // Without ignoring itself the ray stops on the hero's own capsule or not
+  // at all, never on the ground: ignoring is what makes the check work.
+  std::optional<RayHit> own = world.raycast(feet + glm::vec3(0, 0.1f, 0), {0, -1, 0}, 0.2f, kAllLayers, false);
+  if (own) {
+    EXPECT_TRUE(own->body == hero || own->point.y > -1e-3f);
+  }
+
+  // The headroom sphere cast goes up from inside the capsule; with itself
+  // ignored it sees only a real ceiling.
+  EXPECT_FALSE(world.spherecast(feet + glm::vec3(0, 0.15f, 0), 0.15f, {0, 1, 0}, 1.65f, kAllLayers, false, hero));
+  add(Shape::box({4, 0.2f, 4}), BodyKind::Static, {0, 1.5f, 0}, kGround);
+  std::optional<RayHit> ceiling =
+      world.spherecast(feet + glm::vec3(0, 0.15f, 0), 0.15f, {0, 1, 0}, 1.65f, kAllLayers, false, hero);
+  ASSERT_TRUE(ceiling);
+  EXPECT_NEAR(ceiling->point.y, 1.4f, 0.02f);
+}
+
+TEST_F(PhysicsWorldTest, CapsuleResizeKeepsFeetAndVelocity) {
+  add_floor();
+  BodyId hero = add_character({0, 0, 0});
+  run(10);
+  world.set_linear_velocity(hero, {2, world.linear_velocity(hero).y, 0});
+  world.step(kStep);
+  glm::vec3 before = world.position(hero);
+  glm::vec3 v = world.linear_velocity(hero);
+
+  // Crouch: half height, centre lowered with it.
+  world.set_shape(hero, 0, Shape::capsule(0.3f, 0.9f, {0, 0.45f, 0}));
+  EXPECT_EQ(world.position(hero), before);
+  EXPECT_EQ(world.linear_velocity(hero), v);
+  EXPECT_NEAR(world.aabb(hero).max.y, before.y + 0.9f, 1e-3f);
+  EXPECT_FLOAT_EQ(world.shape(hero, 0)->height, 0.9f);
+  world.step(kStep);
+  EXPECT_NEAR(world.position(hero).x, before.x + 2 * kStep, 0.01f);
+  EXPECT_NEAR(world.position(hero).y, 0.0f, 0.02f);  // still standing on the floor
+
+  // A crouching capsule fits under a 1.2 m beam that would block a standing one.
+  add(Shape::box({1, 0.2f, 4}), BodyKind::Static, {1, 1.3f, 0}, kGround);
+  world.set_linear_velocity(hero, {2, 0, 0});
+  for (int i = 0; i < 50; ++i) {
+    world.set_linear_velocity(hero, {2, world.linear_velocity(hero).y, 0});
+    world.step(kStep);
+  }
+  EXPECT_GT(world.position(hero).x, 1.5f);
+
+  // Standing again restores the full capsule.
+  world.set_shape(hero, 0, Shape::capsule(0.3f, 1.8f, {0, 0.9f, 0}));
+  EXPECT_NEAR(world.aabb(hero).max.y, world.position(hero).y + 1.8f, 1e-3f);
+}
+
+TEST_F(PhysicsWorldTest, FixedJointHoldsBodiesUntilRemoved) {
+  // A rope end held in place and a hero hanging under it.
+  BodyId rope_end = add(Shape::sphere(0.1f), BodyKind::Kinematic, {0, 10, 0});
+  BodyId hero = add_character({0, 8, 0});
+  JointId joint = world.add_fixed_joint(hero, rope_end);
+  ASSERT_TRUE(world.is_valid(joint));
+  run(50);
+  EXPECT_NEAR(world.position(hero).y, 8.0f, 0.05f);
+
+  // The joint follows the rope end when it moves.
+  for (int i = 1; i <= 25; ++i) {
+    world.move_kinematic(rope_end, {0.04f * i, 10, 0}, glm::quat(1, 0, 0, 0));
+    world.step(kStep);
+  }
+  run(25);
+  EXPECT_NEAR(world.position(hero).x, 1.0f, 0.05f);
+  EXPECT_NEAR(world.position(hero).y, 8.0f, 0.05f);
+
+  world.remove_joint(joint);
+  EXPECT_FALSE(world.is_valid(joint));
+  run(25);
+  EXPECT_LT(world.position(hero).y, 7.0f);
+
+  // Two dynamic bodies joined fall together; destroying one drops the joint.
+  BodyId a = add(Shape::box({1, 1, 1}), BodyKind::Dynamic, {10, 20, 0});
+  BodyId b = add(Shape::box({1, 1, 1}), BodyKind::Dynamic, {10, 22, 0});
+  JointId ab = world.add_fixed_joint(a, b);
+  run(30);
+  EXPECT_NEAR(world.position(b).y - world.position(a).y, 2.0f, 0.02f);
+  world.destroy_body(b);
+  EXPECT_FALSE(world.is_valid(ab));
+  run(5);  // nothing left pointing at b
+}
+
+TEST_F(PhysicsWorldTest, DestroyedHandlesReadInvalidAndAreIgnored) {
+  BodyId a = add(Shape::sphere(0.5f), BodyKind::Dynamic, {0, 0, 0}, 0, false, 42);
+  EXPECT_TRUE(world.is_valid(a));
+  EXPECT_EQ(world.user(a), 42u);
+  world.destroy_body(a);
+  EXPECT_FALSE(world.is_valid(a));
+  EXPECT_EQ(world.body_count(), 0u);
+
+  // The slot is reused, but the old id does not reach the new body.
+  BodyId b = add(Shape::sphere(0.5f), BodyKind::Dynamic, {0, 0, 0}, 0, false, 43);
+  EXPECT_EQ(b.index, a.index);
+  EXPECT_NE(b, a);
+  world.set_linear_velocity(a, {100, 0, 0});
+  world.set_kind(a, BodyKind::Static);
+  world.destroy_body(a);
+  EXPECT_TRUE(world.is_valid(b));
+  EXPECT_EQ(world.user(a), 0u);
+  EXPECT_EQ(world.user(b), 43u);
+  EXPECT_EQ(world.kind(b), BodyKind::Dynamic);
+  EXPECT_EQ(world.linear_velocity(b), glm::vec3(0.0f));
+  EXPECT_FALSE(world.is_valid(BodyId{}));
+  EXPECT_FALSE(world.is_valid(world.add_fixed_joint(a, b)));
+}
+
+TEST_F(PhysicsWorldTest, FrozenRotationKeepsACharacterUpright) {
+  add_floor();
+  BodyId hero = add_character({0, 0, 0});
+  BodyId loose = add(Shape::capsule(0.3f, 1.8f, {0, 0.9f, 0}), BodyKind::Dynamic, {3, 0, 0});
+  for (BodyId id : {hero, loose}) world.add_force(id, {0, 0, 2}, ForceMode::VelocityChange);
+  // Push off-centre: a tilt for the free one only.
+  world.set_angular_velocity(hero, {3, 0, 0});
+  world.set_angular_velocity(loose, {3, 0, 0});
+  run(50);
+  EXPECT_NEAR(glm::dot(world.rotation(hero) * glm::vec3(0, 1, 0), glm::vec3(0, 1, 0)), 1.0f, 1e-4f);
+  EXPECT_LT(glm::dot(world.rotation(loose) * glm::vec3(0, 1, 0), glm::vec3(0, 1, 0)), 0.9f);
+}
+
+TEST_F(PhysicsWorldTest, TriangleMeshGroundAndBadLayerIsReportedOnce) {
+  auto mesh = std::make_shared<TriangleMesh>();
+  mesh->vertices = {{-10, 0, -10}, {10, 0, -10}, {10, 0, 10}, {-10, 0, 10}};
+  mesh->indices = {0, 2, 1, 0, 3, 2};
+  BodyDesc ground;
+  ground.shapes = {Shape::triangle_mesh(mesh)};
+  ground.layer = kGround;
+  world.create_body(ground);
+  BodyId ball = add(Shape::sphere(0.5f), BodyKind::Dynamic, {0, 3, 0});
+  run(100);
+  EXPECT_NEAR(world.position(ball).y, 0.5f, 0.05f);
+  std::optional<RayHit> hit = world.raycast({2, 5, 2}, {0, -1, 0}, 10, layer_bit(kGround));
+  ASSERT_TRUE(hit);
+  EXPECT_NEAR(hit->distance, 5.0f, 1e-3f);
+  EXPECT_NEAR(hit->normal.y, 1.0f, 1e-3f);
+
+  LogCapture log;
+  world.set_layer(ball, 40);
+  world.set_layer(ball, 41);
+  EXPECT_EQ(world.layer(ball), 0u);
+  EXPECT_EQ(log.count("@physics: layer 40 is out of 0..31; kept 0"), 1);
+  EXPECT_EQ(log.text().find("41"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace sky
