@@ -1,0 +1,60 @@
+#pragma once
+// What every simulated ad object shares with the MobileAds that made it.
+// Ads hold it by shared_ptr, so an ad the game keeps after the SDK is gone
+// finds `alive` false and does nothing instead of touching a dead queue.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ads/ads_settings.h"
+#include "platform/services/main_thread_dispatcher.h"
+#include "platform/services/service_trace.h"
+
+namespace sky {
+
+class BannerView;
+
+/// A full-screen ad while it is on screen (for the window's overlay and its click).
+class ShowingAd {
+public:
+  virtual ~ShowingAd() = default;
+  virtual const std::string& unit_id() const = 0;
+  virtual const char* kind() const = 0;  ///< "interstitial", "rewarded", "app_open"
+  /// The user closed it (window mode click): the closing callbacks follow at the next pump.
+  virtual void close_by_user() = 0;
+};
+
+struct AdContext {
+  AdContext(MainThreadDispatcher& d, const ServiceTrace& t, const AdsSettings& s)
+      : dispatcher(d), trace(t), settings(s) {}
+  MainThreadDispatcher& dispatcher;
+  const ServiceTrace& trace;
+  const AdsSettings& settings;
+  bool alive = true;
+  std::weak_ptr<ShowingAd> showing;  ///< the full-screen ad on screen, if any
+  std::vector<std::weak_ptr<BannerView>> banners;
+
+  bool full_screen_busy() const { return !showing.expired(); }
+
+  /// Posts `step(ad)` after `delay`; it is dropped when the ad has been
+  /// released or destroyed by then, which is how a request is abandoned.
+  template <class Ad, class Step>
+  void post(double delay, const std::shared_ptr<Ad>& ad, Step step) {
+    std::weak_ptr<Ad> weak = ad;
+    dispatcher.post_after(delay, [weak, step = std::move(step)] {
+      auto self = weak.lock();
+      if (self && !self->is_destroyed()) step(*self);
+    });
+  }
+};
+
+/// Calls a copy of `handler`, so a handler that replaces or destroys its own
+/// ad does not pull the function out from under itself.
+template <class Handler, class... Args>
+void fire(const Handler& handler, Args&&... args) {
+  if (!handler) return;
+  Handler copy = handler;
+  copy(std::forward<Args>(args)...);
+}
+
+}  // namespace sky

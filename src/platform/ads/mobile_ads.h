@@ -1,0 +1,79 @@
+#pragma once
+// The simulated mobile ads SDK: initialisation, and the factories of every
+// kind of ad. Ads are shared_ptr handles owned by the game; releasing (or
+// destroying) one abandons its pending callbacks. Every callback runs inside
+// MainThreadDispatcher::pump on the frame thread.
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ads/ad_types.h"
+#include "platform/ads/ads_settings.h"
+#include "platform/ads/app_open_ad.h"
+#include "platform/ads/banner_view.h"
+#include "platform/ads/interstitial_ad.h"
+#include "platform/ads/native_ad.h"
+#include "platform/ads/rewarded_ad.h"
+
+namespace sky {
+
+class MainThreadDispatcher;
+class ServiceTrace;
+struct AdContext;
+
+/// A visible, loaded banner, for the window to draw.
+struct BannerOverlay {
+  std::string unit_id;
+  AdSize size;
+  AdPosition position = AdPosition::Top;
+};
+
+/// The full-screen ad on screen, for the window to draw and close.
+struct FullScreenOverlay {
+  std::string unit_id;
+  std::string kind;  ///< "interstitial", "rewarded", "app_open"
+};
+
+class MobileAds {
+public:
+  MobileAds(MainThreadDispatcher& dispatcher, const ServiceTrace& trace);
+  ~MobileAds();  ///< ads the game still holds go quiet
+  MobileAds(const MobileAds&) = delete;
+  MobileAds& operator=(const MobileAds&) = delete;
+
+  /// Merges settings of the shape of content/config/ads.json.
+  void apply_settings(const nlohmann::json& document, const std::string& source_name);
+  const AdsSettings& settings() const { return settings_; }
+
+  /// `done` runs after the init latency (each call gets its own answer).
+  void initialize(std::function<void(const InitializationStatus&)> done);
+  bool is_initialized() const { return initialized_; }
+
+  /// The device's memory as reported to the game, in MB ("device_memory_mb").
+  int device_memory_mb() const { return settings_.device_memory_mb(); }
+
+  std::shared_ptr<BannerView> create_banner_view(std::string unit_id, AdSize size, AdPosition position);
+  std::shared_ptr<InterstitialAd> create_interstitial_ad(std::string unit_id);
+  std::shared_ptr<RewardedAd> create_rewarded_ad(std::string unit_id);
+  /// Loads an app-open ad; `done(ad, nullptr)` or `done(nullptr, &error)`
+  /// runs after the unit's latency.
+  void load_app_open_ad(std::string unit_id, ScreenOrientation orientation, const AdRequest& request,
+                        AppOpenAd::LoadCallback done);
+  std::shared_ptr<NativeAdLoader> create_native_ad_loader(std::string unit_id);
+
+  /// Window mode: what to draw, and the user's close click.
+  std::vector<BannerOverlay> visible_banners() const;
+  std::optional<FullScreenOverlay> showing_full_screen_ad() const;
+  /// Closes the full-screen ad on screen (callbacks at the next pump); false when none.
+  bool close_full_screen_ad();
+
+private:
+  AdsSettings settings_;
+  std::shared_ptr<AdContext> context_;
+  bool initialized_ = false;
+};
+
+}  // namespace sky
