@@ -154,22 +154,26 @@ TEST_F(NavWorldTest, UnreachableIslandGivesAPartialPathToTheNearestPoint) {
   EXPECT_LT(glm::length(nav.velocity(id)), 0.05f);
 }
 
-// A target that keeps moving along a long route: every frame's destination
-// must not restart the search, or the agent never gets a whole path.
-TEST_F(NavWorldTest, PursuesAMovingTargetThroughStreets) {
+// A target that keeps moving behind a long wall, the agent starting in a
+// pocket that opens away from it: every frame's destination must not restart
+// the search, or the agent follows a short partial path into the pocket's
+// closed end instead of the whole way around.
+TEST_F(NavWorldTest, PursuesAMovingTargetTheLongWayAround) {
   geometry.add_floor(-40, -40, 40, 40);
-  for (int bx = 0; bx < 4; ++bx)
-    for (int bz = 0; bz < 4; ++bz)
-      geometry.add_box(glm::vec3{-30.0f + bx * 20.0f, 4.0f, -30.0f + bz * 20.0f}, glm::vec3{7.0f, 4.0f, 7.0f});
+  geometry.add_box(glm::vec3{0.0f, 1.5f, 3.0f}, glm::vec3{30.0f, 1.5f, 0.3f});   // the long wall
+  geometry.add_box(glm::vec3{-2.5f, 1.5f, 0.0f}, glm::vec3{0.3f, 1.5f, 3.0f});   // the pocket's sides
+  geometry.add_box(glm::vec3{2.5f, 1.5f, 0.0f}, glm::vec3{0.3f, 1.5f, 3.0f});
+  for (int i = 0; i < 12; ++i)  // clutter, so the way round crosses many polygons
+    geometry.add_box(glm::vec3{-27.0f + i * 5.0f, 1.0f, -6.0f}, glm::vec3{1.0f, 1.0f, 1.0f});
   build();
   NavAgentParams params;
   params.speed = 5.0f;
   params.stopping_distance = 1.5f;
-  AgentId id = nav.add_agent({-38.0f, 0.0f, -38.0f}, params);
-  glm::vec3 target{38.0f, 0.0f, 20.0f};
+  AgentId id = nav.add_agent({0.0f, 0.0f, 0.0f}, params);
+  glm::vec3 target{0.0f, 0.0f, 8.0f};
   bool caught = false;
   for (int frame = 0; frame < 50 * 60 && !caught; ++frame) {
-    target.z = 20.0f * std::cos(frame * kDt * 0.3f);  // walks up and down the far street at ~6 m/s peak
+    target.x = 3.0f * std::sin(frame * kDt);  // paces behind the wall
     ASSERT_TRUE(nav.set_destination(id, target));
     caught = nav.remaining_distance(id) <= nav.stopping_distance(id) &&
              flat_distance(nav.position(id), target) < 2.5f;

@@ -1,0 +1,85 @@
+// Crowd cost of enemies pursuing moving targets through a city: a 200 x 200 m
+// street grid of 10 x 10 building blocks. Every step each agent gets its
+// target's new position (as the enemy brain does every frame), then the crowd
+// steps at 60 Hz. Reported time is per step, in microseconds.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/nav/nav_geometry.h"
+#include "platform/nav/nav_world.h"
+
+namespace {
+
+constexpr float kStep = 1.0f / 60.0f;
+constexpr int kBlocks = 10;
+constexpr float kPitch = 20.0f;  // block plus street
+constexpr float kHalfBlock = 7.0f;
+constexpr int kTargets = 5;
+
+sky::NavGeometry city() {
+  sky::NavGeometry g;
+  g.add_floor(-103.0f, -103.0f, 103.0f, 103.0f);
+  for (int i = 0; i < kBlocks; ++i)
+    for (int j = 0; j < kBlocks; ++j)
+      g.add_box(glm::vec3{-90.0f + i * kPitch, 6.0f, -90.0f + j * kPitch}, glm::vec3{kHalfBlock, 6.0f, kHalfBlock});
+  return g;
+}
+
+// Street lines run at -100 + 20 k on both axes.
+float street(int k) { return -100.0f + k * kPitch; }
+
+glm::vec3 target_at(int t, float time) {
+  const float along = 90.0f * std::sin(time * 0.08f + t * 1.3f);
+  return t % 2 ? glm::vec3{along, 0.0f, street(2 * t + 1)} : glm::vec3{street(2 * t + 1), 0.0f, along};
+}
+
+void BM_CrowdPursuit(benchmark::State& state) {
+  const sky::NavGeometry geometry = city();
+  sky::NavWorld nav;
+  if (!nav.build(geometry.vertices, geometry.indices)) {
+    state.SkipWithError("navmesh build failed");
+    return;
+  }
+  const int count = static_cast<int>(state.range(0));
+  std::vector<sky::AgentId> agents;
+  uint32_t seed = 12345;
+  auto next = [&seed] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
+  sky::NavAgentParams params;
+  params.speed = 4.0f;
+  params.stopping_distance = 1.5f;
+  for (int i = 0; i < count; ++i) {
+    const float x = street(static_cast<int>(next() % 11)) + static_cast<float>(next() % 5) - 2.0f;
+    const float z = -95.0f + static_cast<float>(next() % 190);
+    agents.push_back(nav.add_agent(i % 2 ? glm::vec3{x, 0.0f, z} : glm::vec3{z, 0.0f, x}, params));
+  }
+  float time = 0.0f;
+  auto step = [&] {
+    time += kStep;
+    glm::vec3 targets[kTargets];
+    for (int t = 0; t < kTargets; ++t) targets[t] = target_at(t, time);
+    for (size_t i = 0; i < agents.size(); ++i) nav.set_destination(agents[i], targets[i % kTargets]);
+    for (sky::AgentId a : agents) benchmark::DoNotOptimize(nav.desired_velocity(a));
+    nav.update(kStep);
+  };
+  for (int i = 0; i < 120; ++i) step();  // paths found, crowd under way
+  for (auto _ : state) step();
+  state.counters["agents"] = static_cast<double>(count);
+}
+BENCHMARK(BM_CrowdPursuit)->Arg(30)->Arg(300)->Unit(benchmark::kMicrosecond);
+
+void BM_BuildCityNavmesh(benchmark::State& state) {
+  const sky::NavGeometry geometry = city();
+  for (auto _ : state) {
+    sky::NavWorld nav;
+    benchmark::DoNotOptimize(nav.build(geometry.vertices, geometry.indices));
+  }
+}
+BENCHMARK(BM_BuildCityNavmesh)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
