@@ -110,8 +110,11 @@ public:
 
   // --- queries --------------------------------------------------------
   // `mask` selects layers; triggers count only with `hit_triggers`;
-  // `ignore` skips one body (a character casting from inside its own
-  // capsule). Distances are clamped to 100 km, so "unlimited" is +inf.
+  // `ignore` skips one body. Distances are clamped to 100 km, so
+  // "unlimited" is +inf. A ray leaves the shape it starts in without a hit,
+  // but a sphere cast that starts overlapping a capsule reports it at
+  // distance 0: a character casting from inside itself passes itself as
+  // `ignore`.
 
   /// Closest hit of the ray origin + dir * t, t in [0, max_dist]; `dir`
   /// need not be unit. Nothing for a zero direction.

@@ -307,15 +307,17 @@ TEST_F(PhysicsWorldTest, CastsFromInsideACharacterCanIgnoreIt) {
   EXPECT_NEAR(ground->normal.y, 1.0f, 1e-3f);
   EXPECT_NEAR(ground->point.y, 0.0f, 1e-3f);
 
-  // Without ignoring itself the ray stops on the hero's own capsule or not
-  // at all, never on the ground: ignoring is what makes the check work.
-  std::optional<RayHit> own = world.raycast(feet + glm::vec3(0, 0.1f, 0), {0, -1, 0}, 0.2f, kAllLayers, false);
-  if (own) {
-    EXPECT_TRUE(own->body == hero || own->point.y > -1e-3f);
-  }
+  // Rays pass out of the shape they start in, so the same ray finds the
+  // ground without help; a sphere cast from inside the capsule does not.
+  std::optional<RayHit> plain = world.raycast(feet + glm::vec3(0, 0.1f, 0), {0, -1, 0}, 0.2f, kAllLayers, false);
+  ASSERT_TRUE(plain);
+  EXPECT_NE(plain->body, hero);
+  std::optional<RayHit> stuck = world.spherecast(feet + glm::vec3(0, 0.15f, 0), 0.15f, {0, 1, 0}, 1.65f);
+  ASSERT_TRUE(stuck);
+  EXPECT_EQ(stuck->body, hero);
+  EXPECT_NEAR(stuck->distance, 0.0f, 1e-4f);
 
-  // The headroom sphere cast goes up from inside the capsule; with itself
-  // ignored it sees only a real ceiling.
+  // The headroom sphere cast with the hero ignored sees only a real ceiling.
   EXPECT_FALSE(world.spherecast(feet + glm::vec3(0, 0.15f, 0), 0.15f, {0, 1, 0}, 1.65f, kAllLayers, false, hero));
   add(Shape::box({4, 0.2f, 4}), BodyKind::Static, {0, 1.5f, 0}, kGround);
   std::optional<RayHit> ceiling =
