@@ -73,7 +73,7 @@ void Analytics::log_event(std::string_view name) {
     trace_.line("analytics", "log_event", name, "ignored", {ServiceTrace::Detail::word("reason", "disabled")});
     return;
   }
-  nlohmann::json record = {{"time", dispatcher_.now()}, {"session", session_id_}, {"name", std::string(name)}};
+  nlohmann::ordered_json record = {{"time", dispatcher_.now()}, {"session", session_id_}, {"name", std::string(name)}};
   std::string line = record.dump();
   trace_.line("analytics", "log_event", name, "ok", {ServiceTrace::Detail("session", session_id_)});
   // The outcome comes back through the dispatcher so a failure is reported
