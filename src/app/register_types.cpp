@@ -1,0 +1,17 @@
+#include "app/register_types.h"
+
+#include "platform/audio/audio_source.h"
+#include "platform/engine/reflection.h"
+#include "platform/render/camera.h"
+#include "platform/ui/widgets.h"
+
+namespace sky {
+
+void register_all_types() {
+  register_engine_types();
+  register_ui_types();
+  register_audio_types();
+  register_render_types();
+}
+
+}  // namespace sky

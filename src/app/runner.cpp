@@ -1,0 +1,220 @@
+#include "app/runner.h"
+
+#include <unistd.h>
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "app/register_types.h"
+#include "app/script.h"
+#include "platform/engine/log.h"
+#include "platform/engine/world.h"
+#include "platform/store/kv_store.h"
+
+namespace sky {
+
+namespace {
+
+bool parse_double(const std::string& s, double& out) {
+  char* end = nullptr;
+  out = std::strtod(s.c_str(), &end);
+  return !s.empty() && end && *end == '\0';
+}
+
+bool parse_int(const std::string& s, int64_t& out) {
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && p == s.data() + s.size();
+}
+
+std::filesystem::path executable_dir() {
+  std::error_code ec;
+  auto p = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::filesystem::path(".") : p.parent_path();
+}
+
+std::filesystem::path default_content_dir() {
+  const auto exe = executable_dir();
+  for (const auto& candidate : {exe / "content", exe.parent_path() / "content", exe.parent_path().parent_path() / "content"})
+    if (std::filesystem::exists(candidate / "build.json")) return candidate;
+  return SKY_SOURCE_CONTENT_DIR;
+}
+
+std::filesystem::path default_data_dir() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "skyrope";
+  if (const char* home = std::getenv("HOME"); home && *home)
+    return std::filesystem::path(home) / ".local" / "share" / "skyrope";
+  return std::filesystem::path(".skyrope");
+}
+
+}  // namespace
+
+std::string runner_usage() {
+  return "usage: skyrope [--headless] [--content DIR] [--scene NAME|INDEX] [--data-dir DIR] [--dt SECONDS]\n"
+         "               [--seconds S] [--frames N] [--script FILE] [--store-seed FILE] [--print-store]\n"
+         "               [--log FILE] [--log-times] [--seed N] [--trace services]\n";
+}
+
+bool parse_runner_options(const std::vector<std::string>& args, RunnerOptions& o, std::string* error) {
+  auto fail = [&](const std::string& m) {
+    if (error) *error = m;
+    return false;
+  };
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& v) -> bool {
+      if (i + 1 >= args.size()) return false;
+      v = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--print-store") {
+      o.print_store = true;
+    } else if (a == "--log-times") {
+      o.log_times = true;
+    } else if (a == "--content" || a == "--scene" || a == "--data-dir" || a == "--dt" || a == "--seconds" ||
+               a == "--frames" || a == "--script" || a == "--store-seed" || a == "--log" || a == "--seed" ||
+               a == "--trace") {
+      if (!value(v)) return fail(a + " needs a value");
+      double d = 0;
+      int64_t n = 0;
+      if (a == "--content") o.content_dir = v;
+      else if (a == "--scene") o.scene = v;
+      else if (a == "--data-dir") o.data_dir = v;
+      else if (a == "--script") o.script = v;
+      else if (a == "--store-seed") o.store_seed = v;
+      else if (a == "--log") o.log_file = v;
+      else if (a == "--dt") {
+        if (!parse_double(v, d) || !(d > 0 && d <= 1)) return fail("--dt takes seconds, more than 0 and at most 1");
+        o.dt = static_cast<float>(d);
+      } else if (a == "--seconds") {
+        if (!parse_double(v, d) || !(d >= 0)) return fail("--seconds takes a number of seconds, 0 or more");
+        o.seconds = d;
+      } else if (a == "--frames") {
+        if (!parse_int(v, n) || n < 0) return fail("--frames takes a whole number, 0 or more");
+        o.frames = n;
+      } else if (a == "--seed") {
+        if (!parse_int(v, n) || n < 0 || n > UINT32_MAX) return fail("--seed takes a whole number from 0 to 4294967295");
+        o.seed = static_cast<uint32_t>(n);
+      } else if (a == "--trace") {
+        if (v != "services") return fail("--trace takes: services");
+        o.traces.push_back(v);
+      }
+    } else if (a == "--help" || a == "-h") {
+      return fail(runner_usage());
+    } else {
+      return fail("unknown option " + a + "\n" + runner_usage());
+    }
+  }
+  return true;
+}
+
+int run_skyrope(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  RunnerOptions options;
+  std::string error;
+  if (!parse_runner_options(args, options, &error)) {
+    std::fprintf(stderr, "skyrope: %s\n", error.c_str());
+    return 2;
+  }
+  return run_skyrope(options);
+}
+
+int run_skyrope(const RunnerOptions& in) {
+  RunnerOptions o = in;
+  auto refuse = [](const std::string& message) {
+    std::fprintf(stderr, "skyrope: %s\n", message.c_str());
+    return 2;
+  };
+  if (!o.headless) return refuse("a window needs a display build; run with --headless");
+  if (o.content_dir.empty()) o.content_dir = default_content_dir();
+  if (o.data_dir.empty()) o.data_dir = default_data_dir();
+
+  // The log: standard output or a file, with real-time stamps when asked.
+  std::unique_ptr<std::ofstream> log_file;
+  if (!o.log_file.empty()) {
+    log_file = std::make_unique<std::ofstream>(o.log_file, std::ios::out | std::ios::trunc);
+    if (!*log_file) return refuse("cannot write the log file " + o.log_file.string());
+  }
+  World* world_for_log = nullptr;
+  set_log_sink([&](std::string_view line) {
+    std::string text;
+    if (o.log_times) {
+      char stamp[32];
+      std::snprintf(stamp, sizeof stamp, "%.2f\t", world_for_log ? world_for_log->clock().real_time() : 0.0);
+      text = stamp;
+    }
+    text.append(line);
+    text.push_back('\n');
+    if (log_file) {
+      *log_file << text;
+      log_file->flush();
+    } else {
+      std::fwrite(text.data(), 1, text.size(), stdout);
+      std::fflush(stdout);
+    }
+  });
+  struct RestoreLog {
+    ~RestoreLog() { set_log_sink({}); }
+  } restore_log;
+
+  register_all_types();
+  Script script;
+  std::string error;
+  if (!o.script.empty() && !script.load(o.script, &error)) return refuse(error);
+  nlohmann::json seed_values;
+  if (!o.store_seed.empty()) {
+    std::ifstream in(o.store_seed);
+    if (!in) return refuse("cannot read the store seed " + o.store_seed.string());
+    seed_values = nlohmann::json::parse(in, nullptr, false);
+    if (seed_values.is_discarded() || !seed_values.is_object())
+      return refuse(o.store_seed.string() + ": expected a JSON object of keys");
+  }
+
+  std::error_code ec;
+  std::filesystem::create_directories(o.data_dir, ec);
+  KeyValueStore store;
+  store.open(o.data_dir / "progress.db");  // a damaged or unwritable store is reported and play goes on
+  if (!seed_values.is_null() && !write_store_values(store, seed_values, &error))
+    return refuse(o.store_seed.string() + ": " + error);
+
+  WorldOptions wo;
+  wo.content_dir = o.content_dir;
+  wo.store = &store;
+  wo.seed = o.seed;
+  World world(wo);
+  world_for_log = &world;
+  if (!world.scenes().load_build_list(o.content_dir / "build.json", &error)) return refuse(error);
+  if (world.scenes().build_list().empty()) return refuse((o.content_dir / "build.json").string() + ": no scenes");
+
+  std::string first = o.scene.empty() ? world.scenes().build_list().front() : o.scene;
+  if (int64_t index = 0; !o.scene.empty() && parse_int(o.scene, index)) {
+    if (index < 0 || index >= static_cast<int64_t>(world.scenes().build_list().size()))
+      return refuse("no scene with build index " + o.scene);
+    first = world.scenes().build_list()[static_cast<size_t>(index)];
+  }
+  world.add_frame_hook(FramePhase::AfterInput, [&] { script.run_due(world, world.clock().real_time()); });
+  if (!world.scenes().load_now(first, &error)) return refuse(error);
+
+  for (int64_t frame = 0;; ++frame) {
+    if (o.frames && frame >= *o.frames) break;
+    if (o.seconds && world.clock().real_time() + 1e-9 >= *o.seconds) break;
+    world.step_frame(o.dt);
+    if (script.quit_requested()) break;
+  }
+
+  store.save();
+  if (o.print_store) {
+    debug_log("--- store");
+    debug_log(store_as_json(store).dump());
+  }
+  store.close();
+  return 0;
+}
+
+}  // namespace sky

@@ -1,0 +1,40 @@
+#pragma once
+// The skyrope runner: command line, start-up, the frame loop (window or
+// headless), the automation script, and the exit report.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sky {
+
+struct RunnerOptions {
+  bool headless = false;
+  std::filesystem::path content_dir;  ///< empty: found next to the binary or in the source tree
+  std::string scene;                  ///< name or build index; empty: build index 0
+  std::filesystem::path data_dir;     ///< empty: $XDG_DATA_HOME/skyrope or ~/.local/share/skyrope
+  float dt = 1.0f / 60;
+  std::optional<double> seconds;
+  std::optional<int64_t> frames;
+  std::filesystem::path script;
+  std::filesystem::path store_seed;
+  bool print_store = false;
+  std::filesystem::path log_file;
+  bool log_times = false;
+  uint32_t seed = 1;
+  std::vector<std::string> traces;  ///< e.g. "services"
+};
+
+/// Parses the command line. Returns false with one message in `error`.
+bool parse_runner_options(const std::vector<std::string>& args, RunnerOptions& out, std::string* error);
+
+/// The text of --help.
+std::string runner_usage();
+
+/// Runs the game; returns the process exit status (0 normal end, 2 bad
+/// options or unreadable content).
+int run_skyrope(int argc, char** argv);
+int run_skyrope(const RunnerOptions& options);
+
+}  // namespace sky

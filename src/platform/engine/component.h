@@ -1,0 +1,110 @@
+#pragma once
+// Components live on scene objects. Behaviours add the lifecycle callbacks
+// and an enabled flag; plain components (colliders, widgets) only hold data.
+#include <string>
+#include <string_view>
+
+#include "platform/engine/handle.h"
+#include "platform/engine/math.h"
+
+namespace sky {
+
+class GameObject;
+class Transform;
+class World;
+struct TypeInfo;
+struct Sequence;
+class Collider;
+class Input;
+class KeyValueStore;
+class Clock;
+
+class Component : public Object {
+public:
+  ~Component() override;
+
+  GameObject& game_object() const { return *object_; }
+  Transform& transform() const;
+  World& world() const;
+  /// The registered type, or null for a type that never registered.
+  const TypeInfo* type_info() const { return type_; }
+  const std::string& type_name() const;
+
+  /// Behaviours can be switched off; plain components are always enabled.
+  virtual bool is_enabled() const { return true; }
+  /// Active in hierarchy and enabled: the state Update runs in.
+  bool is_active_and_enabled() const;
+
+  template <class T> T* get_component() const;
+
+  // Conveniences every game component uses.
+  const Clock& time() const;
+  Input& input() const;
+  KeyValueStore& store() const;
+
+  /// Runs the operation `op` of this component after `seconds` of game time
+  /// (or real time). It runs once, also if the object is inactive by then,
+  /// and is dropped when the component is destroyed.
+  void invoke(std::string_view op, float seconds, bool real_time = false);
+  void cancel_invoke(std::string_view op = {});  ///< all when op is empty
+  bool is_invoking(std::string_view op = {}) const;
+
+  /// Starts a timed sequence: it runs at once up to its first wait.
+  /// Returns an id usable with stop_sequence (0 when it ended at once).
+  uint64_t start_sequence(Sequence sequence);
+  /// Starts the sequence registered under `name`, with an optional argument.
+  uint64_t start_sequence(std::string_view name);
+  void stop_sequence(uint64_t id);
+  void stop_all_sequences();
+
+  /// Hooks the frame loop calls on behaviours; no-ops for plain components.
+  virtual void on_awake() {}
+  virtual void on_enable() {}
+  virtual void on_disable() {}
+  virtual void on_destroy() {}
+
+private:
+  friend class World;
+  friend class GameObject;
+  GameObject* object_ = nullptr;
+  const TypeInfo* type_ = nullptr;
+};
+
+/// A component with the lifecycle: Awake, OnEnable, Start, FixedUpdate,
+/// Update, LateUpdate, OnDisable, OnDestroy, and trigger/root-motion notices.
+class Behaviour : public Component {
+public:
+  bool is_enabled() const override { return enabled_; }
+  bool enabled() const { return enabled_; }
+  void set_enabled(bool on);
+
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void FixedUpdate() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  virtual void OnTriggerEnter(Collider&) {}
+  virtual void OnTriggerStay(Collider&) {}
+  virtual void OnTriggerExit(Collider&) {}
+  /// The animator moved this object by `delta_position` (world space) this
+  /// frame; a behaviour that takes root motion applies it here.
+  /// Returns false when it does not take root motion (the engine then moves the object).
+  virtual bool OnAnimatorMove(const Vec3& /*delta_position*/, const Quat& /*delta_rotation*/) { return false; }
+
+  void on_awake() final { Awake(); }
+  void on_enable() final { OnEnable(); }
+  void on_disable() final { OnDisable(); }
+  void on_destroy() final { OnDestroy(); }
+
+private:
+  friend class World;
+  friend class SceneLoader;
+  bool enabled_ = true;
+  bool started_ = false;
+  bool in_update_list_ = false;
+};
+
+}  // namespace sky

@@ -1,0 +1,233 @@
+#include "platform/engine/scene_manager.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/engine/log.h"
+#include "platform/engine/scene_loader.h"
+#include "platform/engine/world.h"
+#include "platform/store/kv_store.h"
+
+namespace sky {
+
+using Json = nlohmann::json;
+
+SceneManager::SceneManager(World& world) : world_(world) {
+  layer_names_.assign(32, "");
+  layer_names_[0] = "Default";
+}
+
+static bool parse_json_file(const std::filesystem::path& path, const std::string& label, Json& out, std::string* error) {
+  std::ifstream in(path);
+  if (!in) {
+    if (error) *error = label + ": cannot read " + path.string();
+    return false;
+  }
+  std::stringstream ss;
+  ss << in.rdbuf();
+  try {
+    out = Json::parse(ss.str());
+  } catch (const Json::parse_error& e) {
+    if (error) *error = label + ": bad JSON at byte " + std::to_string(e.byte) + ": " + e.what();
+    return false;
+  }
+  return true;
+}
+
+bool SceneManager::load_build_list(const std::filesystem::path& file, std::string* error) {
+  Json doc;
+  if (!parse_json_file(file, file.string(), doc, error)) return false;
+  auto bad = [&](const std::string& why) {
+    if (error) *error = file.string() + ": " + why;
+    return false;
+  };
+  if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array())
+    return bad("expected {\"scenes\": [names in build order]}");
+  std::vector<std::string> scenes;
+  for (auto& s : doc["scenes"]) {
+    if (!s.is_string()) return bad("every scene name must be a string");
+    scenes.push_back(s.get<std::string>());
+  }
+  std::vector<std::string> layers(32, "");
+  layers[0] = "Default";
+  if (doc.contains("layers")) {
+    if (!doc["layers"].is_array() || doc["layers"].size() > 32) return bad("\"layers\" must be an array of at most 32 names");
+    for (size_t i = 0; i < doc["layers"].size(); ++i) {
+      if (!doc["layers"][i].is_string()) return bad("every layer name must be a string");
+      layers[i] = doc["layers"][i].get<std::string>();
+    }
+  }
+  build_list_ = std::move(scenes);
+  layer_names_ = std::move(layers);
+  return true;
+}
+
+void SceneManager::set_build_list(std::vector<std::string> scenes) { build_list_ = std::move(scenes); }
+
+int SceneManager::layer_by_name(std::string_view name) const {
+  for (size_t i = 0; i < layer_names_.size(); ++i)
+    if (!layer_names_[i].empty() && layer_names_[i] == name) return static_cast<int>(i);
+  return -1;
+}
+
+int SceneManager::build_index_of(std::string_view name) const {
+  for (size_t i = 0; i < build_list_.size(); ++i)
+    if (build_list_[i] == name) return static_cast<int>(i);
+  return -1;
+}
+
+std::filesystem::path SceneManager::scene_path(std::string_view name) const {
+  return world_.content_dir() / "scenes" / (std::string(name) + ".json");
+}
+
+bool SceneManager::read_scene(const std::string& name, Json& doc, std::string& label, std::string* error) const {
+  if (build_index_of(name) < 0) {
+    if (error) *error = "scene \"" + name + "\" is not in the build list";
+    return false;
+  }
+  label = "scenes/" + name + ".json";
+  return parse_json_file(scene_path(name), label, doc, error);
+}
+
+void SceneManager::load(std::string_view name) {
+  if (build_index_of(name) < 0) {
+    debug_log("scene \"" + std::string(name) + "\" is not in the build list");
+    return;
+  }
+  pending_ = Pending{std::string(name), nullptr};
+}
+
+void SceneManager::load(int index) {
+  if (index < 0 || index >= static_cast<int>(build_list_.size())) {
+    debug_log("no scene with build index " + std::to_string(index));
+    return;
+  }
+  load(build_list_[static_cast<size_t>(index)]);
+}
+
+std::shared_ptr<SceneLoadOperation> SceneManager::load_async(std::string_view name) {
+  auto op = std::make_shared<SceneLoadOperation>();
+  op->scene = std::string(name);
+  if (build_index_of(name) < 0) {
+    debug_log("scene \"" + std::string(name) + "\" is not in the build list");
+    op->failed = op->done = true;
+    return op;
+  }
+  async_.push_back(Async{op, Json(), "", 0});
+  return op;
+}
+
+std::shared_ptr<SceneLoadOperation> SceneManager::load_async(int index) {
+  if (index < 0 || index >= static_cast<int>(build_list_.size())) {
+    debug_log("no scene with build index " + std::to_string(index));
+    auto op = std::make_shared<SceneLoadOperation>();
+    op->failed = op->done = true;
+    return op;
+  }
+  return load_async(build_list_[static_cast<size_t>(index)]);
+}
+
+void SceneManager::update_background() {
+  // The file is read in the first frame after the request; the switch
+  // happens at the end of a later frame, once activation is allowed.
+  for (auto& a : async_) {
+    if (a.frames++ == 0) {
+      std::string error;
+      if (!read_scene(a.op->scene, a.doc, a.label, &error)) {
+        debug_log(error);
+        a.op->failed = a.op->done = true;
+        continue;
+      }
+      a.op->progress = 0.9f;
+    }
+  }
+  std::erase_if(async_, [](const Async& a) { return a.op->failed; });
+}
+
+void SceneManager::run_pending_switch() {
+  if (pending_) {
+    Pending p = std::move(*pending_);
+    pending_.reset();
+    async_.clear();  // a plain load supersedes background ones
+    std::string error;
+    Json doc;
+    std::string label;
+    if (!read_scene(p.name, doc, label, &error) || !switch_to(p.name, doc, label, &error)) debug_log(error);
+    return;
+  }
+  for (size_t i = 0; i < async_.size(); ++i) {
+    Async& a = async_[i];
+    if (a.frames < 2 || !a.op->allow_activation) continue;
+    Async ready = std::move(a);
+    async_.clear();  // the first ready load wins; the others are dropped
+    std::string error;
+    if (!switch_to(ready.op->scene, ready.doc, ready.label, &error)) {
+      debug_log(error);
+      ready.op->failed = true;
+    }
+    ready.op->progress = 1;
+    ready.op->done = true;
+    return;
+  }
+}
+
+bool SceneManager::load_now(std::string_view name, std::string* error) {
+  Json doc;
+  std::string label;
+  const std::string n(name);
+  if (!read_scene(n, doc, label, error)) return false;
+  return switch_to(n, doc, label, error);
+}
+
+bool SceneManager::load_text_now(const std::string& text, const std::string& name, std::string* error) {
+  Json doc;
+  const std::string label = "scenes/" + name + ".json";
+  try {
+    doc = Json::parse(text);
+  } catch (const Json::parse_error& e) {
+    if (error) *error = label + ": bad JSON at byte " + std::to_string(e.byte) + ": " + e.what();
+    return false;
+  }
+  return switch_to(name, doc, label, error);
+}
+
+bool SceneManager::switch_to(const std::string& name, const Json& doc, const std::string& label, std::string* error) {
+  if (doc.is_object() && doc.contains("render")) {
+    const Json& r = doc["render"];
+    if (!r.is_object() || (r.contains("skybox") && !(r["skybox"].is_string() || r["skybox"].is_null()))) {
+      if (error) *error = label + ": \"render\" must be {\"skybox\": \"material:name\"}";
+      return false;
+    }
+  }
+  // The new scene's objects are created first, with no lifecycle yet, so a
+  // bad file leaves the running scene untouched; the old objects go just
+  // before the new ones wake up.
+  const int old_handle = scene_handle_;
+  const int new_handle = scene_handle_ + 1;
+  std::string load_error;
+  auto unload_old = [&](GameObject*) {
+    for (auto& s : world_.systems_) s->before_scene_unload();
+    world_.unload_scene_objects(new_handle);
+    world_.store().save();
+  };
+  scene_handle_ = new_handle;
+  if (!SceneLoader::load(world_, doc, label, new_handle, nullptr, nullptr, &load_error, unload_old)) {
+    scene_handle_ = old_handle;
+    if (error) *error = load_error;
+    return false;
+  }
+  active_name_ = name;
+  active_settings_ = Json::object();
+  for (auto& [k, v] : doc.items())
+    if (k != "objects") active_settings_[k] = v;
+  world_.render_settings().skybox = MaterialRef{};
+  if (doc.contains("render") && doc["render"].contains("skybox") && doc["render"]["skybox"].is_string()) {
+    std::string s = doc["render"]["skybox"].get<std::string>();
+    if (s.rfind("material:", 0) == 0) s = s.substr(9);
+    world_.render_settings().skybox.name = s;
+  }
+  for (auto& s : world_.systems_) s->scene_loaded();
+  return true;
+}
+
+}  // namespace sky

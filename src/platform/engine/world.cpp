@@ -1,0 +1,650 @@
+#include "platform/engine/world.h"
+
+#include <algorithm>
+#include <fstream>
+
+#include "platform/engine/log.h"
+#include "platform/engine/scene_loader.h"
+#include "platform/store/kv_store.h"
+
+namespace sky {
+
+namespace detail {
+void begin_wait(Sequence::promise_type& p, WaitKind kind, double amount) {
+  p.wait = kind;
+  p.until = 0;
+  if (p.world) {
+    const Clock& c = p.world->clock();
+    p.frame = c.frame_count();
+    if (kind == WaitKind::GameSeconds) p.until = c.time() + amount;
+    if (kind == WaitKind::RealSeconds) p.until = c.real_time() + amount;
+  }
+}
+}  // namespace detail
+
+World::World(WorldOptions options) : options_(std::move(options)), random_(options_.seed) {
+  register_engine_types();
+  if (options_.store) {
+    store_ = options_.store;
+  } else {
+    own_store_ = std::make_unique<KeyValueStore>();
+    store_ = own_store_.get();
+  }
+  scenes_ = std::make_unique<SceneManager>(*this);
+}
+
+World::~World() {
+  // Objects first (their OnDestroy may still reach systems), then systems.
+  for (auto& s : sequences_)
+    if (s.handle) s.handle.destroy();
+  sequences_.clear();
+  for (auto& o : objects_)
+    if (o && !o->transform().parent()) destroy_now(*o);
+  objects_.clear();
+  systems_.clear();
+}
+
+// ------------------------------------------------------------ objects
+
+GameObject& World::create_object(std::string name, Transform* parent) {
+  auto owned = std::unique_ptr<GameObject>(new GameObject());
+  GameObject& o = *owned;
+  o.world_ = this;
+  o.name_ = std::move(name);
+  o.scene_ = scenes_->active_scene_handle();
+  objects_.push_back(std::move(owned));
+  o.attach(std::make_unique<Transform>(), nullptr);
+  if (parent) {
+    o.transform_->parent_ = parent;
+    parent->children_.push_back(o.transform_);
+  }
+  o.refresh_activity();
+  return o;
+}
+
+void World::destroy(GameObject& object, float delay) {
+  if (delay > 0) {
+    delayed_destroys_.push_back({Ref<GameObject>(&object), clock_.time() + delay});
+    return;
+  }
+  if (object.destroy_pending_) return;
+  object.destroy_pending_ = true;
+  pending_destroy_.push_back(Ref<GameObject>(&object));
+}
+
+void World::destroy(Component& component) {
+  if (dynamic_cast<Transform*>(&component)) {
+    destroy(component.game_object());
+    return;
+  }
+  pending_remove_.push_back(Ref<Component>(&component));
+}
+
+void World::dont_destroy_on_load(GameObject& object) {
+  GameObject& root = object.transform().root()->game_object();
+  std::vector<GameObject*> stack{&root};
+  while (!stack.empty()) {
+    GameObject* g = stack.back();
+    stack.pop_back();
+    g->scene_ = -1;
+    for (Transform* c : g->transform().children()) stack.push_back(&c->game_object());
+  }
+}
+
+void World::on_component_attached(Component& c) {
+  if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+    behaviours_.push_back(b);
+    b->in_update_list_ = true;
+    pending_start_.push_back(Ref<Behaviour>(b));
+  }
+  GameObject& o = c.game_object();
+  if (o.awakened_ && o.active_in_hierarchy_ && !o.being_loaded_) {
+    c.on_awake();
+    if (c.is_enabled() && o.active_in_hierarchy_) c.on_enable();
+  }
+}
+
+void World::on_object_activation_changed(GameObject& o, bool now_active) {
+  if (o.being_loaded_) return;
+  if (now_active) {
+    const bool first = !o.awakened_;
+    o.awakened_ = true;
+    // Components added by an Awake run their own lifecycle on attach.
+    const size_t n = o.components_.size();
+    for (size_t i = 0; i < n && i < o.components_.size(); ++i) {
+      Component* c = o.components_[i].get();
+      if (first) c->on_awake();
+      if (!o.active_in_hierarchy_) return;  // an Awake switched it off again
+      if (c->is_enabled()) c->on_enable();
+    }
+  } else {
+    ++o.deactivations_;
+    for (auto& c : o.components_)
+      if (c->is_enabled()) c->on_disable();
+  }
+}
+
+void World::destroy_now(GameObject& object) {
+  // Children first, then the object; each leaves the active hierarchy first.
+  std::vector<Transform*> kids = object.transform().children();
+  for (Transform* k : kids) destroy_now(k->game_object());
+  if (object.active_in_hierarchy_ && object.awakened_) {
+    for (auto& c : object.components_)
+      if (c->is_enabled()) c->on_disable();
+  }
+  object.active_in_hierarchy_ = false;
+  ++object.deactivations_;
+  if (object.awakened_)
+    for (auto& c : object.components_) c->on_destroy();
+  object.transform().detach_from_parent();
+  for (auto& c : object.components_)
+    if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->in_update_list_) {
+      auto it = std::find(behaviours_.begin(), behaviours_.end(), b);
+      if (it != behaviours_.end()) *it = nullptr;
+      behaviours_dirty_ = true;
+    }
+  object.components_.clear();  // handles to them read empty from here on
+  auto it = std::find_if(objects_.begin(), objects_.end(), [&](auto& p) { return p.get() == &object; });
+  if (it != objects_.end()) it->reset();
+  behaviours_dirty_ = true;
+}
+
+void World::unload_scene_objects(int keep_scene) {
+  std::vector<Ref<GameObject>> old;
+  for (auto& o : objects_)
+    if (o && !o->being_loaded_ && o->scene_ != -1 && o->scene_ != keep_scene && !o->transform().parent())
+      old.emplace_back(o.get());
+  for (auto& r : old)
+    if (GameObject* g = r.get()) destroy_now(*g);
+  // Their delayed calls, sequences and delayed destroys go with them.
+  for (auto* q : {&game_invokes_, &real_invokes_})
+    std::erase_if(*q, [](auto& e) { return !e.second.target; });
+  for (auto& s : sequences_)
+    if (s.handle && !s.owner) {
+      s.handle.destroy();
+      s.handle = {};
+    }
+  std::erase_if(delayed_destroys_, [](auto& d) { return !d.object; });
+  std::erase_if(pending_start_, [](auto& r) { return !r; });
+  purge_dead();
+}
+
+void World::remove_component_now(Component& c) {
+  GameObject& o = c.game_object();
+  if (o.active_in_hierarchy_ && o.awakened_ && c.is_enabled()) c.on_disable();
+  if (o.awakened_) c.on_destroy();
+  if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+    auto it = std::find(behaviours_.begin(), behaviours_.end(), b);
+    if (it != behaviours_.end()) *it = nullptr;
+    behaviours_dirty_ = true;
+  }
+  auto& list = o.components_;
+  list.erase(std::remove_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &c; }), list.end());
+}
+
+// ------------------------------------------------------------ copies
+
+const Json* World::template_document(const TemplateRef& tmpl) {
+  auto it = template_cache_.find(tmpl.name);
+  if (it != template_cache_.end()) return it->second.get();
+  const auto path = options_.content_dir / "templates" / (tmpl.name + ".json");
+  std::ifstream in(path);
+  if (!in) {
+    debug_log("template " + tmpl.name + ": cannot read " + path.string());
+    return nullptr;
+  }
+  auto doc = std::make_unique<Json>(Json::parse(in, nullptr, false));
+  if (doc->is_discarded() || !doc->is_object() || !(*doc)["objects"].is_array() || (*doc)["objects"].empty()) {
+    debug_log(path.string() + ": not a template (a JSON object with a non-empty \"objects\" array)");
+    return nullptr;
+  }
+  const Json* raw = doc.get();
+  template_cache_[tmpl.name] = std::move(doc);
+  return raw;
+}
+
+GameObject* World::instantiate_document(const Json& doc, const std::string& label, Transform* parent,
+                                        const Vec3* position, const Quat* rotation) {
+  std::vector<GameObject*> roots;
+  std::string error;
+  const bool ok = SceneLoader::load(*this, doc, label, scenes_->active_scene_handle(), parent, &roots, &error,
+                                    [&](GameObject* root) {
+                                      if (!root) return;
+                                      if (position) root->transform().set_position(*position);
+                                      if (rotation) root->transform().set_rotation(*rotation);
+                                    });
+  if (!ok) {
+    debug_log(error);
+    return nullptr;
+  }
+  return roots.empty() ? nullptr : roots.front();
+}
+
+GameObject* World::instantiate(const TemplateRef& tmpl, const Vec3& position, const Quat& rotation, Transform* parent) {
+  const Json* doc = template_document(tmpl);
+  if (!doc) return nullptr;
+  return instantiate_document(*doc, "templates/" + tmpl.name + ".json", parent, &position, &rotation);
+}
+
+GameObject* World::instantiate(const TemplateRef& tmpl, Transform* parent) {
+  const Json* doc = template_document(tmpl);
+  if (!doc) return nullptr;
+  return instantiate_document(*doc, "templates/" + tmpl.name + ".json", parent, nullptr, nullptr);
+}
+
+GameObject* World::instantiate(GameObject& original, const Vec3& position, const Quat& rotation, Transform* parent) {
+  const Json doc = SceneLoader::save_subtree(original);
+  return instantiate_document(doc, "copy of " + original.name(), parent, &position, &rotation);
+}
+
+// ------------------------------------------------------------ finding
+
+std::vector<GameObject*> World::roots() const {
+  std::vector<GameObject*> out;
+  for (auto& o : objects_)
+    if (o && !o->being_loaded_ && !o->transform().parent()) out.push_back(o.get());
+  return out;
+}
+
+std::vector<GameObject*> World::all_objects() const {
+  std::vector<GameObject*> out;
+  std::vector<GameObject*> stack;
+  for (GameObject* r : roots()) {
+    stack.push_back(r);
+    while (!stack.empty()) {
+      GameObject* g = stack.back();
+      stack.pop_back();
+      out.push_back(g);
+      const auto& kids = g->transform().children();
+      for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(&(*it)->game_object());
+    }
+  }
+  return out;
+}
+
+static GameObject* find_by_path_from(const std::vector<GameObject*>& roots, std::string_view path, bool active_only) {
+  const auto slash = path.find('/');
+  const std::string_view first = path.substr(0, slash);
+  for (GameObject* r : roots) {
+    if (r->name() != first || r->is_destroy_pending()) continue;
+    if (active_only && !r->active_in_hierarchy()) continue;
+    if (slash == std::string_view::npos) return r;
+    std::vector<GameObject*> kids;
+    for (Transform* c : r->transform().children()) kids.push_back(&c->game_object());
+    if (GameObject* g = find_by_path_from(kids, path.substr(slash + 1), active_only)) return g;
+  }
+  return nullptr;
+}
+
+GameObject* World::find_path(std::string_view path) const { return find_by_path_from(roots(), path, false); }
+
+GameObject* World::find(std::string_view name_or_path) const {
+  if (name_or_path.find('/') != std::string_view::npos) return find_by_path_from(roots(), name_or_path, true);
+  for (GameObject* g : all_objects())
+    if (g->name() == name_or_path && g->active_in_hierarchy() && !g->is_destroy_pending()) return g;
+  return nullptr;
+}
+
+GameObject* World::find_with_tag(std::string_view tag) const {
+  for (auto& o : objects_)
+    if (o && !o->being_loaded_ && !o->destroy_pending_ && o->active_in_hierarchy() && o->tag() == tag) return o.get();
+  return nullptr;
+}
+
+std::vector<GameObject*> World::find_objects_with_tag(std::string_view tag) const {
+  std::vector<GameObject*> out;
+  for (auto& o : objects_)
+    if (o && !o->being_loaded_ && !o->destroy_pending_ && o->active_in_hierarchy() && o->tag() == tag)
+      out.push_back(o.get());
+  return out;
+}
+
+// ------------------------------------------------------------ calls by name
+
+Object* PathContext::resolve(std::string_view text, bool want_component, std::string_view type_name) {
+  Object* o = nullptr;
+  if (text.rfind("@ref:", 0) == 0) {
+    unsigned idx = 0, gen = 0;
+    if (std::sscanf(std::string(text).c_str(), "@ref:%u:%u", &idx, &gen) == 2) o = HandleTable::lookup(idx, gen);
+  } else {
+    o = world_.find_path(text);
+  }
+  if (!o) throw ValueError("nothing named \"" + std::string(text) + "\"");
+  if (want_component) {
+    if (auto* g = dynamic_cast<GameObject*>(o)) {
+      Component* c = type_name.empty() ? nullptr : g->get_component(type_name);
+      if (type_name == "Transform") c = &g->transform();
+      if (!c) throw ValueError("\"" + std::string(text) + "\" has no " + std::string(type_name));
+      return c;
+    }
+  } else if (auto* c = dynamic_cast<Component*>(o)) {
+    return &c->game_object();
+  }
+  return o;
+}
+
+int PathContext::layer_by_name(std::string_view name) const { return world_.scenes().layer_by_name(name); }
+
+std::string object_path(const GameObject& g) {
+  std::string path = g.name();
+  for (const Transform* t = g.transform().parent(); t; t = t->parent()) path = t->game_object().name() + "/" + path;
+  return path;
+}
+
+Json PathWriteContext::reference(const Object* target) {
+  if (auto* g = dynamic_cast<const GameObject*>(target)) return object_path(*g);
+  if (auto* c = dynamic_cast<const Component*>(target))
+    return object_path(c->game_object()) + "/" + (c->type_info() ? c->type_info()->name : std::string("?"));
+  return nullptr;
+}
+
+bool World::call(Component& target, std::string_view op, const Json* arg) {
+  const TypeInfo* t = type_of(target);
+  const OpInfo* info = t ? t->find_op(op, arg ? 1 : 0) : nullptr;
+  if (!info) {
+    debug_log((t ? t->name : std::string("component")) + " has no operation " + std::string(op));
+    return false;
+  }
+  PathContext ctx(*this);
+  Json none;
+  const Json* a = info->arity == 1 ? (arg ? arg : &none) : nullptr;
+  try {
+    info->call(target, a, ctx);
+  } catch (const ValueError& e) {
+    debug_log(t->name + "." + std::string(op) + ": " + e.what());
+    return false;
+  }
+  return true;
+}
+
+int World::send_message(GameObject& object, std::string_view op, const Json* arg) {
+  int n = 0;
+  std::vector<Ref<Component>> targets;
+  for (auto& c : object.components_) targets.emplace_back(c.get());
+  for (auto& r : targets) {
+    Component* c = r.get();
+    if (!c) continue;
+    const TypeInfo* t = type_of(*c);
+    if (!t || !t->find_op(op)) continue;
+    if (call(*c, op, arg)) ++n;
+  }
+  return n;
+}
+
+// ------------------------------------------------------------ delayed calls
+
+void World::invoke(Component& c, std::string_view op, float seconds, bool real_time) {
+  const double due = (real_time ? clock_.real_time() : clock_.time()) + std::max(0.0f, seconds);
+  auto& q = real_time ? real_invokes_ : game_invokes_;
+  q.emplace(std::make_pair(due, invoke_seq_++), DelayedCall{Ref<Component>(&c), std::string(op), clock_.frame_count(), real_time});
+}
+
+void World::cancel_invoke(Component& c, std::string_view op) {
+  for (auto* q : {&game_invokes_, &real_invokes_})
+    for (auto it = q->begin(); it != q->end();) {
+      if (it->second.target.get() == &c && (op.empty() || it->second.op == op))
+        it = q->erase(it);
+      else
+        ++it;
+    }
+}
+
+bool World::is_invoking(const Component& c, std::string_view op) const {
+  for (auto* q : {&game_invokes_, &real_invokes_})
+    for (auto& [k, d] : *q)
+      if (d.target.get() == &c && (op.empty() || d.op == op)) return true;
+  return false;
+}
+
+void World::run_due_invokes() {
+  // Due order over both clocks: take whichever queue's head is earlier in its
+  // own clock; a call scheduled this frame waits for a following frame.
+  auto take = [&](std::multimap<std::pair<double, uint64_t>, DelayedCall>& q, double now) -> bool {
+    for (auto it = q.begin(); it != q.end() && it->first.first <= now; ++it) {
+      if (it->second.frame >= clock_.frame_count()) continue;
+      DelayedCall call = std::move(it->second);
+      q.erase(it);
+      if (Component* c = call.target.get()) this->call(*c, call.op);
+      return true;
+    }
+    return false;
+  };
+  // Bounded: calls scheduled while running are for a following frame.
+  for (int guard = 0; guard < 100000; ++guard) {
+    if (!take(game_invokes_, clock_.time()) && !take(real_invokes_, clock_.real_time())) break;
+  }
+}
+
+// ------------------------------------------------------------ sequences
+
+uint64_t World::start_sequence(Component& owner, Sequence sequence) {
+  Sequence::Handle h = sequence.release();
+  if (!h) return 0;
+  h.promise().world = this;
+  const uint64_t id = next_sequence_id_++;
+  RunningSequence s{id, Ref<Component>(&owner), Ref<GameObject>(&owner.game_object()),
+                    owner.game_object().deactivations_, h};
+  h.resume();
+  if (h.done()) {
+    h.destroy();
+    return 0;
+  }
+  sequences_.push_back(s);
+  return id;
+}
+
+uint64_t World::start_sequence(Component& owner, std::string_view name, const Json* arg) {
+  const TypeInfo* t = type_of(owner);
+  const SequenceInfo* info = t ? t->find_sequence(name) : nullptr;
+  if (!info) {
+    debug_log((t ? t->name : std::string("component")) + " has no sequence " + std::string(name));
+    return 0;
+  }
+  PathContext ctx(*this);
+  try {
+    Json none;
+    return start_sequence(owner, info->make(owner, info->arity ? (arg ? arg : &none) : nullptr, ctx));
+  } catch (const ValueError& e) {
+    debug_log(t->name + "." + std::string(name) + ": " + e.what());
+    return 0;
+  }
+}
+
+void World::stop_sequence(uint64_t id) {
+  for (auto& s : sequences_)
+    if (s.id == id && s.handle) {
+      s.handle.destroy();
+      s.handle = {};
+    }
+}
+
+void World::stop_all_sequences(Component& owner) {
+  for (auto& s : sequences_)
+    if (s.handle && s.owner.get() == &owner) {
+      s.handle.destroy();
+      s.handle = {};
+    }
+}
+
+bool World::is_sequence_running(uint64_t id) const {
+  for (auto& s : sequences_)
+    if (s.id == id && s.handle) return sequence_still_owned(s);
+  return false;
+}
+
+bool World::sequence_still_owned(const RunningSequence& s) const {
+  const GameObject* o = s.object.get();
+  return s.owner && o && o->deactivations_ == s.deactivations && o->active_in_hierarchy();
+}
+
+void World::resume(RunningSequence& s) {
+  Sequence::Handle h = s.handle;
+  h.promise().wait = WaitKind::None;
+  h.resume();
+  if (h.done()) {
+    // The entry may have moved if the sequence started others; find it by id.
+    for (auto& e : sequences_)
+      if (e.id == s.id) e.handle = {};
+    h.destroy();
+  }
+}
+
+void World::run_sequences(WaitKind phase) {
+  const size_t n = sequences_.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (!sequences_[i].handle) continue;
+    if (!sequence_still_owned(sequences_[i])) {
+      sequences_[i].handle.destroy();
+      sequences_[i].handle = {};
+      continue;
+    }
+    auto& p = sequences_[i].handle.promise();
+    bool ready = false;
+    switch (p.wait) {
+      case WaitKind::EndOfFrame:
+        ready = phase == WaitKind::EndOfFrame;
+        break;
+      case WaitKind::FixedStep:
+        ready = phase == WaitKind::FixedStep;
+        break;
+      case WaitKind::None:
+      case WaitKind::NextFrame:
+        ready = phase == WaitKind::NextFrame && clock_.frame_count() > p.frame;
+        break;
+      case WaitKind::GameSeconds:
+        ready = phase == WaitKind::NextFrame && clock_.frame_count() > p.frame && clock_.time() >= p.until;
+        break;
+      case WaitKind::RealSeconds:
+        ready = phase == WaitKind::NextFrame && clock_.frame_count() > p.frame && clock_.real_time() >= p.until;
+        break;
+      case WaitKind::Until:
+        ready = phase == WaitKind::NextFrame && (!p.condition || p.condition());
+        break;
+    }
+    if (ready) {
+      RunningSequence copy = sequences_[i];
+      resume(copy);
+    }
+  }
+}
+
+// ------------------------------------------------------------ frame
+
+void World::add_frame_hook(FramePhase phase, std::function<void()> hook) {
+  (phase == FramePhase::AfterInput ? after_input_hooks_ : end_of_frame_hooks_).push_back(std::move(hook));
+}
+
+void World::run_fixed_steps() {
+  clock_.fixed_accumulator_ += clock_.delta_;
+  // A tiny epsilon so that 0.02 + 0.02 + ... accumulates into whole steps.
+  while (clock_.fixed_accumulator_ + 1e-9 >= Clock::kFixedStep && clock_.scale_ > 0) {
+    clock_.fixed_accumulator_ -= Clock::kFixedStep;
+    clock_.in_fixed_step_ = true;
+    const size_t n = behaviours_.size();
+    for (size_t i = 0; i < n; ++i) {
+      Behaviour* b = behaviours_[i];
+      if (b && b->started_ && b->enabled_ && b->game_object().active_in_hierarchy_) b->FixedUpdate();
+    }
+    run_sequences(WaitKind::FixedStep);
+    for (auto& s : systems_) s->physics_step(Clock::kFixedStep);
+    clock_.in_fixed_step_ = false;
+  }
+  if (clock_.scale_ <= 0) clock_.fixed_accumulator_ = 0;
+}
+
+void World::run_start_and_update() {
+  if (!pending_start_.empty()) {
+    std::vector<Ref<Behaviour>> pending;
+    pending.swap(pending_start_);
+    for (auto& r : pending) {
+      Behaviour* b = r.get();
+      if (!b || b->started_) continue;
+      if (!b->is_active_and_enabled() || b->game_object().is_destroy_pending()) {
+        pending_start_.push_back(r);  // starts once it is active and enabled
+        continue;
+      }
+      b->started_ = true;
+      b->Start();
+    }
+  }
+  const size_t n = behaviours_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Behaviour* b = behaviours_[i];
+    if (b && b->started_ && b->enabled_ && b->game_object().active_in_hierarchy_) b->Update();
+  }
+}
+
+void World::step_frame(float real_delta) {
+  // 1. Time.
+  clock_.begin_frame(real_delta);
+  // 2. Input (and the runner's script, the phone services' callbacks).
+  input_.begin_frame(clock_.real_time());
+  for (auto& h : after_input_hooks_) h();
+  for (auto& s : systems_) s->after_input();
+  scenes_->update_background();
+  // 3. Physics steps.
+  run_fixed_steps();
+  // 4. Start, then Update.
+  run_start_and_update();
+  for (auto& s : systems_) s->after_update();
+  // 5. Delayed calls; delayed destroys that are due.
+  run_due_invokes();
+  for (auto it = delayed_destroys_.begin(); it != delayed_destroys_.end();) {
+    if (clock_.time() >= it->due) {
+      if (GameObject* g = it->object.get()) destroy(*g);
+      it = delayed_destroys_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  // 6. Sequences whose wait is over.
+  run_sequences(WaitKind::NextFrame);
+  // 7. Animators (root motion is handed over inside).
+  for (auto& s : systems_) s->animate(clock_.delta_);
+  // 8. LateUpdate.
+  {
+    const size_t n = behaviours_.size();
+    for (size_t i = 0; i < n; ++i) {
+      Behaviour* b = behaviours_[i];
+      if (b && b->started_ && b->enabled_ && b->game_object().active_in_hierarchy_) b->LateUpdate();
+    }
+  }
+  // 9. Render.
+  if (options_.window)
+    for (auto& s : systems_) s->render();
+  // 10. End of frame.
+  finish_frame();
+}
+
+void World::finish_frame() {
+  run_sequences(WaitKind::EndOfFrame);
+  // Destroys and removals requested by OnDestroy handlers run in the same pass.
+  for (int guard = 0; guard < 64 && (!pending_destroy_.empty() || !pending_remove_.empty()); ++guard) {
+    std::vector<Ref<Component>> removes;
+    removes.swap(pending_remove_);
+    for (auto& r : removes)
+      if (Component* c = r.get()) remove_component_now(*c);
+    std::vector<Ref<GameObject>> destroys;
+    destroys.swap(pending_destroy_);
+    for (auto& r : destroys)
+      if (GameObject* g = r.get()) destroy_now(*g);
+  }
+  for (auto& h : end_of_frame_hooks_) h();
+  for (auto& s : systems_) s->end_of_frame();
+  scenes_->run_pending_switch();
+  purge_dead();
+  if (store_) store_->tick(clock_.real_time());
+}
+
+void World::purge_dead() {
+  if (behaviours_dirty_) {
+    behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
+    objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
+    behaviours_dirty_ = false;
+  }
+  sequences_.erase(std::remove_if(sequences_.begin(), sequences_.end(),
+                                  [](const RunningSequence& s) { return !s.handle; }),
+                   sequences_.end());
+}
+
+}  // namespace sky

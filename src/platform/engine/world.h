@@ -1,0 +1,256 @@
+#pragma once
+// The world: every scene object, the frame loop, the clock, delayed calls,
+// sequences, messages, templates and the scene manager. One per run (or per
+// test); the engine areas (physics, navigation, animation, rendering, the
+// phone services) plug in as systems.
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "platform/engine/assets.h"
+#include "platform/engine/clock.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/random.h"
+#include "platform/engine/reflection.h"
+#include "platform/engine/scene_manager.h"
+#include "platform/engine/sequence.h"
+#include "platform/input/input.h"
+
+namespace sky {
+
+class KeyValueStore;
+
+/// An engine area driven by the frame loop. Hooks run in the order systems
+/// were added; each is called at its place in the frame order.
+class System {
+public:
+  virtual ~System() = default;
+  virtual void after_input() {}               ///< after input polling, before physics
+  virtual void physics_step(float /*dt*/) {}  ///< per fixed step, after FixedUpdate
+  virtual void after_update() {}              ///< after Update (navigation crowds)
+  virtual void animate(float /*dt*/) {}       ///< animators advance
+  virtual void render() {}                    ///< window mode only
+  virtual void end_of_frame() {}              ///< after deferred destroys
+  virtual void scene_loaded() {}              ///< a scene's objects exist and are awake
+  virtual void before_scene_unload() {}       ///< the old scene is about to go
+};
+
+/// Where the runner and tests hook into a frame.
+enum class FramePhase { AfterInput, EndOfFrame };
+
+/// The scene's render settings (the sky material).
+struct RenderSettings {
+  MaterialRef skybox;
+};
+
+struct WorldOptions {
+  std::filesystem::path content_dir;  ///< content/ folder (templates, scenes, build list)
+  KeyValueStore* store = nullptr;     ///< progress store; an in-memory one when null
+  uint32_t seed = 1;
+  bool window = false;                ///< a window is open (render hooks run)
+};
+
+class World {
+public:
+  explicit World(WorldOptions options = {});
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // ---- objects
+  /// A new active root object (or child of `parent`), awake at once.
+  GameObject& create_object(std::string name = "GameObject", Transform* parent = nullptr);
+  /// Destroys at the end of this frame (or after `delay` game seconds).
+  void destroy(GameObject& object, float delay = 0);
+  /// Removes a component at the end of this frame.
+  void destroy(Component& component);
+  /// The object's root stays alive across scene loads.
+  void dont_destroy_on_load(GameObject& object);
+
+  /// Copies a template (or a live object's subtree) with all components and
+  /// field values; references inside the copied subtree are remapped to the
+  /// copies, those outside are kept. Returns null (and logs) on a bad template.
+  GameObject* instantiate(const TemplateRef& tmpl, const Vec3& position, const Quat& rotation,
+                          Transform* parent = nullptr);
+  GameObject* instantiate(const TemplateRef& tmpl, Transform* parent = nullptr);
+  GameObject* instantiate(GameObject& original, const Vec3& position, const Quat& rotation,
+                          Transform* parent = nullptr);
+
+  // ---- finding
+  /// Active object by name, or by a path "Root/Child/Grandchild".
+  GameObject* find(std::string_view name_or_path) const;
+  /// Object by path from a root, active or not, first in hierarchy order.
+  GameObject* find_path(std::string_view path) const;
+  GameObject* find_with_tag(std::string_view tag) const;  ///< active only
+  std::vector<GameObject*> find_objects_with_tag(std::string_view tag) const;
+  template <class T> T* find_object_of_type(bool include_inactive = false) const;
+  template <class T> std::vector<T*> find_objects_of_type(bool include_inactive = false) const;
+  /// Root objects in creation order.
+  std::vector<GameObject*> roots() const;
+  /// Every object in hierarchy order (roots in creation order, children in order).
+  std::vector<GameObject*> all_objects() const;
+
+  // ---- frame
+  /// One whole frame with `real_delta` seconds of real time.
+  void step_frame(float real_delta);
+  Clock& clock() { return clock_; }
+  const Clock& clock() const { return clock_; }
+  Input& input() { return input_; }
+  KeyValueStore& store() { return *store_; }
+  Random& random() { return random_; }
+  RenderSettings& render_settings() { return render_settings_; }
+  const std::filesystem::path& content_dir() const { return options_.content_dir; }
+  bool has_window() const { return options_.window; }
+  void add_frame_hook(FramePhase phase, std::function<void()> hook);
+
+  // ---- operations by name
+  /// Calls operation `op` of `target`. False (one log line) when it has none
+  /// or the argument does not fit.
+  bool call(Component& target, std::string_view op, const Json* arg = nullptr);
+  /// Calls `op` on every component of `object` that has an operation of that name.
+  int send_message(GameObject& object, std::string_view op, const Json* arg = nullptr);
+
+  // ---- delayed calls and sequences (components use their own wrappers)
+  void invoke(Component& c, std::string_view op, float seconds, bool real_time);
+  void cancel_invoke(Component& c, std::string_view op);
+  bool is_invoking(const Component& c, std::string_view op) const;
+  uint64_t start_sequence(Component& owner, Sequence sequence);
+  uint64_t start_sequence(Component& owner, std::string_view name, const Json* arg = nullptr);
+  void stop_sequence(uint64_t id);
+  void stop_all_sequences(Component& owner);
+  bool is_sequence_running(uint64_t id) const;
+
+  // ---- scenes
+  SceneManager& scenes() { return *scenes_; }
+
+  // ---- systems
+  template <class S> S& system() {
+    if (S* s = find_system<S>()) return *s;
+    auto owned = std::make_unique<S>(*this);
+    S* raw = owned.get();
+    systems_.push_back(std::move(owned));
+    system_index_[std::type_index(typeid(S))] = raw;
+    return *raw;
+  }
+  template <class S> S* find_system() const {
+    auto it = system_index_.find(std::type_index(typeid(S)));
+    return it == system_index_.end() ? nullptr : static_cast<S*>(it->second);
+  }
+
+  /// A template document (cached after the first read); null and one log line when bad.
+  const Json* template_document(const TemplateRef& tmpl);
+
+  /// Engine internals used by GameObject/Component; not for game code.
+  void on_component_attached(Component& c);
+  void on_object_activation_changed(GameObject& o, bool now_active);
+  /// Destroys every object of the scenes other than `keep_scene`, except kept ones.
+  void unload_scene_objects(int keep_scene);
+
+private:
+  friend class SceneManager;
+  friend class SceneLoader;
+  struct DelayedCall {
+    Ref<Component> target;
+    std::string op;
+    int64_t frame;
+    bool real_time;
+  };
+  struct RunningSequence {
+    uint64_t id;
+    Ref<Component> owner;
+    Ref<GameObject> object;
+    uint32_t deactivations;  // the object's deactivation count at start
+    Sequence::Handle handle;
+  };
+  struct DelayedDestroy {
+    Ref<GameObject> object;
+    double due;
+  };
+
+  void resume(RunningSequence& s);
+  bool sequence_still_owned(const RunningSequence& s) const;
+  void run_sequences(WaitKind kind);
+  void run_due_invokes();
+  void run_start_and_update();
+  void run_fixed_steps();
+  void finish_frame();
+  void purge_dead();
+  void destroy_now(GameObject& object);
+  void remove_component_now(Component& c);
+  GameObject* instantiate_document(const Json& doc, const std::string& label, Transform* parent,
+                                   const Vec3* position, const Quat* rotation);
+
+  WorldOptions options_;
+  Clock clock_;
+  Input input_;
+  Random random_;
+  RenderSettings render_settings_;
+  std::unique_ptr<KeyValueStore> own_store_;
+  KeyValueStore* store_ = nullptr;
+  std::unique_ptr<SceneManager> scenes_;
+
+  std::vector<std::unique_ptr<GameObject>> objects_;  // creation order
+  std::vector<Behaviour*> behaviours_;                // creation order, null when removed
+  std::vector<Ref<Behaviour>> pending_start_;
+  std::vector<Ref<GameObject>> pending_destroy_;
+  std::vector<Ref<Component>> pending_remove_;
+  std::vector<DelayedDestroy> delayed_destroys_;
+  std::multimap<std::pair<double, uint64_t>, DelayedCall> game_invokes_;
+  std::multimap<std::pair<double, uint64_t>, DelayedCall> real_invokes_;
+  uint64_t invoke_seq_ = 0;
+  std::vector<RunningSequence> sequences_;
+  uint64_t next_sequence_id_ = 1;
+  bool behaviours_dirty_ = false;
+  std::vector<std::unique_ptr<System>> systems_;
+  std::map<std::type_index, System*> system_index_;
+  std::vector<std::function<void()>> after_input_hooks_;
+  std::vector<std::function<void()>> end_of_frame_hooks_;
+  std::map<std::string, std::unique_ptr<Json>, std::less<>> template_cache_;
+};
+
+/// Resolves values at run time (script calls, bindings): live handles
+/// ("@ref:i:g") and object paths from a root ("Canvas/Panel/Button").
+class PathContext final : public ReadContext {
+public:
+  explicit PathContext(World& w) : world_(w) {}
+  Object* resolve(std::string_view text, bool want_component, std::string_view type_name) override;
+  int layer_by_name(std::string_view name) const override;
+
+private:
+  World& world_;
+};
+
+/// Writes references as object paths (for printing values).
+class PathWriteContext final : public WriteContext {
+public:
+  Json reference(const Object* target) override;
+};
+
+/// The path of names from the object's root down to it, joined by '/'.
+std::string object_path(const GameObject& g);
+
+template <class T> T* World::find_object_of_type(bool include_inactive) const {
+  for (auto& o : objects_) {
+    if (o->destroy_pending_ || o->being_loaded_) continue;
+    if (!include_inactive && !o->active_in_hierarchy()) continue;
+    if (auto* t = o->get_component<T>()) return t;
+  }
+  return nullptr;
+}
+
+template <class T> std::vector<T*> World::find_objects_of_type(bool include_inactive) const {
+  std::vector<T*> out;
+  for (auto& o : objects_) {
+    if (o->destroy_pending_ || o->being_loaded_) continue;
+    if (!include_inactive && !o->active_in_hierarchy()) continue;
+    for (auto* t : o->get_components<T>()) out.push_back(t);
+  }
+  return out;
+}
+
+}  // namespace sky

@@ -1,0 +1,34 @@
+#include "platform/render/camera.h"
+
+#include "platform/engine/game_object.h"
+#include "platform/engine/world.h"
+
+namespace sky {
+
+Camera* Camera::main(const World& world) {
+  Camera* best = nullptr;
+  for (GameObject* g : world.find_objects_with_tag("MainCamera"))
+    for (Camera* c : g->get_components<Camera>())
+      if (c->enabled() && (!best || c->depth > best->depth)) best = c;
+  return best;
+}
+
+void register_render_types() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  register_component<Camera>("Camera")
+      .field("fieldOfView", &Camera::fieldOfView)
+      .field("nearClipPlane", &Camera::nearClipPlane)
+      .field("farClipPlane", &Camera::farClipPlane)
+      .field("depth", &Camera::depth)
+      .field("backgroundColor", &Camera::backgroundColor);
+  register_enum<LightType>({{"Directional", LightType::Directional}, {"Point", LightType::Point}, {"Spot", LightType::Spot}});
+  register_component<Light>("Light")
+      .field("type", &Light::type)
+      .field("color", &Light::color)
+      .field("intensity", &Light::intensity)
+      .field("range", &Light::range);
+}
+
+}  // namespace sky

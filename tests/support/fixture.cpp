@@ -1,0 +1,77 @@
+#include "support/fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <unistd.h>
+
+#include "app/register_types.h"
+
+namespace sky::test {
+
+TempDir::TempDir() {
+  static std::atomic<int> counter{0};
+  path_ = std::filesystem::temp_directory_path() /
+          ("skyrope-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+  std::filesystem::remove_all(path_);
+  std::filesystem::create_directories(path_);
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
+}
+
+std::filesystem::path source_content_dir() { return SKY_SOURCE_CONTENT_DIR; }
+
+TestWorld::TestWorld() : TestWorld(Options{}) {}
+
+TestWorld::TestWorld(Options options) {
+  register_all_types();
+  if (options.content_dir.empty()) options.content_dir = source_content_dir();
+  if (options.open_store) store_.open(store_file());
+  WorldOptions wo;
+  wo.content_dir = options.content_dir;
+  wo.store = &store_;
+  wo.seed = options.seed;
+  world_ = std::make_unique<World>(wo);
+  std::string error;
+  const auto build = options.content_dir / "build.json";
+  if (std::filesystem::exists(build) && !world_->scenes().load_build_list(build, &error)) ADD_FAILURE() << error;
+}
+
+TestWorld::~TestWorld() {
+  world_.reset();
+  store_.close();
+}
+
+bool TestWorld::load_scene_text(const std::string& json, const std::string& name) {
+  std::string error;
+  if (world_->scenes().build_index_of(name) < 0) {
+    auto list = world_->scenes().build_list();
+    list.push_back(name);
+    world_->scenes().set_build_list(list);
+  }
+  const bool ok = world_->scenes().load_text_now(json, name, &error);
+  if (!ok) ADD_FAILURE() << error;
+  return ok;
+}
+
+bool TestWorld::load_scene(const std::string& name) {
+  std::string error;
+  const bool ok = world_->scenes().load_now(name, &error);
+  if (!ok) ADD_FAILURE() << error;
+  return ok;
+}
+
+void TestWorld::step(int frames, float dt) {
+  for (int i = 0; i < frames; ++i) world_->step_frame(dt);
+}
+
+void TestWorld::step_seconds(double seconds, float dt) {
+  const int frames = static_cast<int>(std::ceil(seconds / dt - 1e-6));
+  step(frames, dt);
+}
+
+}  // namespace sky::test

@@ -1,0 +1,72 @@
+#pragma once
+// The test fixture: a world with every type registered, a progress store in
+// a fresh temporary folder, the log captured, and frames stepped by hand.
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/engine/game_object.h"
+#include "platform/engine/log.h"
+#include "platform/engine/world.h"
+#include "platform/store/kv_store.h"
+
+namespace sky::test {
+
+/// A temporary folder removed when the fixture ends.
+class TempDir {
+public:
+  TempDir();
+  ~TempDir();
+  const std::filesystem::path& path() const { return path_; }
+
+private:
+  std::filesystem::path path_;
+};
+
+/// The content folder of the source tree.
+std::filesystem::path source_content_dir();
+
+class TestWorld {
+public:
+  struct Options {
+    std::filesystem::path content_dir;  ///< default: the source tree's content/
+    uint32_t seed = 1;
+    bool open_store = true;             ///< a SQLite store in the temp folder
+  };
+  TestWorld();
+  explicit TestWorld(Options options);
+  ~TestWorld();
+
+  World& world() { return *world_; }
+  KeyValueStore& store() { return store_; }
+  LogCapture& log() { return log_; }
+  const std::filesystem::path& temp_dir() const { return temp_.path(); }
+  std::filesystem::path store_file() const { return temp_.path() / "progress.db"; }
+
+  /// Loads a scene document given as text, as scene `name`; fails the test on a fault.
+  bool load_scene_text(const std::string& json, const std::string& name = "Test");
+  /// Loads a scene of the build list by name; fails the test on a fault.
+  bool load_scene(const std::string& name);
+
+  /// Steps `frames` frames of `dt` real seconds each.
+  void step(int frames = 1, float dt = 1.0f / 60);
+  /// Steps whole frames of `dt` until `seconds` of real time have passed.
+  void step_seconds(double seconds, float dt = 1.0f / 60);
+
+  void press(const std::string& button) { world_->input().press(button); }
+  void set_axis(const std::string& axis, float v) { world_->input().set_axis(axis, v); }
+
+  GameObject* find(const std::string& path) { return world_->find_path(path); }
+  template <class T> T* component(const std::string& path) {
+    GameObject* g = find(path);
+    return g ? g->get_component<T>() : nullptr;
+  }
+
+private:
+  TempDir temp_;
+  LogCapture log_;
+  KeyValueStore store_;
+  std::unique_ptr<World> world_;
+};
+
+}  // namespace sky::test
