@@ -9,6 +9,7 @@
 #include <optional>
 #include <set>
 #include <system_error>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/engine/log.h"
@@ -27,7 +28,7 @@ constexpr const char* kCreateTable =
     "key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value) WITHOUT ROWID";
 constexpr const char* kSelectAll = "SELECT key, type, value FROM progress";
 constexpr const char* kUpsert = "INSERT OR REPLACE INTO progress (key, type, value) VALUES (?1, ?2, ?3)";
-constexpr const char* kErase = "DELETE FROM progress WHERE key = ?1";
+constexpr const char* kDelete = "DELETE FROM progress WHERE key = ?1";
 
 constexpr std::string_view kIntType = "int";
 constexpr std::string_view kFloatType = "float";
@@ -96,7 +97,10 @@ bool is_damage(int rc) {
 }  // namespace
 
 struct KeyValueStore::Impl {
-  Entries values;
+  Entries values;  ///< the truth for every read; sorted for entries()
+  // Hashed view of `values` for the per-frame reads: its keys point into the
+  // map's nodes, which never move while the entry lives.
+  std::unordered_map<std::string_view, Value*> index;
   std::set<std::string, std::less<>> dirty;  ///< keys written or deleted since the last save
   std::optional<double> oldest_unsaved;       ///< real time of the first tick that saw unsaved writes
   bool save_failing = false;                  ///< the last save failed and has been reported
@@ -104,7 +108,7 @@ struct KeyValueStore::Impl {
   fs::path path;
   sqlite3* db = nullptr;
   sqlite3_stmt* upsert = nullptr;
-  sqlite3_stmt* erase = nullptr;
+  sqlite3_stmt* delete_row = nullptr;
   sqlite3_stmt* begin = nullptr;
   sqlite3_stmt* commit = nullptr;
   sqlite3_stmt* rollback = nullptr;
@@ -115,18 +119,36 @@ struct KeyValueStore::Impl {
     if (dirty.find(key) == dirty.end()) dirty.emplace(key);
   }
 
+  Value* find(std::string_view key) const {
+    auto it = index.find(key);
+    return it == index.end() ? nullptr : it->second;
+  }
+
+  void rebuild_index() {
+    index.clear();
+    for (auto& [key, value] : values) index.emplace(key, &value);
+  }
+
   template <class T>
   void write(std::string_view key, T&& value) {
     using Kind = std::decay_t<T>;
-    auto it = values.find(key);
-    if (it == values.end()) {
-      values.emplace(std::string(key), Value(std::in_place_type<Kind>, std::forward<T>(value)));
-    } else {
+    if (Value* current = find(key)) {
       // Components rewrite the same value every frame; that costs no disk work.
-      if (const Kind* current = std::get_if<Kind>(&it->second); current && *current == value) return;
-      it->second.template emplace<Kind>(std::forward<T>(value));
+      if (const Kind* same = std::get_if<Kind>(current); same && *same == value) return;
+      current->template emplace<Kind>(std::forward<T>(value));
+    } else {
+      auto it = values.emplace(std::string(key), Value(std::in_place_type<Kind>, std::forward<T>(value))).first;
+      index.emplace(it->first, &it->second);
     }
     mark_dirty(key);
+  }
+
+  void erase(std::string_view key) {
+    auto it = values.find(key);
+    if (it == values.end()) return;
+    mark_dirty(key);  // first: `key` may view the very node erased below
+    index.erase(key);
+    values.erase(it);
   }
 
   Attempt fail(int rc) {
@@ -215,7 +237,7 @@ struct KeyValueStore::Impl {
       return fail(rc);
 
     const std::pair<sqlite3_stmt**, const char*> statements[] = {
-        {&upsert, kUpsert}, {&erase, kErase}, {&begin, "BEGIN IMMEDIATE"},
+        {&upsert, kUpsert}, {&delete_row, kDelete}, {&begin, "BEGIN IMMEDIATE"},
         {&commit, "COMMIT"}, {&rollback, "ROLLBACK"}};
     for (auto [stmt, sql] : statements)
       if (int rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr); rc != SQLITE_OK)
@@ -269,7 +291,7 @@ struct KeyValueStore::Impl {
   }
 
   void disconnect(bool checkpoint) {
-    for (sqlite3_stmt** stmt : {&upsert, &erase, &begin, &commit, &rollback}) {
+    for (sqlite3_stmt** stmt : {&upsert, &delete_row, &begin, &commit, &rollback}) {
       sqlite3_finalize(*stmt);
       *stmt = nullptr;
     }
@@ -293,13 +315,13 @@ struct KeyValueStore::Impl {
   }
 
   int write_row(const std::string& key) {
-    auto it = values.find(key);
-    if (it == values.end()) {
-      int rc = bind_key(erase, key);
-      return rc == SQLITE_OK ? step(erase) : rc;
+    const Value* found = find(key);
+    if (!found) {
+      int rc = bind_key(delete_row, key);
+      return rc == SQLITE_OK ? step(delete_row) : rc;
     }
     int rc = bind_key(upsert, key);
-    const Value& v = it->second;
+    const Value& v = *found;
     auto bind_type = [&](std::string_view type) {
       return sqlite3_bind_text(upsert, 2, type.data(), static_cast<int>(type.size()), SQLITE_STATIC);
     };
@@ -351,8 +373,10 @@ struct KeyValueStore::Impl {
     fs::path base = with_suffix(path, ".damaged-" + local_timestamp());
     fs::path candidate = base;
     std::error_code ec;
-    for (int n = 2; fs::exists(candidate, ec) || fs::exists(with_suffix(candidate, "-wal"), ec); ++n)
-      candidate = with_suffix(base, "-" + std::to_string(n));
+    for (int n = 2; fs::exists(candidate, ec) || fs::exists(with_suffix(candidate, "-wal"), ec); ++n) {
+      candidate = with_suffix(base, "-");
+      candidate += std::to_string(n);
+    }
     return candidate;
   }
 
@@ -375,6 +399,7 @@ struct KeyValueStore::Impl {
   bool open(const fs::path& file) {
     path = file;
     values.clear();
+    index.clear();
     dirty.clear();
     oldest_unsaved.reset();
     save_failing = false;
@@ -407,6 +432,7 @@ struct KeyValueStore::Impl {
       debug_log("Progress database " + printable_path(path) + " is " + moved + " and started with an empty store");
     }
     values = std::move(loaded);
+    rebuild_index();
     return true;
   }
 };
@@ -432,27 +458,24 @@ void KeyValueStore::close() {
 bool KeyValueStore::is_open() const { return impl_->db != nullptr; }
 
 int KeyValueStore::get_int(std::string_view key, int fallback) const {
-  auto it = impl_->values.find(key);
-  if (it == impl_->values.end()) return fallback;
-  const int* v = std::get_if<int>(&it->second);
-  return v ? *v : fallback;
+  const Value* v = impl_->find(key);
+  const int* i = v ? std::get_if<int>(v) : nullptr;
+  return i ? *i : fallback;
 }
 
 float KeyValueStore::get_float(std::string_view key, float fallback) const {
-  auto it = impl_->values.find(key);
-  if (it == impl_->values.end()) return fallback;
-  const float* v = std::get_if<float>(&it->second);
-  return v ? *v : fallback;
+  const Value* v = impl_->find(key);
+  const float* f = v ? std::get_if<float>(v) : nullptr;
+  return f ? *f : fallback;
 }
 
 std::string KeyValueStore::get_string(std::string_view key, std::string_view fallback) const {
-  auto it = impl_->values.find(key);
-  if (it != impl_->values.end())
-    if (const auto* v = std::get_if<std::string>(&it->second)) return *v;
-  return std::string(fallback);
+  const Value* v = impl_->find(key);
+  const std::string* s = v ? std::get_if<std::string>(v) : nullptr;
+  return s ? *s : std::string(fallback);
 }
 
-bool KeyValueStore::has_key(std::string_view key) const { return impl_->values.find(key) != impl_->values.end(); }
+bool KeyValueStore::has_key(std::string_view key) const { return impl_->find(key) != nullptr; }
 
 void KeyValueStore::set_int(std::string_view key, int value) { impl_->write(key, value); }
 
@@ -462,12 +485,7 @@ void KeyValueStore::set_string(std::string_view key, std::string_view value) {
   impl_->write(key, std::string(value));
 }
 
-void KeyValueStore::delete_key(std::string_view key) {
-  auto it = impl_->values.find(key);
-  if (it == impl_->values.end()) return;
-  impl_->values.erase(it);
-  impl_->mark_dirty(key);
-}
+void KeyValueStore::delete_key(std::string_view key) { impl_->erase(key); }
 
 void KeyValueStore::save() { impl_->flush(); }
 

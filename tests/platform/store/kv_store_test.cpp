@@ -4,12 +4,13 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cmath>
 #include <fstream>
 #include <limits>
 #include <random>
-#include <regex>
 
 #include "platform/engine/log.h"
 
@@ -55,12 +56,25 @@ public:
     std::ofstream(p, std::ios::binary) << bytes;
   }
 
-  // Files next to the database whose names mark them as moved aside.
+  // Files next to the database named "progress.db.damaged-YYYYMMDD-HHMMSS",
+  // with "-N" after it when that name was taken.
   std::vector<fs::path> moved_aside() const {
-    static const std::regex pattern(R"(progress\.db\.damaged-\d{8}-\d{6}(-\d+)?)");
+    auto dated = [](std::string_view name) {
+      constexpr std::string_view prefix = "progress.db.damaged-";
+      if (!name.starts_with(prefix)) return false;
+      name.remove_prefix(prefix.size());
+      constexpr std::string_view shape = "dddddddd-dddddd";
+      if (name.size() < shape.size()) return false;
+      for (size_t i = 0; i < shape.size(); ++i)
+        if (shape[i] == 'd' ? !std::isdigit(static_cast<unsigned char>(name[i])) : name[i] != '-') return false;
+      name.remove_prefix(shape.size());
+      if (name.empty()) return true;
+      return name.size() > 1 && name[0] == '-' &&
+             std::all_of(name.begin() + 1, name.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
+    };
     std::vector<fs::path> out;
     for (const auto& e : fs::directory_iterator(dir_))
-      if (std::regex_match(e.path().filename().string(), pattern)) out.push_back(e.path());
+      if (dated(e.path().filename().string())) out.push_back(e.path());
     return out;
   }
 
@@ -148,12 +162,14 @@ TEST_F(KvStoreTest, DeletesAreSavedToo) {
   {
     KeyValueStore store;
     ASSERT_TRUE(store.open(db_));
+    store.set_int("a long key that does not fit a short string", 0);
     store.set_int("gone", 1);
     store.set_int("kept", 2);
     store.set_int("never saved", 3);
     store.save();
     store.delete_key("gone");
     store.delete_key("never saved");
+    store.delete_key(store.entries().begin()->first);  // a key that views the entry itself
     EXPECT_FALSE(store.has_key("gone"));
     EXPECT_EQ(store.get_int("gone", -1), -1);
   }  // the destructor saves
