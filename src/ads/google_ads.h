@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/ads/app_open_ad.h"
 #include "platform/ads/banner_view.h"
 #include "platform/ads/consent_information.h"
-#include "platform/ads/app_open_ad.h"
 #include "platform/ads/interstitial_ad.h"
 #include "platform/ads/rewarded_ad.h"
 #include "platform/engine/component.h"
@@ -145,10 +145,12 @@ private:
 
   void RequestBannerSlot(std::shared_ptr<BannerView>& slot, const std::string& unit, AdSize size,
                          AdPosition anchor);
-  void RequestInterstitialSlot(std::shared_ptr<InterstitialAd>& slot, const std::string& unit, bool second);
+  void ShowBannerSlot(std::shared_ptr<BannerView>& slot, void (GoogleAds::*request)(), const char* line);
+  void HideBannerSlot(std::shared_ptr<BannerView>& slot, const char* line);
+  void RequestInterstitialSlot(std::shared_ptr<InterstitialAd>& slot, const std::string& unit,
+                               void (GoogleAds::*closed)());
 
-  /// Bumped on destroy, so SDK callbacks that outlive this component do nothing.
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  friend void register_ads_types();
 };
 
 void register_ads_types();

@@ -1,5 +1,6 @@
 #include "app/register_types.h"
 
+#include "ads/google_ads.h"
 #include "platform/audio/audio_source.h"
 #include "platform/engine/reflection.h"
 #include "platform/render/camera.h"
@@ -12,6 +13,7 @@ void register_all_types() {
   register_ui_types();
   register_audio_types();
   register_render_types();
+  register_ads_types();
 }
 
 }  // namespace sky

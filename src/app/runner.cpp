@@ -11,6 +11,7 @@
 
 #include "app/register_types.h"
 #include "app/script.h"
+#include "platform/ads/services_system.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
 #include "platform/store/kv_store.h"
@@ -199,6 +200,14 @@ int run_skyrope(const RunnerOptions& in) {
     first = world.scenes().build_list()[static_cast<size_t>(index)];
   }
   world.add_frame_hook(FramePhase::AfterInput, [&] { script.run_due(world, world.clock().real_time()); });
+  // The phone services exist before the first scene, so the ad service of the boot scene finds them
+  // configured with this run's data folder (analytics, consent answer, session count).
+  auto& services_system = world.system<ServicesSystem>();
+  services_system.configure(o.data_dir, o.data_dir / "progress.db");
+  PhoneServices& services = services_system.services();
+  for (const auto& trace : o.traces)
+    if (trace == "services") services.set_tracing(true);
+  script.on_ads = [&services](const nlohmann::json& settings) { services.apply_settings(settings); };
   if (!world.scenes().load_now(first, &error)) return refuse(error);
 
   for (int64_t frame = 0;; ++frame) {
@@ -208,6 +217,7 @@ int run_skyrope(const RunnerOptions& in) {
     if (script.quit_requested()) break;
   }
 
+  services.flush();
   store.save();
   if (o.print_store) {
     debug_log("--- store");

@@ -1,0 +1,35 @@
+#include "ads/reward_coins.h"
+
+#include "ads/google_ads.h"
+#include "platform/engine/reflection.h"
+#include "platform/store/kv_store.h"
+
+namespace sky {
+
+void RewardCoins::CoinsReward() {
+  if (GoogleAds* ads = GoogleAds::instance.get()) ads->Showinterstial2(1);
+}
+
+void RewardCoins::Update() {
+  // Only 1 means pending; any other value is left alone.
+  if (store().get_int("coinsR", 0) != 1) return;
+  store().set_int("coins", store().get_int("coins", 0) + 200);
+  if (NoCoinPanel) NoCoinPanel->set_active(false);
+  if (RewardPanel) RewardPanel->set_active(true);
+  invoke("RewardPanelOff", 3);
+  store().set_int("coinsR", 0);
+}
+
+void RewardCoins::RewardPanelOff() {
+  if (RewardPanel) RewardPanel->set_active(false);
+}
+
+void register_reward_coins_type() {
+  register_component<RewardCoins>("RewardCoins")
+      .field("RewardPanel", &RewardCoins::RewardPanel)
+      .field("NoCoinPanel", &RewardCoins::NoCoinPanel)
+      .op("CoinsReward", &RewardCoins::CoinsReward)
+      .op("RewardPanelOff", &RewardCoins::RewardPanelOff);
+}
+
+}  // namespace sky
