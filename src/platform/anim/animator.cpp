@@ -1,0 +1,140 @@
+#include "platform/anim/animator.h"
+
+#include <algorithm>
+
+#include "platform/engine/game_object.h"
+#include "platform/engine/reflection.h"
+#include "platform/engine/transform.h"
+
+namespace sky {
+
+namespace {
+
+Animator::StateInfo to_state_info(const AnimatorStateInfo& s) {
+  return Animator::StateInfo{s.name, s.normalized_time, s.length, s.loop};
+}
+
+}  // namespace
+
+// ---- controller ------------------------------------------------------------
+
+AnimatorRuntime& Animator::runtime() {
+  if (runtime_ && loaded_name_ == controller.name) return *runtime_;
+  world().system<AnimSystem>();  // points the controller cache at this world's content
+  loaded_name_ = controller.name;
+  std::shared_ptr<const AnimatorControllerAsset> asset;
+  if (controller.is_set()) asset = animator_controllers().get(controller.name).asset;  // a bad file logs once there
+  runtime_ = std::make_unique<AnimatorRuntime>(std::move(asset));
+  runtime_->set_speed(speed_);
+  return *runtime_;
+}
+
+bool Animator::has_controller() { return runtime().asset() != nullptr; }
+
+void Animator::set_speed(float s) {
+  speed_ = std::max(0.0f, s);
+  if (runtime_) runtime_->set_speed(speed_);
+}
+
+void Animator::Awake() {
+  runtime();
+  world().system<AnimSystem>().add(*this);
+}
+
+// ---- parameters and states -----------------------------------------------
+
+void Animator::SetFloat(const std::string& name, float value) { runtime().set_float(name, value); }
+void Animator::SetFloat(const std::string& name, float value, float dampTime, float deltaTime) {
+  runtime().set_float(name, value, dampTime, deltaTime);
+}
+void Animator::SetBool(const std::string& name, bool value) { runtime().set_bool(name, value); }
+void Animator::SetInteger(const std::string& name, int value) { runtime().set_int(name, value); }
+void Animator::SetTrigger(const std::string& name) { runtime().set_trigger(name); }
+void Animator::ResetTrigger(const std::string& name) { runtime().reset_trigger(name); }
+float Animator::GetFloat(const std::string& name) { return runtime().get_float(name); }
+bool Animator::GetBool(const std::string& name) { return runtime().get_bool(name); }
+int Animator::GetInteger(const std::string& name) { return runtime().get_int(name); }
+
+void Animator::Play(const std::string& state) { runtime().play(state); }
+void Animator::Play(const std::string& state, int layer, float normalizedTime) {
+  runtime().play(state, layer, normalizedTime);
+}
+void Animator::CrossFade(const std::string& state, float seconds, int layer, float normalizedTimeOffset) {
+  runtime().cross_fade(state, seconds, layer, normalizedTimeOffset);
+}
+Animator::StateInfo Animator::GetCurrentAnimatorStateInfo(int layer) {
+  return to_state_info(runtime().current_state(layer));
+}
+Animator::StateInfo Animator::GetNextAnimatorStateInfo(int layer) { return to_state_info(runtime().next_state(layer)); }
+bool Animator::IsInTransition(int layer) { return runtime().in_transition(layer); }
+int Animator::GetLayerIndex(const std::string& name) { return runtime().layer_index(name); }
+float Animator::GetLayerWeight(int layer) { return runtime().layer_weight(layer); }
+void Animator::SetLayerWeight(int layer, float weight) { runtime().set_layer_weight(layer, weight); }
+
+// ---- advancing -------------------------------------------------------------
+
+void Animator::advance(float dt) {
+  AnimatorRuntime& rt = runtime();
+  rt.set_apply_root_motion(applyRootMotion);
+  const AnimatorRootMotion local = rt.update(dt);
+  const Transform& t = transform();
+  delta_position_ = t.rotation() * local.delta_position;
+  delta_rotation_ = angle_axis_degrees(local.delta_yaw, t.up());
+  if (applyRootMotion) apply_root_motion();
+}
+
+void Animator::apply_root_motion() {
+  // Every behaviour that wants root motion sees it; the object moves by itself only when none took it.
+  bool taken = false;
+  const auto& comps = game_object().components();
+  for (size_t i = 0; i < comps.size(); ++i) {
+    auto* b = dynamic_cast<Behaviour*>(comps[i].get());
+    if (!b || b == this || !b->is_active_and_enabled()) continue;
+    if (b->OnAnimatorMove(delta_position_, delta_rotation_)) taken = true;
+  }
+  if (taken) return;
+  Transform& t = transform();
+  t.set_position_and_rotation(t.position() + delta_position_, delta_rotation_ * t.rotation());
+}
+
+// ---- system ----------------------------------------------------------------
+
+AnimSystem::AnimSystem(World& world) : world_(world) {
+  if (world_.content_dir().empty()) return;
+  const auto dir = world_.content_dir() / "animators";
+  // Only a change of folder drops the parsed controllers (and their once-only error lines).
+  if (animator_controllers().directory() != dir) animator_controllers().set_directory(dir);
+}
+
+void AnimSystem::add(Animator& animator) {
+  Ref<Animator> r(&animator);
+  if (std::find(animators_.begin(), animators_.end(), r) == animators_.end()) animators_.push_back(r);
+}
+
+void AnimSystem::animate(float dt) {
+  // A stopped clock freezes every animator: no clip time, no transitions, no root motion.
+  if (dt <= 0) return;
+  std::erase_if(animators_, [](const Ref<Animator>& r) { return !r; });
+  const size_t n = animators_.size();  // animators created by a root-motion handler start next frame
+  for (size_t i = 0; i < n; ++i) {
+    Animator* a = animators_[i].get();
+    if (a && a->is_active_and_enabled() && !a->game_object().is_destroy_pending()) a->advance(dt);
+  }
+}
+
+// ---- registration ----------------------------------------------------------
+
+void register_anim_types() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  register_component<Animator>("Animator")
+      .field("controller", &Animator::controller)
+      .field("applyRootMotion", &Animator::applyRootMotion)
+      .property("speed", &Animator::speed, &Animator::set_speed)
+      .op("SetTrigger", &Animator::SetTrigger)
+      .op("ResetTrigger", &Animator::ResetTrigger)
+      .op("Play", static_cast<void (Animator::*)(const std::string&)>(&Animator::Play));
+}
+
+}  // namespace sky

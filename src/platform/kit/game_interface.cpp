@@ -1,0 +1,13 @@
+#include "platform/kit/game_interface.h"
+
+#include "platform/engine/reflection.h"
+#include "platform/engine/transform.h"
+
+namespace sky {
+
+void register_game_interface_type() {
+  register_record<MapSettings>("MapSettings").field("minimapPlane", &MapSettings::minimapPlane);
+  register_component<GameInterface>("GameInterface").field("mapSettings", &GameInterface::mapSettings);
+}
+
+}  // namespace sky

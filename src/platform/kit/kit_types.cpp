@@ -1,0 +1,18 @@
+#include "platform/kit/kit_types.h"
+
+#include "platform/kit/follow_camera.h"
+#include "platform/kit/game_interface.h"
+#include "platform/kit/third_person_user_control.h"
+
+namespace sky {
+
+void register_kit_types() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  register_third_person_user_control_type();
+  register_follow_camera_type();
+  register_game_interface_type();
+}
+
+}  // namespace sky

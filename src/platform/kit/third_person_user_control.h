@@ -1,0 +1,46 @@
+#pragma once
+// The player's input controller: every physics step it turns the stick (or
+// the keyboard axes) into a camera-relative move and hands it, with crouch
+// and jump, to the CharacterMover on its object. Switched off (enabled =
+// false) it sends nothing, e.g. while the player crawls on a wall.
+#include "platform/engine/component.h"
+
+namespace sky {
+
+class CharacterMover;
+
+/// Where the move axes come from.
+enum class ControlMode { Joystick, Keyboard };
+
+class ThirdPersonUserControl : public Behaviour {
+public:
+  // Virtual axes and buttons read, by control mode.
+  static constexpr const char* kJoystickHorizontal = "HorizontalJoystick";  ///< on-screen stick, -1..1
+  static constexpr const char* kJoystickVertical = "VerticalJoystick";
+  static constexpr const char* kKeyboardHorizontal = "Horizontal";  ///< keyboard axes, -1..1
+  static constexpr const char* kKeyboardVertical = "Vertical";
+  static constexpr const char* kCrouchButton = "Crouch";  ///< held
+  static constexpr const char* kJumpButton = "Jump";      ///< went down
+
+  ControlMode controlMode = ControlMode::Joystick;
+
+  /// The move of the last physics step (world space, length up to 1); zero before the first.
+  const Vec3& last_move() const { return move_; }
+
+  void Update() override;
+  void FixedUpdate() override;
+  void OnDisable() override;
+
+private:
+  Vec3 move_{0};
+  bool jump_ = false;  // latched from a button-down in Update until the next physics step
+};
+
+/// World-space move on the ground plane from stick axes `h` (right) and `v` (forward),
+/// relative to the heading of `camera_forward` (world axes when it has no heading).
+/// Clamped to length 1.
+Vec3 camera_relative_move(float h, float v, const Vec3* camera_forward);
+
+void register_third_person_user_control_type();
+
+}  // namespace sky

@@ -1,0 +1,176 @@
+// The city kit in scenes: the input controller feeding the character once per
+// physics step, the follow camera, the game interface's minimap plane.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/reflection.h"
+#include "platform/kit/character_mover.h"
+#include "platform/kit/follow_camera.h"
+#include "platform/kit/game_interface.h"
+#include "platform/kit/third_person_user_control.h"
+#include "support/fixture.h"
+
+namespace sky {
+namespace {
+
+using test::TestWorld;
+
+/// A character that records every Move it is handed.
+class RecordingMover : public Behaviour, public CharacterMover {
+public:
+  struct Call {
+    Vec3 move;
+    bool crouch;
+    bool jump;
+    bool in_physics_step;
+  };
+  std::vector<Call> calls;
+  void Move(const Vec3& move, bool crouch, bool jump) override {
+    calls.push_back({move, crouch, jump, time().in_fixed_step()});
+  }
+};
+
+/// The player with the controller; a main camera facing +x, pitched down, when `with_camera`.
+void load_player(TestWorld& tw, bool with_camera, const char* mode = "Joystick") {
+  static bool registered = [] {
+    register_component<RecordingMover>("RecordingMover");
+    return true;
+  }();
+  (void)registered;
+  std::string scene = R"({"objects": [
+    {"id": "p", "name": "Player", "tag": "Player",
+     "components": [{"type": "ThirdPersonUserControl", "controlMode": ")" + std::string(mode) + R"("},
+                    {"type": "RecordingMover"}]})";
+  if (with_camera)
+    scene += R"(, {"id": "cam", "name": "Cam", "tag": "MainCamera", "rotation": [30, 90, 0],
+                  "components": [{"type": "Camera"}]})";
+  scene += "]}";
+  ASSERT_TRUE(tw.load_scene_text(scene));
+  tw.step(1, 0.02f);  // Start; physics steps reach the controller from the next frame
+}
+
+/// Presses `button` inside the next frame, after input polling, as the runner's script and
+/// the devices do (a press made between frames is cleared by the next frame's polling).
+void press_next_frame(TestWorld& tw, const std::string& button) {
+  auto pending = std::make_shared<bool>(true);
+  tw.world().add_frame_hook(FramePhase::AfterInput, [&tw, button, pending] {
+    if (*pending) tw.world().input().press(button);
+    *pending = false;
+  });
+}
+
+TEST(ThirdPersonUserControl, MovesOncePerPhysicsStepRelativeToTheCamera) {
+  struct Case {
+    const char* name;
+    bool camera;
+    const char* mode;
+    float h, v;             // joystick axes
+    float key_h, key_v;     // keyboard axes
+    bool crouch;
+    Vec3 expected;
+  };
+  const float d = 0.70710678f;
+  const Case cases[] = {
+      {"stick forward goes along the camera heading", true, "Joystick", 0, 1, 0, 0, false, {1, 0, 0}},
+      {"stick right goes to the camera's right", true, "Joystick", 1, 0, 0, 0, false, {0, 0, -1}},
+      {"diagonal is clamped to length 1", true, "Joystick", 1, 1, 0, 0, false, {d, 0, -d}},
+      {"no camera: world axes", false, "Joystick", 1, 1, 0, 0, false, {d, 0, d}},
+      {"keyboard mode ignores the stick", false, "Keyboard", 1, 0, 0, -1, true, {0, 0, -1}},
+      {"crouch is held", false, "Joystick", 0, 0, 0, 0, true, {0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestWorld tw;
+    load_player(tw, c.camera, c.mode);
+    auto* mover = tw.component<RecordingMover>("Player");
+    tw.set_axis("HorizontalJoystick", c.h);
+    tw.set_axis("VerticalJoystick", c.v);
+    tw.set_axis("Horizontal", c.key_h);
+    tw.set_axis("Vertical", c.key_v);
+    tw.world().input().set_button("Crouch", c.crouch);
+    mover->calls.clear();
+
+    tw.step(5, 0.02f);  // one physics step each
+    tw.step(4, 0.01f);  // one every other frame
+    ASSERT_EQ(mover->calls.size(), 7u);
+    for (const auto& call : mover->calls) {
+      EXPECT_TRUE(call.in_physics_step);
+      EXPECT_NEAR(call.move.x, c.expected.x, 1e-5f);
+      EXPECT_NEAR(call.move.y, 0, 1e-5f);
+      EXPECT_NEAR(call.move.z, c.expected.z, 1e-5f);
+      EXPECT_EQ(call.crouch, c.crouch);
+      EXPECT_FALSE(call.jump);
+    }
+  }
+}
+
+TEST(ThirdPersonUserControl, JumpIsLatchedToTheNextPhysicsStepOnce) {
+  TestWorld tw;
+  load_player(tw, true);
+  auto* mover = tw.component<RecordingMover>("Player");
+  mover->calls.clear();
+
+  press_next_frame(tw, "Jump");
+  tw.step(1, 0.02f);  // the step runs before Update sees the press
+  tw.step(1, 0.005f);  // no physics step: the jump waits
+  tw.step(4, 0.02f);
+  ASSERT_EQ(mover->calls.size(), 5u);
+  EXPECT_FALSE(mover->calls[0].jump);
+  EXPECT_TRUE(mover->calls[1].jump);
+  for (size_t i = 2; i < mover->calls.size(); ++i) EXPECT_FALSE(mover->calls[i].jump) << i;
+}
+
+TEST(ThirdPersonUserControl, SwitchedOffItSendsNothing) {
+  TestWorld tw;
+  load_player(tw, true);
+  auto* control = tw.component<ThirdPersonUserControl>("Player");
+  auto* mover = tw.component<RecordingMover>("Player");
+  tw.set_axis("VerticalJoystick", 1);
+  control->set_enabled(false);
+  mover->calls.clear();
+  press_next_frame(tw, "Jump");
+  tw.step(10, 0.02f);
+  EXPECT_TRUE(mover->calls.empty());
+
+  control->set_enabled(true);
+  tw.step(3, 0.02f);
+  ASSERT_EQ(mover->calls.size(), 3u);
+  EXPECT_FALSE(mover->calls[0].jump) << "a press while off is not kept";
+  EXPECT_NEAR(mover->calls[0].move.x, 1, 1e-5f);
+}
+
+TEST(FollowCamera, KeepsBehindTheTargetOffsetAndMapPlaneIsReadFromTheScene) {
+  TestWorld tw;
+  ASSERT_TRUE(tw.load_scene_text(R"({"objects": [
+    {"id": "p", "name": "Player", "position": [10, 0, 5]},
+    {"id": "cam", "name": "Cam", "tag": "MainCamera",
+     "components": [{"type": "Camera"},
+                    {"type": "FollowCamera", "target": "#p/Transform", "targetOffset": [0, 2, 0],
+                     "distance": 4, "yaw": 0, "pitch": 0, "smoothing": 5}]},
+    {"id": "plane", "name": "MapPlane", "position": [0, 40, 0]},
+    {"id": "gi", "name": "Game", "components": [{"type": "GameInterface",
+       "mapSettings": {"minimapPlane": "#plane/Transform"}}]}
+  ]})"));
+  tw.step(1);
+  Transform& cam = tw.find("Cam")->transform();
+  EXPECT_NEAR(glm::distance(cam.position(), Vec3(10, 2, 1)), 0, 1e-4f) << "the first frame snaps";
+  EXPECT_NEAR(glm::dot(cam.forward(), Vec3(0, 0, 1)), 1, 1e-4f);
+
+  tw.find("Player")->transform().set_position({10, 0, 15});
+  tw.step(1);
+  const float z = cam.position().z;
+  EXPECT_GT(z, 1);
+  EXPECT_LT(z, 11) << "eases toward the target";
+  tw.step_seconds(3);
+  EXPECT_NEAR(cam.position().z, 11, 1e-3f);
+
+  auto* gi = tw.world().find_object_of_type<GameInterface>();
+  ASSERT_TRUE(gi && gi->minimap_plane());
+  EXPECT_FLOAT_EQ(gi->minimap_plane()->position().y, 40);
+}
+
+}  // namespace
+}  // namespace sky
