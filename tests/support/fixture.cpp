@@ -36,6 +36,10 @@ TestWorld::TestWorld(Options options) {
   wo.store = &store_;
   wo.seed = options.seed;
   world_ = std::make_unique<World>(wo);
+  world_->add_frame_hook(FramePhase::AfterInput, [this] {
+    for (auto& b : pending_presses_) world_->input().press(b);
+    pending_presses_.clear();
+  });
   std::string error;
   const auto build = options.content_dir / "build.json";
   if (std::filesystem::exists(build) && !world_->scenes().load_build_list(build, &error)) ADD_FAILURE() << error;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
@@ -53,7 +54,9 @@ public:
   /// Steps whole frames of `dt` until `seconds` of real time have passed.
   void step_seconds(double seconds, float dt = 1.0f / 60);
 
-  void press(const std::string& button) { world_->input().press(button); }
+  /// Presses a virtual button in the next frame, after input is polled (as a
+  /// device or the runner's script would): down in that frame, up the one after.
+  void press(const std::string& button) { pending_presses_.push_back(button); }
   void set_axis(const std::string& axis, float v) { world_->input().set_axis(axis, v); }
 
   GameObject* find(const std::string& path) { return world_->find_path(path); }
@@ -67,6 +70,7 @@ private:
   LogCapture log_;
   KeyValueStore store_;
   std::unique_ptr<World> world_;
+  std::vector<std::string> pending_presses_;
 };
 
 }  // namespace sky::test
