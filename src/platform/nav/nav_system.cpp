@@ -1,0 +1,176 @@
+#include "platform/nav/nav_system.h"
+
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/engine/game_object.h"
+#include "platform/engine/log.h"
+#include "platform/nav/nav_mesh_agent.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/mesh_collider.h"
+#include "platform/physics/rigidbody.h"
+
+namespace sky {
+
+namespace {
+
+glm::mat4 world_matrix(const Transform& t) {
+  return glm::translate(glm::mat4(1.0f), t.position()) * glm::mat4_cast(t.rotation());
+}
+
+// Solid shapes other than meshes enter the mesh as their bounding boxes:
+// agents walk on and around them, which is all the navmesh needs.
+void add_shape(NavGeometry& g, const glm::mat4& world, const Shape& s) {
+  const glm::mat4 m = world * glm::translate(glm::mat4(1.0f), s.center) * glm::mat4_cast(s.rotation);
+  switch (s.kind) {
+    case ShapeKind::Box: g.add_box(m, s.size * 0.5f); break;
+    case ShapeKind::Sphere: g.add_box(m, Vec3(s.radius)); break;
+    case ShapeKind::Capsule: g.add_box(m, Vec3(s.radius, s.height * 0.5f, s.radius)); break;
+    case ShapeKind::Mesh:
+      if (s.mesh) g.add_mesh(m, s.mesh->vertices, s.mesh->indices);
+      break;
+  }
+}
+
+float setting(const Json& nav, const char* key, float fallback) {
+  if (!nav.contains(key)) return fallback;
+  const Json& v = nav[key];
+  if (!v.is_number() || !(v.get<double>() > 0)) {
+    debug_log(std::string("navigation: \"") + key + "\" must be a positive number; using " + std::to_string(fallback));
+    return fallback;
+  }
+  return v.get<float>();
+}
+
+}  // namespace
+
+NavSystem::NavSystem(World& world) : world_(world) {}
+
+void NavSystem::add(NavMeshAgent& a) {
+  a.applied_ = a.params();
+  a.id_ = nav_.add_agent(a.transform().position(), a.applied_);
+  a.written_ = Vec3(std::numeric_limits<float>::quiet_NaN());
+  agents_.emplace_back(&a);
+}
+
+void NavSystem::remove(NavMeshAgent& a) {
+  nav_.remove_agent(a.id_);
+  a.id_ = {};
+  std::erase_if(agents_, [&](auto& r) { return !r || r.get() == &a; });
+}
+
+NavBuildSettings NavSystem::scene_settings() const {
+  NavBuildSettings s;
+  const Json& all = world_.scenes().active_settings();
+  if (!all.is_object() || !all.contains("navigation")) return s;
+  const Json& nav = all["navigation"];
+  if (!nav.is_object()) {
+    debug_log("navigation: the scene's \"navigation\" must be an object; using the defaults");
+    return s;
+  }
+  s.agent_radius = setting(nav, "agentRadius", s.agent_radius);
+  s.agent_height = setting(nav, "agentHeight", s.agent_height);
+  s.agent_max_climb = setting(nav, "agentClimb", s.agent_max_climb);
+  s.agent_max_slope = setting(nav, "agentSlope", s.agent_max_slope);
+  s.cell_size = setting(nav, "cellSize", s.cell_size);
+  s.cell_height = setting(nav, "cellHeight", s.cell_height);
+  s.max_agent_radius = std::max(s.max_agent_radius, s.agent_radius);
+  return s;
+}
+
+NavGeometry NavSystem::collect_geometry() const {
+  NavGeometry g;
+  for (Collider* c : world_.find_objects_of_type<Collider>()) {
+    if (!c->enabled() || c->isTrigger || c->attachedRigidbody()) continue;
+    const Transform& t = c->transform();
+    add_shape(g, world_matrix(t), c->shape(t.lossy_scale()));
+  }
+  return g;
+}
+
+bool NavSystem::rebuild() {
+  stale_ = false;
+  const NavBuildSettings settings = scene_settings();
+  const NavGeometry g = collect_geometry();
+  if (g.indices.empty()) {
+    nav_.clear_mesh();
+    return false;
+  }
+  return nav_.build(g.vertices, g.indices, settings);
+}
+
+void NavSystem::ensure_mesh() {
+  if (stale_) rebuild();
+}
+
+void NavSystem::scene_loaded() { rebuild(); }
+
+// Settings edited since the last step reach the crowd agent.
+void NavSystem::sync_agent(NavMeshAgent& a) {
+  const NavAgentParams p = a.params();
+  const NavAgentParams& was = a.applied_;
+  if (p.speed != was.speed || p.acceleration != was.acceleration || p.radius != was.radius ||
+      p.height != was.height || p.stopping_distance != was.stopping_distance) {
+    nav_.set_params(a.id_, p);
+    a.applied_ = p;
+  }
+}
+
+void NavSystem::after_update() {
+  ensure_mesh();
+  std::erase_if(agents_, [](auto& r) { return !r; });
+  const float dt = world_.clock().delta_time();
+  if (dt <= 0) return;
+  for (auto& r : agents_) sync_agent(*r);
+  nav_.update(dt);
+  for (auto& r : agents_) {
+    NavMeshAgent& a = *r;
+    Transform& t = a.transform();
+    if (a.updatePosition) {
+      const Vec3 here = t.position();
+      const bool moved_by_others = !glm::all(glm::lessThan(glm::abs(here - a.written_), Vec3(1e-5f)));
+      if (moved_by_others) {
+        // Root motion or a rigid body moves this object: it leads, the agent
+        // slides after it along the mesh, and the object keeps its height
+        // (physics owns that) but not a step off the mesh.
+        nav_.set_position(a.id_, here);
+        const Vec3 on_mesh = nav_.position(a.id_);
+        a.written_ = Vec3(on_mesh.x, here.y, on_mesh.z);
+      } else {
+        a.written_ = nav_.position(a.id_);
+      }
+      if (!glm::all(glm::equal(a.written_, here))) t.set_position(a.written_);
+    }
+    if (a.updateRotation) {
+      Vec3 v = nav_.velocity(a.id_);
+      v.y = 0;
+      if (glm::dot(v, v) > 1e-6f) {
+        const Quat want = look_rotation(glm::normalize(v));
+        const Quat now = t.rotation();
+        const float angle = glm::degrees(glm::angle(glm::inverse(now) * want));
+        const float step = a.angularSpeed * dt;
+        t.set_rotation(angle <= step || angle <= 0 ? want : glm::slerp(now, want, step / angle));
+      }
+    }
+  }
+}
+
+void register_nav_types() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  register_component<NavMeshAgent>("NavMeshAgent")
+      .field("speed", &NavMeshAgent::speed)
+      .field("acceleration", &NavMeshAgent::acceleration)
+      .field("angularSpeed", &NavMeshAgent::angularSpeed)
+      .field("stoppingDistance", &NavMeshAgent::stoppingDistance)
+      .field("radius", &NavMeshAgent::radius)
+      .field("height", &NavMeshAgent::height)
+      .field("updatePosition", &NavMeshAgent::updatePosition)
+      .field("updateRotation", &NavMeshAgent::updateRotation)
+      .field("isStopped", &NavMeshAgent::isStopped)
+      .op("ResetPath", &NavMeshAgent::ResetPath);
+}
+
+}  // namespace sky

@@ -1,0 +1,51 @@
+#pragma once
+// The engine side of navigation: one NavWorld whose mesh is built from the
+// scene's static colliders when a scene loads, and the crowd stepped after
+// Update with the frame's game delta.
+#include <vector>
+
+#include "platform/engine/world.h"
+#include "platform/nav/nav_geometry.h"
+#include "platform/nav/nav_world.h"
+
+namespace sky {
+
+class NavMeshAgent;
+
+class NavSystem : public System {
+public:
+  explicit NavSystem(World& world);
+  static NavSystem& of(World& w) { return w.system<NavSystem>(); }
+
+  /// Builds the mesh of the scene just loaded.
+  void scene_loaded() override;
+  /// Steps the crowd and keeps agents and objects together.
+  void after_update() override;
+
+  /// Rebuilds the navmesh from the static colliders now (for scenes made by code).
+  bool rebuild();
+  /// Builds once if the mesh is out of date (a system made mid-scene).
+  void ensure_mesh();
+  /// The triangles the mesh is built from: enabled, solid colliders with no
+  /// rigid body on them or above them.
+  NavGeometry collect_geometry() const;
+  /// The build settings of the active scene's "navigation" object, with defaults.
+  NavBuildSettings scene_settings() const;
+
+  NavWorld& nav() { return nav_; }
+
+  void add(NavMeshAgent& a);
+  void remove(NavMeshAgent& a);
+
+private:
+  void sync_agent(NavMeshAgent& a);
+  World& world_;
+  NavWorld nav_;
+  std::vector<Ref<NavMeshAgent>> agents_;
+  bool stale_ = true;
+};
+
+/// Registers NavMeshAgent.
+void register_nav_types();
+
+}  // namespace sky

@@ -1,0 +1,13 @@
+#pragma once
+#include "platform/physics/collider.h"
+
+namespace sky {
+
+/// A box of full extents `size` (m) around `center`.
+class BoxCollider : public Collider {
+public:
+  Vec3 size{1, 1, 1};
+  Shape shape(const Vec3& scale) const override;
+};
+
+}  // namespace sky

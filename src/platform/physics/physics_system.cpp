@@ -1,0 +1,437 @@
+#include "platform/physics/physics_system.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/game_object.h"
+#include "platform/engine/log.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/capsule_collider.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/fixed_joint.h"
+#include "platform/physics/mesh_collider.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/physics/sphere_collider.h"
+
+namespace sky {
+
+namespace {
+
+// Sum of the versions up the parent chain: changes whenever this transform
+// or any parent moved, without computing a matrix.
+uint64_t chain_version(const Transform& t) {
+  uint64_t v = 0;
+  for (const Transform* p = &t; p; p = p->parent()) v += p->version() + 1;
+  return v;
+}
+
+bool near(const Vec3& a, const Vec3& b, float eps = 1e-4f) { return glm::all(glm::lessThan(glm::abs(a - b), Vec3(eps))); }
+
+bool same_shape(const Shape& a, const Shape& b) {
+  return a.kind == b.kind && near(a.center, b.center) && std::fabs(glm::dot(a.rotation, b.rotation)) > 1 - 1e-6f &&
+         std::fabs(a.radius - b.radius) < 1e-4f && std::fabs(a.height - b.height) < 1e-4f && near(a.size, b.size) &&
+         a.mesh == b.mesh;
+}
+
+template <class T> void erase_ref(std::vector<Ref<T>>& v, const T& x) {
+  std::erase_if(v, [&](const Ref<T>& r) { return !r || r.get() == &x; });
+}
+
+}  // namespace
+
+PhysicsSystem::PhysicsSystem(World& world) : world_(world) {}
+PhysicsSystem::~PhysicsSystem() = default;
+
+// ------------------------------------------------------------ registration
+
+void PhysicsSystem::add(Collider& c) {
+  colliders_.emplace_back(&c);
+  dirty_ = true;
+}
+void PhysicsSystem::remove(Collider& c) {
+  erase_ref(colliders_, c);
+  dirty_ = true;
+}
+void PhysicsSystem::add(Rigidbody& r) {
+  rigidbodies_.emplace_back(&r);
+  dirty_ = true;
+}
+void PhysicsSystem::remove(Rigidbody& r) {
+  erase_ref(rigidbodies_, r);
+  dirty_ = true;
+}
+void PhysicsSystem::add(FixedJoint& j) { joint_components_.emplace_back(&j); }
+void PhysicsSystem::remove(FixedJoint& j) {
+  erase_ref(joint_components_, j);
+  // Released at once, so code that destroys the joint sees free bodies next step.
+  if (auto it = joints_.find(key(j)); it != joints_.end()) {
+    physics_.remove_joint(it->second.joint);
+    joints_.erase(it);
+  }
+}
+
+// ------------------------------------------------------------ grouping
+
+// Which body every registered collider belongs to: its rigid body's when it
+// is a solid collider with one attached, otherwise a body of its own.
+void PhysicsSystem::regroup() {
+  dirty_ = false;
+  std::erase_if(colliders_, [](auto& r) { return !r; });
+  std::erase_if(rigidbodies_, [](auto& r) { return !r; });
+  std::map<uint64_t, Rigidbody*> bodies;
+  for (auto& r : rigidbodies_) bodies[key(*r)] = r.get();
+
+  std::map<uint64_t, std::vector<Collider*>> want;
+  for (auto& r : rigidbodies_) want[key(*r)];
+  for (auto& cr : colliders_) {
+    Collider* c = cr.get();
+    Rigidbody* rb = c->isTrigger ? nullptr : c->attachedRigidbody();
+    if (rb && bodies.count(key(*rb)))
+      want[key(*rb)].push_back(c);
+    else
+      want[key(*c)] = {c};
+  }
+
+  for (auto it = entries_.begin(); it != entries_.end();) {
+    if (!want.count(it->first)) {
+      physics_.destroy_body(it->second.body);
+      it = entries_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto& [k, cols] : want) {
+    auto it = entries_.find(k);
+    if (it != entries_.end()) {
+      const auto& parts = it->second.parts;
+      bool same = parts.size() == cols.size();
+      for (size_t i = 0; same && i < cols.size(); ++i)
+        same = parts[i].collider.get() == cols[i] && parts[i].trigger == cols[i]->isTrigger;
+      if (same) continue;
+    }
+    Entry& e = entries_[k];
+    e.parts.clear();
+    auto rb = bodies.find(k);
+    e.rigidbody = rb != bodies.end() ? rb->second : nullptr;
+    e.object = e.rigidbody ? &e.rigidbody->game_object() : &cols.front()->game_object();
+    for (Collider* c : cols) e.parts.push_back(Part{c, c->shape(Vec3(1)), {}, 0, c->isTrigger});
+    create_body(k, e);
+  }
+}
+
+PhysicsSystem::Settings PhysicsSystem::settings_of(const Entry& e) const {
+  Settings s;
+  if (const Rigidbody* r = e.rigidbody.get()) {
+    s.kind = r->isKinematic ? BodyKind::Kinematic : BodyKind::Dynamic;
+    s.mass = r->mass;
+    s.drag = r->drag;
+    s.angular_drag = r->angularDrag;
+    s.gravity = r->useGravity;
+    s.freeze_rotation = r->frozen_rotation();
+    s.freeze_position = r->frozen_position();
+  } else if (!e.parts.empty() && e.parts.front().collider && e.parts.front().collider->attachedRigidbody()) {
+    // A trigger riding on a body: follows its transform, pushes nothing.
+    s.kind = BodyKind::Kinematic;
+  }
+  return s;
+}
+
+// A collider's shape in the frame of its body's object.
+Shape PhysicsSystem::placed_shape(const Entry& e, const Collider& c) const {
+  const Transform& ct = c.transform();
+  Shape s = c.shape(ct.lossy_scale());
+  const GameObject* owner = e.object.get();
+  if (!owner || owner == &c.game_object()) return s;
+  const Transform& bt = owner->transform();
+  const Quat inv = glm::inverse(bt.rotation());
+  const Quat rel = inv * ct.rotation();
+  s.center = inv * (ct.position() - bt.position()) + rel * s.center;
+  s.rotation = rel * s.rotation;
+  return s;
+}
+
+void PhysicsSystem::create_body(uint64_t k, Entry& e) {
+  // A body rebuilt because its colliders changed keeps moving as it did.
+  Vec3 v(0), w(0);
+  const bool had = physics_.is_valid(e.body);
+  if (had) {
+    v = physics_.linear_velocity(e.body);
+    w = physics_.angular_velocity(e.body);
+    physics_.destroy_body(e.body);
+  }
+  BodyDesc d;
+  for (Part& p : e.parts) {
+    p.placed = placed_shape(e, *p.collider);
+    p.version = chain_version(p.collider->transform());
+    d.shapes.push_back(p.placed);
+  }
+  // A rigid body without colliders still moves (and holds joints): a tiny
+  // trigger sphere that touches nothing.
+  if (d.shapes.empty()) {
+    d.shapes.push_back(Shape::sphere(0.01f));
+    d.is_trigger = true;
+  } else {
+    d.is_trigger = e.parts.front().trigger;
+  }
+  e.applied = settings_of(e);
+  d.kind = e.applied.kind;
+  d.mass = e.applied.mass;
+  d.use_gravity = e.applied.gravity;
+  d.linear_damping = e.applied.drag;
+  d.angular_damping = e.applied.angular_drag;
+  d.layer = e.layer = e.object->layer();
+  d.user = k;
+  const Transform& t = e.object->transform();
+  d.position = t.position();
+  d.rotation = t.rotation();
+  e.pose_version = chain_version(t);
+  e.body = physics_.create_body(d);
+  physics_.set_freeze_rotation(e.body, e.applied.freeze_rotation);
+  physics_.set_freeze_position(e.body, e.applied.freeze_position);
+  if (had) {
+    physics_.set_linear_velocity(e.body, v);
+    physics_.set_angular_velocity(e.body, w);
+  }
+}
+
+// ------------------------------------------------------------ syncing
+
+bool PhysicsSystem::triggers_changed() const {
+  for (auto& [k, e] : entries_)
+    for (const Part& p : e.parts)
+      if (p.collider && p.collider->isTrigger != p.trigger) return true;
+  return false;
+}
+
+void PhysicsSystem::sync_entry(Entry& e) {
+  GameObject* o = e.object.get();
+  if (!o) return;
+  const Settings s = settings_of(e);
+  if (!(s == e.applied)) {
+    const Settings was = e.applied;
+    if (s.kind != was.kind) physics_.set_kind(e.body, s.kind);
+    if (s.mass != was.mass) physics_.set_mass(e.body, s.mass);
+    if (s.gravity != was.gravity) physics_.set_use_gravity(e.body, s.gravity);
+    if (s.drag != was.drag || s.angular_drag != was.angular_drag) physics_.set_damping(e.body, s.drag, s.angular_drag);
+    if (s.freeze_rotation != was.freeze_rotation) physics_.set_freeze_rotation(e.body, s.freeze_rotation);
+    if (s.freeze_position != was.freeze_position) physics_.set_freeze_position(e.body, s.freeze_position);
+    e.applied = s;
+  }
+  if (o->layer() != e.layer) {
+    e.layer = o->layer();
+    physics_.set_layer(e.body, uint32_t(e.layer));
+  }
+  for (size_t i = 0; i < e.parts.size(); ++i) {
+    Part& p = e.parts[i];
+    Collider* c = p.collider.get();
+    if (!c) continue;
+    const Shape local = c->shape(Vec3(1));
+    const uint64_t version = chain_version(c->transform());
+    if (same_shape(local, p.local) && version == p.version) continue;
+    p.local = local;
+    p.version = version;
+    const Shape placed = placed_shape(e, *c);
+    if (same_shape(placed, p.placed)) continue;
+    p.placed = placed;
+    physics_.set_shape(e.body, i, placed);
+  }
+  const uint64_t version = chain_version(o->transform());
+  if (version != e.pose_version) {
+    e.pose_version = version;
+    const Transform& t = o->transform();
+    if (physics_.kind(e.body) == BodyKind::Kinematic)
+      physics_.move_kinematic(e.body, t.position(), t.rotation());
+    else
+      physics_.set_pose(e.body, t.position(), t.rotation());
+  }
+}
+
+void PhysicsSystem::sync_joints() {
+  std::erase_if(joint_components_, [](auto& r) { return !r; });
+  for (auto& jr : joint_components_) {
+    FixedJoint& j = *jr;
+    const Rigidbody* own = j.game_object().get_component<Rigidbody>();
+    const BodyId a = own ? body_of(*own) : BodyId{};
+    const BodyId b = j.connectedBody ? body_of(*j.connectedBody) : BodyId{};
+    auto it = joints_.find(key(j));
+    if (it != joints_.end() && physics_.is_valid(it->second.joint) && it->second.a == a && it->second.b == b) continue;
+    if (it != joints_.end()) physics_.remove_joint(it->second.joint);
+    JointEntry je{{}, a, b};
+    if (physics_.is_valid(a)) je.joint = physics_.add_fixed_joint(a, b);
+    joints_[key(j)] = je;
+  }
+}
+
+void PhysicsSystem::sync() {
+  if (dirty_ || triggers_changed()) regroup();
+  for (auto& [k, e] : entries_) sync_entry(e);
+  sync_joints();
+}
+
+BodyId PhysicsSystem::prepare(const Rigidbody& r) {
+  if (dirty_) regroup();
+  auto it = entries_.find(key(r));
+  if (it == entries_.end()) return {};
+  sync_entry(it->second);
+  return it->second.body;
+}
+
+BodyId PhysicsSystem::body_of(const Rigidbody& r) {
+  auto it = entries_.find(key(r));
+  return it == entries_.end() ? BodyId{} : it->second.body;
+}
+
+BodyId PhysicsSystem::body_of(const Collider& c) {
+  if (auto it = entries_.find(key(c)); it != entries_.end()) return it->second.body;
+  if (const Rigidbody* r = c.attachedRigidbody()) return body_of(*r);
+  return {};
+}
+
+// ------------------------------------------------------------ the step
+
+void PhysicsSystem::physics_step(float dt) {
+  sync();
+  physics_.step(dt);
+  for (auto& [k, e] : entries_) {
+    GameObject* o = e.object.get();
+    if (!o || physics_.kind(e.body) != BodyKind::Dynamic || !physics_.enabled(e.body)) continue;
+    o->transform().set_position_and_rotation(physics_.position(e.body), physics_.rotation(e.body));
+    e.pose_version = chain_version(o->transform());
+  }
+  // Handlers may destroy, disable or add anything: every notice re-checks
+  // both colliders through their handles.
+  for (const TriggerEvent& ev : physics_.take_events()) {
+    Ref<Collider> trigger = first_collider(ev.trigger_user);
+    Ref<Collider> other = first_collider(ev.other_user);
+    if (!trigger || !other) continue;
+    deliver(ev.kind, *trigger, *other);
+    if (trigger && other) deliver(ev.kind, *other, *trigger);
+  }
+}
+
+// Tells the behaviours of `self`'s object (and of its rigid body's object)
+// that `other` touched it.
+void PhysicsSystem::deliver(TriggerEventKind kind, Collider& self, Collider& other) {
+  Ref<Collider> self_ref(&self), other_ref(&other);
+  std::vector<Ref<Behaviour>> targets;
+  auto collect = [&](GameObject& g) {
+    for (auto& c : g.components())
+      if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && !dynamic_cast<Collider*>(b)) targets.emplace_back(b);
+  };
+  collect(self.game_object());
+  if (Rigidbody* rb = self.attachedRigidbody(); rb && &rb->game_object() != &self.game_object()) collect(rb->game_object());
+  for (auto& t : targets) {
+    Collider* s = self_ref.get();
+    Collider* o = other_ref.get();
+    Behaviour* b = t.get();
+    if (!s || !o || !b) return;
+    if (s->game_object().is_destroy_pending() || o->game_object().is_destroy_pending()) return;
+    if (!b->is_active_and_enabled()) continue;
+    switch (kind) {
+      case TriggerEventKind::Enter: b->OnTriggerEnter(*o); break;
+      case TriggerEventKind::Stay: b->OnTriggerStay(*o); break;
+      case TriggerEventKind::Exit: b->OnTriggerExit(*o); break;
+    }
+  }
+}
+
+PhysicsSystem::Entry* PhysicsSystem::entry_of_user(uint64_t user) {
+  auto it = entries_.find(user);
+  return it == entries_.end() ? nullptr : &it->second;
+}
+
+Collider* PhysicsSystem::first_collider(uint64_t user) {
+  Entry* e = entry_of_user(user);
+  if (!e) return nullptr;
+  for (Part& p : e->parts)
+    if (Collider* c = p.collider.get()) return c;
+  return nullptr;
+}
+
+// ------------------------------------------------------------ queries
+
+BodyId PhysicsSystem::ignore_id(const Rigidbody* r) { return r ? body_of(*r) : BodyId{}; }
+
+std::optional<RaycastHit> PhysicsSystem::to_hit(const std::optional<RayHit>& h) {
+  if (!h) return std::nullopt;
+  RaycastHit out;
+  out.point = h->point;
+  out.normal = h->normal;
+  out.distance = h->distance;
+  if (Entry* e = entry_of_user(h->user)) {
+    out.rigidbody = e->rigidbody;
+    out.collider = first_collider(h->user);
+    out.gameObject = out.collider ? &out.collider->game_object() : e->object.get();
+  }
+  return out;
+}
+
+std::optional<RaycastHit> PhysicsSystem::raycast(const Vec3& origin, const Vec3& direction, float max_distance,
+                                                 LayerMask mask, QueryTriggers triggers, const Rigidbody* ignore) {
+  sync();
+  // The world treats any direction length as a parameter scale; game code
+  // means metres along a unit direction.
+  const float len = glm::length(direction);
+  if (len <= 0) return std::nullopt;
+  return to_hit(physics_.raycast(origin, direction / len, max_distance, mask.value,
+                                 triggers == QueryTriggers::Collide, ignore_id(ignore)));
+}
+
+std::optional<RaycastHit> PhysicsSystem::spherecast(const Vec3& origin, float radius, const Vec3& direction,
+                                                    float max_distance, LayerMask mask, QueryTriggers triggers,
+                                                    const Rigidbody* ignore) {
+  sync();
+  const float len = glm::length(direction);
+  if (len <= 0) return std::nullopt;
+  return to_hit(physics_.spherecast(origin, radius, direction / len, max_distance, mask.value,
+                                    triggers == QueryTriggers::Collide, ignore_id(ignore)));
+}
+
+std::vector<Collider*> PhysicsSystem::overlap_sphere(const Vec3& center, float radius, LayerMask mask,
+                                                     QueryTriggers triggers) {
+  sync();
+  std::vector<Collider*> out;
+  for (BodyId id : physics_.overlap_sphere(center, radius, mask.value, triggers == QueryTriggers::Collide))
+    if (Collider* c = first_collider(physics_.user(id))) out.push_back(c);
+  return out;
+}
+
+// ------------------------------------------------------------ registration
+
+void register_physics_types() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  register_enum<ForceMode>({{"Force", ForceMode::Force},
+                            {"Impulse", ForceMode::Impulse},
+                            {"VelocityChange", ForceMode::VelocityChange},
+                            {"Acceleration", ForceMode::Acceleration}});
+  register_component<Rigidbody>("Rigidbody")
+      .field("mass", &Rigidbody::mass)
+      .field("drag", &Rigidbody::drag)
+      .field("angularDrag", &Rigidbody::angularDrag)
+      .field("useGravity", &Rigidbody::useGravity)
+      .field("isKinematic", &Rigidbody::isKinematic)
+      .field("freezeRotation", &Rigidbody::freezeRotation)
+      .field("freezeRotationX", &Rigidbody::freezeRotationX)
+      .field("freezeRotationY", &Rigidbody::freezeRotationY)
+      .field("freezeRotationZ", &Rigidbody::freezeRotationZ)
+      .field("freezePositionX", &Rigidbody::freezePositionX)
+      .field("freezePositionY", &Rigidbody::freezePositionY)
+      .field("freezePositionZ", &Rigidbody::freezePositionZ);
+  register_component<Collider>("Collider").field("isTrigger", &Collider::isTrigger).field("center", &Collider::center);
+  register_component<BoxCollider>("BoxCollider").base<Collider>().field("size", &BoxCollider::size);
+  register_component<SphereCollider>("SphereCollider").base<Collider>().field("radius", &SphereCollider::radius);
+  register_component<CapsuleCollider>("CapsuleCollider")
+      .base<Collider>()
+      .field("radius", &CapsuleCollider::radius)
+      .field("height", &CapsuleCollider::height)
+      .field("direction", &CapsuleCollider::direction);
+  register_component<MeshCollider>("MeshCollider")
+      .base<Collider>()
+      .field("vertices", &MeshCollider::vertices)
+      .field("triangles", &MeshCollider::triangles);
+  register_component<FixedJoint>("FixedJoint").field("connectedBody", &FixedJoint::connectedBody);
+}
+
+}  // namespace sky

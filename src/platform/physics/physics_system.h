@@ -1,0 +1,145 @@
+#pragma once
+// The engine side of physics: one PhysicsWorld kept in step with the scene's
+// colliders, rigid bodies and joints, the queries game code calls, and the
+// trigger notices delivered to behaviours after each step.
+//
+// Bodies are made lazily: components only register themselves; before each
+// step (and before any query or Rigidbody call) the system regroups what
+// changed, applies settings, and teleports bodies whose transforms game code
+// moved. After the step dynamic poses are written back to the transforms.
+#include <limits>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "platform/engine/world.h"
+#include "platform/physics/physics_world.h"
+
+namespace sky {
+
+class Collider;
+class Rigidbody;
+class FixedJoint;
+
+/// Whether trigger colliders count in a query (they do unless told otherwise).
+enum class QueryTriggers : uint8_t { Collide, Ignore };
+
+/// Every layer but "Ignore Raycast" (2): the default of the queries.
+inline constexpr LayerMask kDefaultRaycastLayers{~(1u << 2)};
+inline constexpr float kInfinity = std::numeric_limits<float>::infinity();
+
+/// Closest hit of a ray or sphere cast. Handles read empty once the things die.
+struct RaycastHit {
+  Vec3 point{0, 0, 0};   ///< world contact point (m)
+  Vec3 normal{0, 0, 0};  ///< unit surface normal facing the caster
+  float distance = 0;    ///< along the cast (m); for a sphere, how far its centre travelled
+  Ref<Collider> collider;       ///< for a compound body, its first collider
+  Ref<Rigidbody> rigidbody;     ///< empty for static colliders
+  Ref<GameObject> gameObject;   ///< the collider's object
+};
+
+class PhysicsSystem : public System {
+public:
+  explicit PhysicsSystem(World& world);
+  ~PhysicsSystem() override;
+  static PhysicsSystem& of(World& w) { return w.system<PhysicsSystem>(); }
+
+  /// One fixed step: sync, step, write dynamic poses back, deliver triggers.
+  void physics_step(float dt) override;
+
+  /// World gravity, m/s^2; (0, -9.81, 0) by default.
+  Vec3 gravity() const { return physics_.gravity(); }
+  void set_gravity(const Vec3& g) { physics_.set_gravity(g); }
+
+  // --- queries (the scene is synced first) ------------------------------
+  /// `ignore`: a body the cast starts inside (a character casting from itself).
+  std::optional<RaycastHit> raycast(const Vec3& origin, const Vec3& direction, float max_distance = kInfinity,
+                                    LayerMask mask = kDefaultRaycastLayers,
+                                    QueryTriggers triggers = QueryTriggers::Collide,
+                                    const Rigidbody* ignore = nullptr);
+  std::optional<RaycastHit> spherecast(const Vec3& origin, float radius, const Vec3& direction,
+                                       float max_distance = kInfinity, LayerMask mask = kDefaultRaycastLayers,
+                                       QueryTriggers triggers = QueryTriggers::Collide,
+                                       const Rigidbody* ignore = nullptr);
+  /// Colliders touching the sphere, one per body (a compound body's first),
+  /// in a stable order. Valid for this frame only.
+  std::vector<Collider*> overlap_sphere(const Vec3& center, float radius, LayerMask mask = kDefaultRaycastLayers,
+                                        QueryTriggers triggers = QueryTriggers::Collide);
+
+  /// The underlying world, for tests and benchmarks.
+  PhysicsWorld& physics() { return physics_; }
+  /// Body of a collider (its rigid body's when attached) or of a rigid body,
+  /// after a sync; invalid when it has none.
+  BodyId body_of(const Collider& c);
+  BodyId body_of(const Rigidbody& r);
+
+  /// Brings every body up to date with its components and transforms.
+  void sync();
+
+  // Registration by the components themselves (OnEnable / OnDisable).
+  void add(Collider& c);
+  void remove(Collider& c);
+  void add(Rigidbody& r);
+  void remove(Rigidbody& r);
+  void add(FixedJoint& j);
+  void remove(FixedJoint& j);
+  /// Syncs what one Rigidbody call needs and returns its body.
+  BodyId prepare(const Rigidbody& r);
+
+private:
+  struct Settings {
+    BodyKind kind = BodyKind::Static;
+    float mass = 1, drag = 0, angular_drag = 0.05f;
+    bool gravity = true;
+    glm::bvec3 freeze_rotation{false}, freeze_position{false};
+    bool operator==(const Settings&) const = default;
+  };
+  struct Part {
+    Ref<Collider> collider;
+    Shape local;           // the collider's own unscaled shape, to notice edits
+    Shape placed;          // as given to the body
+    uint64_t version = 0;  // transform chain version when placed
+    bool trigger = false;
+  };
+  struct Entry {
+    BodyId body;
+    Ref<Rigidbody> rigidbody;  // set when the body is a rigid body's
+    Ref<GameObject> object;    // whose pose the body has
+    std::vector<Part> parts;   // shapes in body order
+    Settings applied;
+    int layer = 0;
+    uint64_t pose_version = 0;
+  };
+  struct JointEntry {
+    JointId joint;
+    BodyId a, b;
+  };
+
+  static uint64_t key(const Object& o) { return (uint64_t(o.handle_index()) << 32) | o.handle_generation(); }
+  void regroup();
+  void create_body(uint64_t k, Entry& e);
+  void sync_entry(Entry& e);
+  void sync_joints();
+  bool triggers_changed() const;
+  Settings settings_of(const Entry& e) const;
+  Shape placed_shape(const Entry& e, const Collider& c) const;
+  Entry* entry_of_user(uint64_t user);
+  Collider* first_collider(uint64_t user);
+  std::optional<RaycastHit> to_hit(const std::optional<RayHit>& h);
+  BodyId ignore_id(const Rigidbody* r);
+  void deliver(TriggerEventKind kind, Collider& self, Collider& other);
+
+  World& world_;
+  PhysicsWorld physics_;
+  std::vector<Ref<Collider>> colliders_;   // registration order
+  std::vector<Ref<Rigidbody>> rigidbodies_;
+  std::vector<Ref<FixedJoint>> joint_components_;
+  std::map<uint64_t, Entry> entries_;      // by the owner's handle (rigid body or collider)
+  std::map<uint64_t, JointEntry> joints_;  // by the joint component's handle
+  bool dirty_ = false;                     // registrations changed since the last regroup
+};
+
+/// Registers Rigidbody, the colliders, FixedJoint and ForceMode.
+void register_physics_types();
+
+}  // namespace sky

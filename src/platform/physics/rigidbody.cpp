@@ -1,0 +1,57 @@
+#include "platform/physics/rigidbody.h"
+
+#include "platform/engine/game_object.h"
+#include "platform/engine/world.h"
+#include "platform/physics/physics_system.h"
+
+namespace sky {
+
+void Rigidbody::on_enable() { PhysicsSystem::of(world()).add(*this); }
+
+void Rigidbody::on_disable() {
+  if (auto* s = world().find_system<PhysicsSystem>()) s->remove(*this);
+}
+
+Vec3 Rigidbody::velocity() const {
+  auto& s = PhysicsSystem::of(world());
+  return s.physics().linear_velocity(s.prepare(*this));
+}
+
+void Rigidbody::set_velocity(const Vec3& v) {
+  auto& s = PhysicsSystem::of(world());
+  s.physics().set_linear_velocity(s.prepare(*this), v);
+}
+
+Vec3 Rigidbody::angularVelocity() const {
+  auto& s = PhysicsSystem::of(world());
+  return s.physics().angular_velocity(s.prepare(*this));
+}
+
+void Rigidbody::set_angularVelocity(const Vec3& w) {
+  auto& s = PhysicsSystem::of(world());
+  s.physics().set_angular_velocity(s.prepare(*this), w);
+}
+
+void Rigidbody::AddForce(const Vec3& force, ForceMode mode) {
+  auto& s = PhysicsSystem::of(world());
+  s.physics().add_force(s.prepare(*this), force, mode);
+}
+
+// The transform is the truth the system syncs from: kinematic bodies follow
+// it with a swept move, dynamic ones are teleported.
+void Rigidbody::MovePosition(const Vec3& p) { transform().set_position(p); }
+void Rigidbody::MoveRotation(const Quat& q) { transform().set_rotation(q); }
+
+Vec3 Rigidbody::position() const {
+  auto& s = PhysicsSystem::of(world());
+  BodyId id = s.prepare(*this);
+  return s.physics().is_valid(id) ? s.physics().position(id) : transform().position();
+}
+
+Quat Rigidbody::rotation() const {
+  auto& s = PhysicsSystem::of(world());
+  BodyId id = s.prepare(*this);
+  return s.physics().is_valid(id) ? s.physics().rotation(id) : transform().rotation();
+}
+
+}  // namespace sky

@@ -1,0 +1,13 @@
+#pragma once
+#include "platform/physics/collider.h"
+
+namespace sky {
+
+/// A sphere of `radius` (m) around `center`.
+class SphereCollider : public Collider {
+public:
+  float radius = 0.5f;
+  Shape shape(const Vec3& scale) const override;
+};
+
+}  // namespace sky

@@ -1,0 +1,251 @@
+#include <gtest/gtest.h>
+
+#include "platform/physics/box_collider.h"
+#include "platform/physics/capsule_collider.h"
+#include "platform/physics/fixed_joint.h"
+#include "platform/physics/physics_system.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/physics/sphere_collider.h"
+#include "support/fixture.h"
+
+namespace sky::test {
+namespace {
+
+// Writes every trigger notice as "Self.Kind:Other".
+struct TriggerLog : Behaviour {
+  static std::vector<std::string>& lines() {
+    static std::vector<std::string> l;
+    return l;
+  }
+  void note(const char* kind, Collider& other) {
+    lines().push_back(game_object().name() + "." + kind + ":" + other.game_object().name());
+  }
+  void OnTriggerEnter(Collider& c) override { note("Enter", c); }
+  void OnTriggerStay(Collider& c) override { note("Stay", c); }
+  void OnTriggerExit(Collider& c) override { note("Exit", c); }
+};
+
+// Destroys whatever enters it.
+struct Crusher : Behaviour {
+  void OnTriggerEnter(Collider& c) override { world().destroy(c.game_object()); }
+};
+
+class PhysicsComponents : public ::testing::Test {
+protected:
+  void SetUp() override {
+    register_component<TriggerLog>("TriggerLog");
+    register_component<Crusher>("Crusher");
+    TriggerLog::lines().clear();
+  }
+  PhysicsSystem& physics() { return PhysicsSystem::of(tw.world()); }
+  Vec3 pos(const char* name) { return tw.find(name)->transform().position(); }
+  int count(const std::string& line) {
+    return int(std::count(TriggerLog::lines().begin(), TriggerLog::lines().end(), line));
+  }
+  TestWorld tw;
+};
+
+// A ground slab scaled from a unit box: its top is at y = 1.
+constexpr const char* kGround =
+    R"({"id": "ground", "name": "Ground", "layer": "Ground", "position": [0, 0, 0], "scale": [20, 2, 20],
+        "components": [{"type": "BoxCollider"}]})";
+
+TEST_F(PhysicsComponents, BodyFallsUnderGravityAndLandsOnScaledStaticBox) {
+  tw.load_scene_text(std::string(R"({"objects": [)") + kGround + R"(,
+    {"id": "ball", "name": "Ball", "position": [0, 6, 0],
+     "components": [{"type": "Rigidbody", "mass": 2}, {"type": "SphereCollider", "radius": 0.5}]}]})");
+  tw.step(25, 0.02f);  // 0.5 s of free fall: 6 - 9.81 * 0.5^2 / 2 = 4.77
+  EXPECT_NEAR(pos("Ball").y, 4.77f, 0.1f);
+  EXPECT_LT(tw.component<Rigidbody>("Ball")->velocity().y, -4.0f);
+  tw.step_seconds(2.5, 0.02f);
+  EXPECT_NEAR(pos("Ball").y, 1.5f, 0.05f);  // resting on the top at 1 with its radius
+  EXPECT_NEAR(glm::length(tw.component<Rigidbody>("Ball")->velocity()), 0.0f, 0.05f);
+
+  // Kinematic: held where code puts it, whatever gravity says; dynamic again, it falls.
+  auto* rb = tw.component<Rigidbody>("Ball");
+  rb->isKinematic = true;
+  rb->MovePosition(Vec3(0, 5, 0));
+  tw.step(25, 0.02f);
+  EXPECT_NEAR(pos("Ball").y, 5.0f, 1e-4f);
+  rb->isKinematic = false;
+  tw.step(25, 0.02f);
+  EXPECT_LT(pos("Ball").y, 4.0f);
+}
+
+TEST_F(PhysicsComponents, TriggersNotifyBothObjectsOncePerPhaseAndNeverStaticPairs) {
+  tw.load_scene_text(R"({"objects": [
+    {"id": "zone", "name": "Zone", "components": [{"type": "BoxCollider", "isTrigger": true, "size": [2, 2, 2]},
+                                                   {"type": "TriggerLog"}]},
+    {"id": "rock", "name": "Rock", "components": [{"type": "SphereCollider", "radius": 0.3}, {"type": "TriggerLog"}]},
+    {"id": "mover", "name": "Mover", "position": [-4, 0, 0],
+     "components": [{"type": "Rigidbody", "isKinematic": true}, {"type": "SphereCollider", "radius": 0.25},
+                    {"type": "TriggerLog"}]}]})");
+  Transform& mover = tw.find("Mover")->transform();
+  for (int i = 0; i < 80; ++i) {  // -4 .. +4 through the zone, 0.1 m a step
+    mover.translate(Vec3(0.1f, 0, 0));
+    tw.step(1, 0.02f);
+  }
+  for (const char* side : {"Zone.%s:Mover", "Mover.%s:Zone"}) {
+    char enter[64], exit[64];
+    std::snprintf(enter, sizeof enter, side, "Enter");
+    std::snprintf(exit, sizeof exit, side, "Exit");
+    EXPECT_EQ(count(enter), 1) << enter;
+    EXPECT_EQ(count(exit), 1) << exit;
+  }
+  // Overlapping from about x = -1.25 to 1.25: some 24 steps in between.
+  EXPECT_GT(count("Zone.Stay:Mover"), 15);
+  EXPECT_EQ(count("Zone.Stay:Mover"), count("Mover.Stay:Zone"));
+  // The static rock sits inside the static zone: no notice ever.
+  for (const auto& l : TriggerLog::lines()) EXPECT_EQ(l.find("Rock"), std::string::npos) << l;
+  // Order: enter before every stay, exit last.
+  EXPECT_EQ(TriggerLog::lines().front().find("Enter"), 5u);
+  EXPECT_NE(TriggerLog::lines().back().find("Exit"), std::string::npos);
+}
+
+TEST_F(PhysicsComponents, HandlerDestroyingTheOtherObjectSkipsItsLaterHandlers) {
+  tw.load_scene_text(R"({"objects": [
+    {"id": "zone", "name": "Zone", "components": [{"type": "BoxCollider", "isTrigger": true, "size": [4, 1, 4]},
+                                                   {"type": "Crusher"}]},
+    {"id": "ball", "name": "Ball", "position": [0, 1.2, 0],
+     "components": [{"type": "Rigidbody"}, {"type": "SphereCollider", "radius": 0.5}, {"type": "TriggerLog"}]}]})");
+  tw.step_seconds(1.0, 0.02f);
+  EXPECT_EQ(tw.find("Ball"), nullptr);
+  EXPECT_TRUE(TriggerLog::lines().empty());  // destroyed in the same delivery: its own handler never ran
+  EXPECT_EQ(physics().physics().body_count(), 1u);
+}
+
+TEST_F(PhysicsComponents, CastsAndOverlapsRespectMasksAndTriggers) {
+  tw.load_scene_text(std::string(R"({"objects": [)") + kGround + R"(,
+    {"id": "wall", "name": "Wall", "layer": "Wall", "position": [0, 3, 5],
+     "components": [{"type": "BoxCollider", "size": [10, 4, 1]}]},
+    {"id": "fog", "name": "Fog", "position": [0, 3, 2],
+     "components": [{"type": "BoxCollider", "size": [10, 4, 1], "isTrigger": true}]},
+    {"id": "crate", "name": "Crate", "layer": "Enemy", "position": [6, 1.5, 0],
+     "components": [{"type": "Rigidbody"}, {"type": "BoxCollider"}]}]})");
+  const int ground = tw.world().scenes().layer_by_name("Ground");
+  const int wall = tw.world().scenes().layer_by_name("Wall");
+  const int enemy = tw.world().scenes().layer_by_name("Enemy");
+  ASSERT_GT(ground, 0);
+  const LayerMask all{kAllLayers}, only_ground{1u << ground}, only_wall{1u << wall}, only_enemy{1u << enemy};
+  const Vec3 eye(0, 3, 0), forward(0, 0, 1), down(0, -1, 0);
+  struct Case {
+    const char* what;
+    bool sphere;
+    Vec3 dir;
+    LayerMask mask;
+    QueryTriggers triggers;
+    const char* hit;  // nullptr: no hit
+    float distance;
+  };
+  const Case cases[] = {
+      {"ray ahead meets the trigger first", false, forward, all, QueryTriggers::Collide, "Fog", 1.5f},
+      {"ray ahead ignoring triggers", false, forward, all, QueryTriggers::Ignore, "Wall", 4.5f},
+      {"ray ahead, wall layer only", false, forward, only_wall, QueryTriggers::Collide, "Wall", 4.5f},
+      {"ray ahead, ground layer only", false, forward, only_ground, QueryTriggers::Collide, nullptr, 0},
+      {"ray down, ground layer", false, down, only_ground, QueryTriggers::Ignore, "Ground", 2.0f},
+      {"ray down, wall layer only", false, down, only_wall, QueryTriggers::Ignore, nullptr, 0},
+      {"sphere ahead ignoring triggers", true, forward, all, QueryTriggers::Ignore, "Wall", 4.0f},
+      {"sphere ahead with triggers", true, forward, all, QueryTriggers::Collide, "Fog", 1.0f},
+      {"sphere down, ground layer", true, down, only_ground, QueryTriggers::Ignore, "Ground", 1.5f},
+  };
+  tw.step(1, 0.02f);
+  for (const Case& c : cases) {
+    auto hit = c.sphere ? physics().spherecast(eye, 0.5f, c.dir, 100, c.mask, c.triggers)
+                        : physics().raycast(eye, c.dir, 100, c.mask, c.triggers);
+    if (!c.hit) {
+      EXPECT_FALSE(hit) << c.what;
+      continue;
+    }
+    ASSERT_TRUE(hit) << c.what;
+    EXPECT_EQ(hit->gameObject->name(), c.hit) << c.what;
+    EXPECT_EQ(hit->collider->game_object().name(), c.hit) << c.what;
+    EXPECT_NEAR(hit->distance, c.distance, 0.02f) << c.what;
+  }
+  // A hit on a body names its rigid body; the length of the cast limits it.
+  auto crate = physics().raycast(Vec3(6, 10, 0), down, 100, only_enemy);
+  ASSERT_TRUE(crate);
+  EXPECT_EQ(crate->rigidbody.get(), tw.component<Rigidbody>("Crate"));
+  EXPECT_NEAR(crate->normal.y, 1.0f, 1e-3f);
+  EXPECT_FALSE(physics().raycast(Vec3(6, 10, 0), down, 3.0f, only_enemy));
+
+  auto names = [&](LayerMask m, QueryTriggers t) {
+    std::vector<std::string> out;
+    for (Collider* c : physics().overlap_sphere(Vec3(0, 3, 3.5f), 1.2f, m, t)) out.push_back(c->game_object().name());
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  EXPECT_EQ(names(all, QueryTriggers::Collide), (std::vector<std::string>{"Fog", "Wall"}));
+  EXPECT_EQ(names(all, QueryTriggers::Ignore), (std::vector<std::string>{"Wall"}));
+  EXPECT_TRUE(names(only_ground, QueryTriggers::Collide).empty());
+}
+
+TEST_F(PhysicsComponents, CastFromInsideOwnBodyPassesItWithIgnore) {
+  tw.load_scene_text(std::string(R"({"objects": [)") + kGround + R"(,
+    {"id": "ceiling", "name": "Ceiling", "position": [0, 3.2, 0], "components": [{"type": "BoxCollider", "size": [4, 0.2, 4]}]},
+    {"id": "hero", "name": "Hero", "position": [0, 1, 0],
+     "components": [{"type": "Rigidbody", "freezeRotation": true},
+                    {"type": "CapsuleCollider", "radius": 0.3, "height": 1.8, "center": [0, 0.9, 0]}]}]})");
+  auto* rb = tw.component<Rigidbody>("Hero");
+  const Vec3 from = rb->position() + Vec3(0, 0.15f, 0);
+  auto self = physics().spherecast(from, 0.15f, Vec3(0, 1, 0), 2.0f, LayerMask{kAllLayers}, QueryTriggers::Ignore);
+  ASSERT_TRUE(self);
+  EXPECT_EQ(self->gameObject->name(), "Hero");
+  auto ceiling = physics().spherecast(from, 0.15f, Vec3(0, 1, 0), 2.0f, LayerMask{kAllLayers}, QueryTriggers::Ignore, rb);
+  ASSERT_TRUE(ceiling);
+  EXPECT_EQ(ceiling->gameObject->name(), "Ceiling");
+}
+
+TEST_F(PhysicsComponents, FixedJointHoldsBodiesUntilDestroyed) {
+  tw.load_scene_text(R"({"objects": [
+    {"id": "hook", "name": "Hook", "position": [0, 5, 0],
+     "components": [{"type": "Rigidbody", "isKinematic": true}, {"type": "SphereCollider", "radius": 0.2}]},
+    {"id": "load", "name": "Load", "position": [1, 5, 0],
+     "components": [{"type": "Rigidbody", "mass": 3}, {"type": "BoxCollider", "size": [0.5, 0.5, 0.5]},
+                    {"type": "FixedJoint", "connectedBody": "#hook/Rigidbody"}]}]})");
+  tw.step_seconds(1.0, 0.02f);
+  EXPECT_NEAR(pos("Load").y, 5.0f, 0.1f);
+  EXPECT_NEAR(pos("Load").x, 1.0f, 0.1f);
+
+  // Moving the hook carries the load along.
+  tw.component<Rigidbody>("Hook")->MovePosition(Vec3(0, 6, 0));
+  tw.step_seconds(0.5, 0.02f);
+  EXPECT_NEAR(pos("Load").y, 6.0f, 0.15f);
+
+  tw.world().destroy(*tw.component<FixedJoint>("Load"));
+  tw.step_seconds(1.0, 0.02f);
+  EXPECT_LT(pos("Load").y, 2.0f);
+
+  // A joint added by code and connected afterwards (the usual order) holds too.
+  tw.component<Rigidbody>("Load")->MovePosition(Vec3(1, 6, 0));
+  tw.component<Rigidbody>("Load")->set_velocity(Vec3(0));
+  auto* j = tw.find("Load")->add_component<FixedJoint>();
+  j->connectedBody = tw.component<Rigidbody>("Hook");
+  tw.step_seconds(1.0, 0.02f);
+  EXPECT_NEAR(pos("Load").y, 6.0f, 0.1f);
+}
+
+TEST_F(PhysicsComponents, CapsuleResizedAtRunTimeKeepsVelocity) {
+  tw.load_scene_text(R"({"objects": [
+    {"id": "hero", "name": "Hero", "position": [0, 0, 0],
+     "components": [{"type": "Rigidbody", "useGravity": false, "freezeRotation": true},
+                    {"type": "CapsuleCollider", "radius": 0.3, "height": 1.8, "center": [0, 0.9, 0]}]}]})");
+  auto* rb = tw.component<Rigidbody>("Hero");
+  auto* capsule = tw.component<CapsuleCollider>("Hero");
+  rb->set_velocity(Vec3(2, 0, 0));
+  tw.step(5, 0.02f);
+  capsule->height *= 0.5f;
+  capsule->center *= 0.5f;
+  EXPECT_NEAR(rb->velocity().x, 2.0f, 1e-3f);  // a read applies the edit first
+  tw.step(5, 0.02f);
+  EXPECT_NEAR(rb->velocity().x, 2.0f, 1e-3f);
+  EXPECT_NEAR(pos("Hero").x, 0.4f, 0.01f);
+  const BodyId body = physics().body_of(*rb);
+  ASSERT_TRUE(physics().physics().shape(body, 0));
+  EXPECT_FLOAT_EQ(physics().physics().shape(body, 0)->height, 0.9f);
+  EXPECT_FLOAT_EQ(physics().physics().shape(body, 0)->center.y, 0.45f);
+  // The body's top is where the shrunk capsule ends.
+  EXPECT_NEAR(physics().physics().aabb(body).max.y, 0.9f, 0.06f);
+}
+
+}  // namespace
+}  // namespace sky::test
