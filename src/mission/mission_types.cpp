@@ -1,0 +1,20 @@
+#include "mission/mission_types.h"
+
+#include "mission/game_manager.h"
+#include "mission/health_controller.h"
+#include "mission/level_mngr.h"
+#include "mission/objectives_handler.h"
+
+namespace sky {
+
+void register_mission_types() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  register_objectives_handler();
+  register_game_manager();
+  register_health_controller();
+  register_level_mngr();
+}
+
+}  // namespace sky
