@@ -1,11 +1,11 @@
 #include "app/register_types.h"
 
 #include "ads/google_ads.h"
-#include "combat/combat_types.h"
-#include "mission/mission_types.h"
 #include "platform/anim/animator.h"
 #include "platform/audio/audio_source.h"
 #include "platform/engine/reflection.h"
+#include "platform/nav/nav_system.h"
+#include "platform/physics/physics_system.h"
 #include "platform/kit/kit_types.h"
 #include "platform/render/camera.h"
 #include "platform/ui/widgets.h"
@@ -17,11 +17,11 @@ void register_all_types() {
   register_ui_types();
   register_audio_types();
   register_render_types();
+  register_physics_types();
+  register_nav_types();
   register_anim_types();
   register_kit_types();
   register_ads_types();
-  register_combat_types();
-  register_mission_types();
 }
 
 }  // namespace sky
