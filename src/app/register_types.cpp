@@ -1,6 +1,8 @@
 #include "app/register_types.h"
 
 #include "ads/google_ads.h"
+#include "combat/combat_types.h"
+#include "mission/mission_types.h"
 #include "platform/anim/animator.h"
 #include "platform/audio/audio_source.h"
 #include "platform/engine/reflection.h"
@@ -22,6 +24,8 @@ void register_all_types() {
   register_anim_types();
   register_kit_types();
   register_ads_types();
+  register_combat_types();
+  register_mission_types();
 }
 
 }  // namespace sky
