@@ -25,12 +25,12 @@ fs::path bench_dir(const char* name) {
 
 // A store the size of a well-played game: every fixed key, 30 skins, 20 levels.
 void fill(KeyValueStore& store) {
-  for (const auto& spec : sky::progress::key_table) {
-    if (spec.numbered) continue;
-    if (spec.type == sky::progress::KeyType::Float)
-      store.set_float(spec.key, 0.8f);
+  for (const auto& row : sky::progress::key_table) {
+    if (row.numbered) continue;
+    if (row.type == sky::progress::KeyType::Float)
+      store.set_float(row.key, 0.8f);
     else
-      store.set_int(spec.key, 1);
+      store.set_int(row.key, 1);
   }
   for (int i = 0; i < 30; ++i) store.set_string(sky::progress::skin_key(i), sky::progress::SkinUnlocked);
   for (int i = 0; i < 20; ++i) store.set_int(sky::progress::level_key(i), 1);

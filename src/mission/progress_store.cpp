@@ -21,10 +21,10 @@ bool is_canonical_int(std::string_view text) {
 }  // namespace
 
 const KeySpec* find_key_spec(std::string_view key) {
-  for (const KeySpec& spec : key_table)
-    if (!spec.numbered && spec.key == key) return &spec;
-  for (const KeySpec& spec : key_table)
-    if (spec.numbered && key.starts_with(spec.key) && is_canonical_int(key.substr(spec.key.size()))) return &spec;
+  for (const KeySpec& row : key_table)
+    if (!row.numbered && row.key == key) return &row;
+  for (const KeySpec& row : key_table)
+    if (row.numbered && key.starts_with(row.key) && is_canonical_int(key.substr(row.key.size()))) return &row;
   return nullptr;
 }
 

@@ -39,12 +39,12 @@ TEST(ProgressKeys, StoredKeysFindTheirOwnRow) {
       {"Skin0", ""},
   };
   for (const Case& c : cases) {
-    const KeySpec* spec = find_key_spec(c.stored);
+    const KeySpec* row = find_key_spec(c.stored);
     if (c.row.empty()) {
-      EXPECT_EQ(spec, nullptr) << c.stored;
+      EXPECT_EQ(row, nullptr) << c.stored;
     } else {
-      ASSERT_NE(spec, nullptr) << c.stored;
-      EXPECT_EQ(spec->key, c.row) << c.stored;
+      ASSERT_NE(row, nullptr) << c.stored;
+      EXPECT_EQ(row->key, c.row) << c.stored;
     }
   }
 }
@@ -57,15 +57,15 @@ TEST(ProgressKeys, HelpersWriteTheNumberedKeys) {
   EXPECT_EQ(find_key_spec(skin_key(7))->fallback, KeyDefault(SkinLocked));
   EXPECT_EQ(find_key_spec(level_key(-2147483647 - 1))->type, KeyType::Int);
   for (int n = 1; n <= VehicleCount; ++n) {
-    const KeySpec* spec = find_key_spec(vehicle_key(n));
-    ASSERT_NE(spec, nullptr) << n;
-    EXPECT_EQ(spec->fallback, KeyDefault(0)) << n;
+    const KeySpec* row = find_key_spec(vehicle_key(n));
+    ASSERT_NE(row, nullptr) << n;
+    EXPECT_EQ(row->fallback, KeyDefault(0)) << n;
   }
 }
 
 TEST(ProgressKeys, EveryRowIsListedOnce) {
   std::set<std::pair<std::string_view, bool>> seen;
-  for (const KeySpec& spec : key_table) EXPECT_TRUE(seen.insert({spec.key, spec.numbered}).second) << spec.key;
+  for (const KeySpec& row : key_table) EXPECT_TRUE(seen.insert({row.key, row.numbered}).second) << row.key;
 }
 
 }  // namespace
