@@ -108,6 +108,8 @@ bool SceneLoader::load(World& world, const Json& doc, const std::string& file, i
         return fail(file + ": objects[" + std::to_string(i) + "]: \"id\" must be a non-empty string");
       id = o["id"].get<std::string>();
       if (ids.count(id)) return fail(where(file, id) + ": duplicate id");
+      // "#root" as a parent means "no parent", so an object with this id could never have children.
+      if (id == "root") return fail(where(file, id) + ": the id \"root\" is reserved (\"parent\": \"#root\" means no parent)");
     }
     id_of[i] = id;
     for (auto& [k, v] : o.items())

@@ -160,10 +160,7 @@ void World::unload_scene_objects(int keep_scene) {
   for (auto* q : {&game_invokes_, &real_invokes_})
     std::erase_if(*q, [](auto& e) { return !e.second.target; });
   for (auto& s : sequences_)
-    if (s.handle && !s.owner) {
-      s.handle.destroy();
-      s.handle = {};
-    }
+    if (!s.owner) release(s);
   std::erase_if(delayed_destroys_, [](auto& d) { return !d.object; });
   std::erase_if(pending_start_, [](auto& r) { return !r; });
   purge_dead();
@@ -424,13 +421,28 @@ uint64_t World::start_sequence(Component& owner, Sequence sequence) {
   const uint64_t id = next_sequence_id_++;
   RunningSequence s{id, Ref<Component>(&owner), Ref<GameObject>(&owner.game_object()),
                     owner.game_object().deactivations_, h};
-  h.resume();
-  if (h.done()) {
-    h.destroy();
-    return 0;
-  }
+  if (run_to_next_wait(h, id, &owner)) return 0;
   sequences_.push_back(s);
   return id;
+}
+
+bool World::run_to_next_wait(Sequence::Handle h, uint64_t id, const Component* owner) {
+  executing_.push_back({id, owner, false});
+  h.resume();
+  const bool stopped = executing_.back().stopped;
+  executing_.pop_back();
+  if (!h.done() && !stopped) return false;
+  h.destroy();
+  return true;
+}
+
+void World::release(RunningSequence& s) {
+  if (!s.handle) return;
+  bool executing = false;
+  for (auto& e : executing_)
+    if (e.id == s.id) executing = e.stopped = true;
+  if (!executing) s.handle.destroy();
+  s.handle = {};
 }
 
 uint64_t World::start_sequence(Component& owner, std::string_view name, const Json* arg) {
@@ -451,19 +463,17 @@ uint64_t World::start_sequence(Component& owner, std::string_view name, const Js
 }
 
 void World::stop_sequence(uint64_t id) {
+  for (auto& e : executing_)
+    if (e.id == id) e.stopped = true;  // also one still on its way to its first wait
   for (auto& s : sequences_)
-    if (s.id == id && s.handle) {
-      s.handle.destroy();
-      s.handle = {};
-    }
+    if (s.id == id) release(s);
 }
 
 void World::stop_all_sequences(Component& owner) {
+  for (auto& e : executing_)
+    if (e.owner == &owner) e.stopped = true;
   for (auto& s : sequences_)
-    if (s.handle && s.owner.get() == &owner) {
-      s.handle.destroy();
-      s.handle = {};
-    }
+    if (s.owner.get() == &owner) release(s);
 }
 
 bool World::is_sequence_running(uint64_t id) const {
@@ -480,12 +490,10 @@ bool World::sequence_still_owned(const RunningSequence& s) const {
 void World::resume(RunningSequence& s) {
   Sequence::Handle h = s.handle;
   h.promise().wait = WaitKind::None;
-  h.resume();
-  if (h.done()) {
+  if (run_to_next_wait(h, s.id, s.owner.get())) {
     // The entry may have moved if the sequence started others; find it by id.
     for (auto& e : sequences_)
       if (e.id == s.id) e.handle = {};
-    h.destroy();
   }
 }
 
@@ -494,8 +502,7 @@ void World::run_sequences(WaitKind phase) {
   for (size_t i = 0; i < n; ++i) {
     if (!sequences_[i].handle) continue;
     if (!sequence_still_owned(sequences_[i])) {
-      sequences_[i].handle.destroy();
-      sequences_[i].handle = {};
+      release(sequences_[i]);
       continue;
     }
     auto& p = sequences_[i].handle.promise();

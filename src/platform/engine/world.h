@@ -173,6 +173,12 @@ private:
   };
 
   void resume(RunningSequence& s);
+  /// Ends a sequence's entry. One that is executing right now (it stopped
+  /// itself, or its component's sequences) runs on to its next wait and is
+  /// released there: its frame cannot be freed under it.
+  void release(RunningSequence& s);
+  /// Runs `h` up to its next wait; true when it ended (returned or was stopped meanwhile).
+  bool run_to_next_wait(Sequence::Handle h, uint64_t id, const Component* owner);
   bool sequence_still_owned(const RunningSequence& s) const;
   void run_sequences(WaitKind kind);
   void run_due_invokes();
@@ -204,6 +210,12 @@ private:
   std::multimap<std::pair<double, uint64_t>, DelayedCall> real_invokes_;
   uint64_t invoke_seq_ = 0;
   std::vector<RunningSequence> sequences_;
+  struct Executing {
+    uint64_t id;
+    const Component* owner;
+    bool stopped;
+  };
+  std::vector<Executing> executing_;  // sequences running right now, innermost last
   uint64_t next_sequence_id_ = 1;
   bool behaviours_dirty_ = false;
   std::vector<std::unique_ptr<System>> systems_;

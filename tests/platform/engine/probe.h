@@ -20,8 +20,13 @@ public:
   Ref<Transform> anchor;
   std::vector<int> numbers;
   TemplateRef prefab;
+  bool ready = false;        // what Steps' wait_until waits for
+  Vec3 awake_position{0, 0, 0};  // world position seen in Awake
 
-  void Awake() override { note("Awake"); }
+  void Awake() override {
+    awake_position = transform().position();
+    note("Awake");
+  }
   void OnEnable() override { note("OnEnable"); }
   void Start() override { note("Start"); }
   void FixedUpdate() override { note("FixedUpdate"); }
@@ -34,8 +39,30 @@ public:
   void Add(int n) { counter += n; note("Add"); }
   void SetLabel(std::string s) { label = std::move(s); }
   void OnDeath() { note("OnDeath"); }
+  void SetSpeed(float s) { speed = s; note("SetSpeed"); }
+  void Mark() { note("Mark"); }
+  /// Schedules itself again with no delay: once a frame, never twice in one.
+  void Again() {
+    note("Again");
+    invoke("Again", 0);
+  }
+  void StopAll() { stop_all_sequences(); }
   Sequence Ticker();
   Sequence Countdown(int n);
+  /// Every wait kind in turn, noting where in the frame each one resumes.
+  Sequence Steps();
+  Sequence GameWait(float seconds);
+  Sequence RealWait(float seconds);
+  /// Notes, then stops every sequence of its component (itself included) from inside.
+  Sequence StopsItself();
+  /// Holds a Sentinel in its frame: tells when the coroutine frame is released.
+  Sequence Holds();
+
+  /// Counts destroyed coroutine frames of Holds().
+  struct Sentinel {
+    static int& destroyed();
+    ~Sentinel() { ++destroyed(); }
+  };
 
 private:
   void note(const char* what) { trace().push_back(game_object().name() + "." + what); }
