@@ -1,0 +1,27 @@
+#include "combat/hit_cap.h"
+
+#include "combat/reaction_controller.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/reflection.h"
+
+namespace sky {
+
+void HitCap::Start() { ThisCap = get_component<CapsuleCollider>(); }
+
+void HitCap::OnTriggerEnter(Collider& other) {
+  // Contacts reported in the same step as the strike arrive after the
+  // capsule is already off: they are not strikes.
+  if (CapsuleCollider* cap = ThisCap.get()) {
+    if (!cap->enabled()) return;
+    cap->set_enabled(false);
+  }
+  GameObject& struck = other.game_object();
+  if (auto* health = struck.get_component<HealthManager>()) health->OnHit(HitPacket);
+  if (auto* reactions = struck.get_component<ReactionController>()) reactions->React(Reaction);
+}
+
+void register_hit_cap() {
+  register_component<HitCap>("HitCap").field("HitPacket", &HitCap::HitPacket).field("Reaction", &HitCap::Reaction);
+}
+
+}  // namespace sky
