@@ -12,6 +12,7 @@
 #include "platform/kit/kit_types.h"
 #include "platform/render/camera.h"
 #include "platform/ui/widgets.h"
+#include "player/player_types.h"
 
 namespace sky {
 
@@ -24,6 +25,7 @@ void register_all_types() {
   register_nav_types();
   register_anim_types();
   register_kit_types();
+  register_player_types();
   register_ads_types();
   register_combat_types();
   register_fighting_types();

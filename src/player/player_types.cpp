@@ -1,0 +1,18 @@
+#include "player/player_types.h"
+
+#include "player/qm_char_controller.h"
+#include "player/third_person_character.h"
+#include "player/third_person_character_two.h"
+
+namespace sky {
+
+void register_player_types() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  register_third_person_character_type();
+  register_third_person_character_two_type();
+  register_qm_char_controller_type();
+}
+
+}  // namespace sky

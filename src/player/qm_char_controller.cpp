@@ -1,0 +1,119 @@
+#include "player/qm_char_controller.h"
+
+#include "platform/engine/game_object.h"
+#include "platform/engine/reflection.h"
+#include "platform/engine/world.h"
+#include "platform/physics/physics_system.h"
+
+namespace sky {
+
+namespace {
+
+float clamp01(float t) { return glm::clamp(t, 0.0f, 1.0f); }
+
+/// Normalised linear blend along the shorter arc.
+Quat nlerp(const Quat& a, Quat b, float t) {
+  if (glm::dot(a, b) < 0) b = -b;
+  return glm::normalize(Quat(a.w + (b.w - a.w) * t, a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t,
+                             a.z + (b.z - a.z) * t));
+}
+
+}  // namespace
+
+void QM_CharController::Start() {
+  myNormal = transform().up();
+  myTransform = &transform();
+  rigidbody_ = get_component<Rigidbody>();
+  if (rigidbody_) rigidbody_->freezeRotation = true;
+  if (boxCollider) distGround = boxCollider->size.y - boxCollider->center.y;
+}
+
+void QM_CharController::FixedUpdate() {
+  if (rigidbody_) rigidbody_->AddForce(-gravity * rigidbody_->mass * myNormal);
+}
+
+Quat QM_CharController::standing_on(const Vec3& up) const {
+  const Vec3 forward = glm::cross(transform().right(), up);
+  return look_rotation(forward, up);
+}
+
+void QM_CharController::Update() {
+  if (jumping) return;
+  Transform& t = transform();
+  PhysicsSystem& physics = PhysicsSystem::of(world());
+  const float dt = time().delta_time();
+
+  if (input().get_button_down("Jump")) {
+    auto wall = physics.raycast(t.position(), t.forward(), jumpRange, kDefaultRaycastLayers, QueryTriggers::Ignore,
+                                rigidbody_.get());
+    if (wall) {
+      JumpToWall(wall->point, wall->normal);
+    } else if (isGrounded && rigidbody_) {
+      rigidbody_->set_velocity(rigidbody_->velocity() + jumpSpeed * myNormal);
+    }
+  }
+
+  t.rotate(kUp, input().get_axis("Horizontal") * turnSpeed * dt);
+
+  auto ground = physics.raycast(t.position(), -myNormal, kInfinity, kDefaultRaycastLayers, QueryTriggers::Ignore,
+                                rigidbody_.get());
+  if (ground) {
+    isGrounded = ground->distance <= distGround + deltaGround;
+    surfaceNormal = ground->normal;
+  } else {
+    isGrounded = false;
+    surfaceNormal = kUp;
+  }
+
+  const float follow = clamp01(lerpSpeed * dt);
+  myNormal = myNormal + (surfaceNormal - myNormal) * follow;
+  t.set_rotation(nlerp(t.rotation(), standing_on(myNormal), follow));
+
+  t.set_position(t.position() + t.forward() * (input().get_axis("Vertical") * moveSpeed * dt));
+}
+
+void QM_CharController::JumpToWall(const Vec3& point, const Vec3& normal) {
+  jumping = true;
+  if (rigidbody_) rigidbody_->isKinematic = true;
+  start_sequence(jumpTime(point, normal));
+}
+
+Sequence QM_CharController::jumpTime(Vec3 point, Vec3 normal) {
+  Transform& tr = transform();
+  const Vec3 orgPos = tr.position();
+  const Quat orgRot = tr.rotation();
+  // Half a unit off the wall, so the character settles onto it under its own gravity.
+  const Vec3 dstPos = point + normal * (distGround + 0.5f);
+  const Quat dstRot = standing_on(normal);
+  float t = 0;
+  while (t < 1) {
+    t += time().delta_time();
+    tr.set_position(orgPos + (dstPos - orgPos) * clamp01(t));
+    tr.set_rotation(glm::slerp(orgRot, dstRot, clamp01(t)));
+    co_await next_frame();
+  }
+  myNormal = normal;
+  if (rigidbody_) rigidbody_->isKinematic = false;
+  jumping = false;
+}
+
+void register_qm_char_controller_type() {
+  register_component<QM_CharController>("QM_CharController")
+      .field("moveSpeed", &QM_CharController::moveSpeed)
+      .field("turnSpeed", &QM_CharController::turnSpeed)
+      .field("lerpSpeed", &QM_CharController::lerpSpeed)
+      .field("gravity", &QM_CharController::gravity)
+      .field("isGrounded", &QM_CharController::isGrounded)
+      .field("deltaGround", &QM_CharController::deltaGround)
+      .field("jumpSpeed", &QM_CharController::jumpSpeed)
+      .field("jumpRange", &QM_CharController::jumpRange)
+      .field("surfaceNormal", &QM_CharController::surfaceNormal)
+      .field("myNormal", &QM_CharController::myNormal)
+      .field("distGround", &QM_CharController::distGround)
+      .field("jumping", &QM_CharController::jumping)
+      .field("vertSpeed", &QM_CharController::vertSpeed)
+      .field("myTransform", &QM_CharController::myTransform)
+      .field("boxCollider", &QM_CharController::boxCollider);
+}
+
+}  // namespace sky

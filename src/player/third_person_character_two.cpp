@@ -1,0 +1,23 @@
+#include "player/third_person_character_two.h"
+
+namespace sky {
+
+void ThirdPersonCharacterTwo::InRangeEnemy() {
+  if (Animator* a = animator()) a->SetBool("Engaged", true);
+}
+
+void ThirdPersonCharacterTwo::OutOfEnemyRange() {
+  if (Animator* a = animator()) a->SetBool("Engaged", false);
+}
+
+void register_third_person_character_two_type() {
+  using F = LocomotionFields<ThirdPersonCharacterTwo>;
+  auto b = register_component<ThirdPersonCharacterTwo>("ThirdPersonCharacterTwo");
+  F::speed_settings(b);
+  F::state(b);
+  F::layers(b, /*head_first=*/false);
+  b.op("InRangeEnemy", &ThirdPersonCharacterTwo::InRangeEnemy)
+      .op("OutOfEnemyRange", &ThirdPersonCharacterTwo::OutOfEnemyRange);
+}
+
+}  // namespace sky
