@@ -144,13 +144,25 @@ TEST(CharacterLocomotion, WalksForwardAtTheRootMotionSpeed) {
     const Vec3 from = hero.position();
     tw.step_seconds(2.0, c.frame);
     const Vec3 walked = hero.position() - from;
-    EXPECT_NEAR(walked.z / 2.0f, c.speed, 0.1f * c.speed);
+    EXPECT_NEAR(walked.z / 2.0f, c.speed, 0.03f * c.speed);  // ground friction takes a little
     EXPECT_NEAR(walked.x, 0.0f, 0.01f);
     EXPECT_NEAR(hero.position().y, 0.0f, 0.05f);
     EXPECT_TRUE(hero.character().m_IsGrounded);
     EXPECT_NEAR(hero.character().m_ForwardAmount, 1.0f, 1e-5f);
     EXPECT_NEAR(hero.animator().GetFloat("Forward"), 1.0f, 0.01f);
   }
+}
+
+TEST(ThirdPersonCharacter, TheKitInputControllerDrivesIt) {
+  TestWorld tw;
+  Hero hero = load(tw, character_scene("ThirdPersonCharacter", "", "", "[0, 0, 0]",
+                                       R"(, {"type": "ThirdPersonUserControl", "controlMode": "Keyboard"})"));
+  hero.driver().moves = 0;
+  tw.set_axis("Vertical", 1);  // no camera: world axes, so forward is +z
+  tw.step_seconds(1.5, kStep);
+  EXPECT_GT(hero.position().z, 3.0f);
+  EXPECT_NEAR(hero.position().x, 0.0f, 0.01f);
+  EXPECT_NEAR(hero.animator().GetFloat("Forward"), 1.0f, 0.01f);
 }
 
 TEST(CharacterLocomotion, LongWishMovesExactlyAsTheUnitOne) {
