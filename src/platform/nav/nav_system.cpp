@@ -129,18 +129,26 @@ void NavSystem::after_update() {
     Transform& t = a.transform();
     if (a.updatePosition) {
       const Vec3 here = t.position();
-      const bool moved_by_others = !glm::all(glm::lessThan(glm::abs(here - a.written_), Vec3(1e-5f)));
-      if (moved_by_others) {
-        // Root motion or a rigid body moves this object: it leads, the agent
-        // slides after it along the mesh, and the object keeps its height
-        // (physics owns that) but not a step off the mesh.
+      // A dynamic rigid body owns its object's position (root motion sets its
+      // velocity): the agent only follows it, or a character standing still
+      // would be carried along its path by the crowd.
+      const Rigidbody* body = a.game_object().get_component<Rigidbody>();
+      if (body && body->is_active_and_enabled() && !body->isKinematic) {
         nav_.set_position(a.id_, here);
-        const Vec3 on_mesh = nav_.position(a.id_);
-        a.written_ = Vec3(on_mesh.x, here.y, on_mesh.z);
+        a.written_ = here;
       } else {
-        a.written_ = nav_.position(a.id_);
+        const bool moved_by_others = !glm::all(glm::lessThan(glm::abs(here - a.written_), Vec3(1e-5f)));
+        if (moved_by_others) {
+          // Root motion moves this object: it leads, the agent slides after it
+          // along the mesh, and the object keeps its height but not a step off the mesh.
+          nav_.set_position(a.id_, here);
+          const Vec3 on_mesh = nav_.position(a.id_);
+          a.written_ = Vec3(on_mesh.x, here.y, on_mesh.z);
+        } else {
+          a.written_ = nav_.position(a.id_);
+        }
+        if (!glm::all(glm::equal(a.written_, here))) t.set_position(a.written_);
       }
-      if (!glm::all(glm::equal(a.written_, here))) t.set_position(a.written_);
     }
     if (a.updateRotation) {
       Vec3 v = nav_.velocity(a.id_);
