@@ -1,5 +1,6 @@
 #include "app/register_types.h"
 
+#include "app/demo_behaviours.h"
 #include "ads/google_ads.h"
 #include "combat/combat_types.h"
 #include "combat/fighting_types.h"
@@ -19,6 +20,7 @@ namespace sky {
 void register_all_types() {
   register_engine_types();
   register_ui_types();
+  register_demo_types();
   register_audio_types();
   register_render_types();
   register_physics_types();

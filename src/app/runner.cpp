@@ -109,7 +109,7 @@ bool parse_runner_options(const std::vector<std::string>& args, RunnerOptions& o
     } else if (a == "--help" || a == "-h") {
       return fail(runner_usage());
     } else {
-      return fail("unknown option " + a + "\n" + runner_usage());
+      return fail("unknown option " + a + " (--help lists the options)");
     }
   }
   return true;
@@ -117,6 +117,11 @@ bool parse_runner_options(const std::vector<std::string>& args, RunnerOptions& o
 
 int run_skyrope(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  for (const std::string& a : args)
+    if (a == "--help" || a == "-h") {
+      std::fputs(runner_usage().c_str(), stdout);
+      return 0;
+    }
   RunnerOptions options;
   std::string error;
   if (!parse_runner_options(args, options, &error)) {
@@ -143,7 +148,7 @@ int run_skyrope(const RunnerOptions& in) {
     if (!*log_file) return refuse("cannot write the log file " + o.log_file.string());
   }
   World* world_for_log = nullptr;
-  set_log_sink([&](std::string_view line) {
+  LogSink previous_sink = set_log_sink([&](std::string_view line) {
     std::string text;
     if (o.log_times) {
       char stamp[32];
@@ -161,8 +166,9 @@ int run_skyrope(const RunnerOptions& in) {
     }
   });
   struct RestoreLog {
-    ~RestoreLog() { set_log_sink({}); }
-  } restore_log;
+    LogSink previous;
+    ~RestoreLog() { set_log_sink(std::move(previous)); }
+  } restore_log{std::move(previous_sink)};
 
   register_all_types();
   Script script;
@@ -212,7 +218,7 @@ int run_skyrope(const RunnerOptions& in) {
 
   for (int64_t frame = 0;; ++frame) {
     if (o.frames && frame >= *o.frames) break;
-    if (o.seconds && world.clock().real_time() + 1e-9 >= *o.seconds) break;
+    if (o.seconds && real_time_reached(world.clock().real_time(), *o.seconds)) break;
     world.step_frame(o.dt);
     if (script.quit_requested()) break;
   }

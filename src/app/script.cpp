@@ -119,7 +119,7 @@ bool Script::load(const std::filesystem::path& file, std::string* error) {
 }
 
 void Script::run_due(World& world, double real_time) {
-  while (next_ < entries_.size() && entries_[next_]["at"].get<double>() <= real_time + 1e-9 && !quit_) {
+  while (next_ < entries_.size() && real_time_reached(real_time, entries_[next_]["at"].get<double>()) && !quit_) {
     run(world, entries_[next_++]);
   }
 }
@@ -239,7 +239,7 @@ Json store_as_json(const KeyValueStore& store) {
   Json out = Json::object();
   for (auto& [k, v] : store.entries()) {
     if (auto* i = std::get_if<int>(&v)) out[k] = *i;
-    else if (auto* f = std::get_if<float>(&v)) out[k] = *f;
+    else if (auto* f = std::get_if<float>(&v)) out[k] = json_float(*f);
     else out[k] = std::get<std::string>(v);
   }
   return out;

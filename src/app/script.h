@@ -12,6 +12,11 @@ namespace sky {
 
 class World;
 
+/// Whether real time `now` has reached `at` (seconds). Real time is a sum of
+/// float frame deltas, so 25 frames of 0.02 s land a hair below 0.5: a
+/// tolerance far below any frame keeps "the first frame whose time >= at".
+inline bool real_time_reached(double now, double at) { return now + 1e-6 * (at > 1 ? at : 1) >= at; }
+
 class Script {
 public:
   /// Reads a JSON array of entries, or one JSON object per line. Returns

@@ -2,6 +2,7 @@
 // The one reflection table per component or record type: field names and
 // how to read/write them, operations and sequences by name. It serves scene
 // loading, template copies, delayed calls, messages and bindings.
+#include <charconv>
 #include <functional>
 #include <map>
 #include <memory>
@@ -167,12 +168,25 @@ struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, boo
   static Json write(const T& v, WriteContext&) { return v; }
 };
 
+/// A float as the shortest decimal that reads back as the same float, so
+/// printed values say 0.8 rather than 0.800000011920929; exact either way.
+inline double json_float(float v) {
+  char buf[32];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+  double d = v;
+  if (ec == std::errc()) std::from_chars(buf, end, d);
+  return static_cast<float>(d) == v ? d : static_cast<double>(v);
+}
+
 template <class T> struct Codec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
   static void read(T& v, const Json& j, ReadContext&) {
     if (!j.is_number()) value_error("a number", j);
     v = j.get<T>();
   }
-  static Json write(const T& v, WriteContext&) { return v; }
+  static Json write(const T& v, WriteContext&) {
+    if constexpr (std::is_same_v<T, float>) return json_float(v);
+    else return v;
+  }
 };
 
 template <> struct Codec<std::string> {
@@ -192,11 +206,13 @@ void read_floats(float* out, int min_n, int max_n, const Json& j, float fill);
 
 template <> struct Codec<Vec2> {
   static void read(Vec2& v, const Json& j, ReadContext&) { read_floats(&v.x, 2, 2, j, 0); }
-  static Json write(const Vec2& v, WriteContext&) { return Json::array({v.x, v.y}); }
+  static Json write(const Vec2& v, WriteContext&) { return Json::array({json_float(v.x), json_float(v.y)}); }
 };
 template <> struct Codec<Vec3> {
   static void read(Vec3& v, const Json& j, ReadContext&) { read_floats(&v.x, 3, 3, j, 0); }
-  static Json write(const Vec3& v, WriteContext&) { return Json::array({v.x, v.y, v.z}); }
+  static Json write(const Vec3& v, WriteContext&) {
+    return Json::array({json_float(v.x), json_float(v.y), json_float(v.z)});
+  }
 };
 /// Colours: [r, g, b] or [r, g, b, a], each 0..1.
 template <> struct Codec<Vec4> {
@@ -204,7 +220,9 @@ template <> struct Codec<Vec4> {
     v.w = 1;
     read_floats(&v.x, 3, 4, j, 1);
   }
-  static Json write(const Vec4& v, WriteContext&) { return Json::array({v.x, v.y, v.z, v.w}); }
+  static Json write(const Vec4& v, WriteContext&) {
+    return Json::array({json_float(v.x), json_float(v.y), json_float(v.z), json_float(v.w)});
+  }
 };
 /// Rotations: Euler degrees [x, y, z].
 template <> struct Codec<Quat> {
@@ -215,7 +233,7 @@ template <> struct Codec<Quat> {
   }
   static Json write(const Quat& q, WriteContext&) {
     Vec3 e = euler_degrees_from_quat(q);
-    return Json::array({e.x, e.y, e.z});
+    return Json::array({json_float(e.x), json_float(e.y), json_float(e.z)});
   }
 };
 

@@ -649,9 +649,12 @@ void World::purge_dead() {
     objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
     behaviours_dirty_ = false;
   }
-  sequences_.erase(std::remove_if(sequences_.begin(), sequences_.end(),
-                                  [](const RunningSequence& s) { return !s.handle; }),
-                   sequences_.end());
+  // Not while a sequence runs (a failed copy inside one cleans up here): the
+  // frame is walking this list by index.
+  if (executing_.empty())
+    sequences_.erase(std::remove_if(sequences_.begin(), sequences_.end(),
+                                    [](const RunningSequence& s) { return !s.handle; }),
+                     sequences_.end());
 }
 
 }  // namespace sky

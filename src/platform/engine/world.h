@@ -246,9 +246,11 @@ public:
 /// The path of names from the object's root down to it, joined by '/'.
 std::string object_path(const GameObject& g);
 
+// Slots of objects destroyed this frame stay empty until the end of the
+// frame (OnDestroy handlers and systems may look in between).
 template <class T> T* World::find_object_of_type(bool include_inactive) const {
   for (auto& o : objects_) {
-    if (o->destroy_pending_ || o->being_loaded_) continue;
+    if (!o || o->destroy_pending_ || o->being_loaded_) continue;
     if (!include_inactive && !o->active_in_hierarchy()) continue;
     if (auto* t = o->get_component<T>()) return t;
   }
@@ -258,7 +260,7 @@ template <class T> T* World::find_object_of_type(bool include_inactive) const {
 template <class T> std::vector<T*> World::find_objects_of_type(bool include_inactive) const {
   std::vector<T*> out;
   for (auto& o : objects_) {
-    if (o->destroy_pending_ || o->being_loaded_) continue;
+    if (!o || o->destroy_pending_ || o->being_loaded_) continue;
     if (!include_inactive && !o->active_in_hierarchy()) continue;
     for (auto* t : o->get_components<T>()) out.push_back(t);
   }

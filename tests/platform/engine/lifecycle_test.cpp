@@ -157,5 +157,33 @@ TEST_F(Lifecycle, InactiveParentHidesChildren) {
   EXPECT_EQ(take(), (Trace{"K.Awake", "K.OnEnable", "K.Start", "K.Update", "K.LateUpdate"}));
 }
 
+/// Looks the world over while it is being torn down, as managers' OnDestroy handlers do.
+class Looker : public Behaviour {
+public:
+  static int& seen() {
+    static int n = 0;
+    return n;
+  }
+  void OnDestroy() override {
+    seen() += static_cast<int>(world().find_objects_of_type<Counter>().size());
+    if (world().find_object_of_type<Counter>()) ++seen();
+    if (world().find_with_tag("Nothing")) ++seen();
+  }
+};
+
+TEST_F(Lifecycle, OnDestroyMayLookAtTheWorld) {
+  tw.load_scene_text(R"({"objects": [{"id": "keep", "name": "Keep", "components": [{"type": "Counter"}]}]})");
+  for (int i = 0; i < 4; ++i) tw.world().create_object("L" + std::to_string(i)).add_component<Looker>();
+  Looker::seen() = 0;
+  for (GameObject* g : tw.world().roots())
+    if (g->name() != "Keep") tw.world().destroy(*g);
+  tw.step();
+  EXPECT_EQ(Looker::seen(), 8) << "each of the four sees the one Counter, twice";
+  // A scene change tears down everything at once.
+  for (int i = 0; i < 4; ++i) tw.world().create_object("L" + std::to_string(i)).add_component<Looker>();
+  tw.load_scene_text(R"({"objects": []})", "Empty");
+  SUCCEED();
+}
+
 }  // namespace
 }  // namespace sky::test

@@ -3,6 +3,7 @@
 // given is in place before anything wakes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "platform/ui/widgets.h"
@@ -135,6 +136,33 @@ TEST_F(Copies, BadTemplatesGiveNullAndOneLine) {
     EXPECT_NE(tw.log().text().find(c.expect), std::string::npos) << tw.log().text();
   }
   EXPECT_TRUE(tw.world().roots().empty()) << "nothing left behind";
+}
+
+Sequence ends_next_frame() { co_await next_frame(); }
+
+Sequence instantiates_broken(World& w) {
+  co_await next_frame();
+  EXPECT_EQ(w.instantiate(TemplateRef{{"broken"}}), nullptr);
+  co_await next_frame();
+}
+
+TEST_F(Copies, FailedCopyInsideASequenceLeavesTheOthersInStep) {
+  // The failed copy cleans up after itself while the frame is resuming
+  // sequences; the list being walked must not shift under the walk.
+  tw.load_scene_text(R"({"objects": [
+    {"id": "a", "name": "A", "components": [{"type": "Probe"}]},
+    {"id": "c", "name": "C", "components": [{"type": "Probe"}]},
+    {"id": "d", "name": "D", "components": [{"type": "Probe"}]}
+  ]})");
+  Probe* a = tw.component<Probe>("A");
+  a->start_sequence(ends_next_frame());
+  a->start_sequence(instantiates_broken(tw.world()));
+  tw.component<Probe>("C")->start_sequence(tw.component<Probe>("C")->Ticker());
+  tw.component<Probe>("D")->start_sequence(tw.component<Probe>("D")->Ticker());
+  Probe::trace().clear();
+  tw.step();
+  EXPECT_EQ(std::count(Probe::trace().begin(), Probe::trace().end(), "C.Tick"), 1);
+  EXPECT_EQ(std::count(Probe::trace().begin(), Probe::trace().end(), "D.Tick"), 1);
 }
 
 }  // namespace
