@@ -266,6 +266,14 @@ void PhysicsSystem::sync() {
   if (dirty_ || triggers_changed()) regroup();
   for (auto& [k, e] : entries_) sync_entry(e);
   sync_joints();
+  synced_frame_ = world_.clock().frame_count();
+  synced_step_ = steps_;
+}
+
+// Queries see bodies as of the last sync in this frame or step (as an engine
+// with deferred transform syncing does); new or removed colliders always count.
+void PhysicsSystem::sync_for_query() {
+  if (dirty_ || synced_frame_ != world_.clock().frame_count() || synced_step_ != steps_) sync();
 }
 
 BodyId PhysicsSystem::prepare(const Rigidbody& r) {
@@ -290,6 +298,7 @@ BodyId PhysicsSystem::body_of(const Collider& c) {
 // ------------------------------------------------------------ the step
 
 void PhysicsSystem::physics_step(float dt) {
+  ++steps_;
   sync();
   physics_.step(dt);
   for (auto& [k, e] : entries_) {
@@ -368,7 +377,7 @@ std::optional<RaycastHit> PhysicsSystem::to_hit(const std::optional<RayHit>& h) 
 
 std::optional<RaycastHit> PhysicsSystem::raycast(const Vec3& origin, const Vec3& direction, float max_distance,
                                                  LayerMask mask, QueryTriggers triggers, const Rigidbody* ignore) {
-  sync();
+  sync_for_query();
   // The world treats any direction length as a parameter scale; game code
   // means metres along a unit direction.
   const float len = glm::length(direction);
@@ -380,7 +389,7 @@ std::optional<RaycastHit> PhysicsSystem::raycast(const Vec3& origin, const Vec3&
 std::optional<RaycastHit> PhysicsSystem::spherecast(const Vec3& origin, float radius, const Vec3& direction,
                                                     float max_distance, LayerMask mask, QueryTriggers triggers,
                                                     const Rigidbody* ignore) {
-  sync();
+  sync_for_query();
   const float len = glm::length(direction);
   if (len <= 0) return std::nullopt;
   return to_hit(physics_.spherecast(origin, radius, direction / len, max_distance, mask.value,
@@ -389,7 +398,7 @@ std::optional<RaycastHit> PhysicsSystem::spherecast(const Vec3& origin, float ra
 
 std::vector<Collider*> PhysicsSystem::overlap_sphere(const Vec3& center, float radius, LayerMask mask,
                                                      QueryTriggers triggers) {
-  sync();
+  sync_for_query();
   std::vector<Collider*> out;
   for (BodyId id : physics_.overlap_sphere(center, radius, mask.value, triggers == QueryTriggers::Collide))
     if (Collider* c = first_collider(physics_.user(id))) out.push_back(c);

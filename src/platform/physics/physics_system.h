@@ -137,6 +137,12 @@ private:
   std::map<uint64_t, Entry> entries_;      // by the owner's handle (rigid body or collider)
   std::map<uint64_t, JointEntry> joints_;  // by the joint component's handle
   bool dirty_ = false;                     // registrations changed since the last regroup
+  // When the last full sync ran (frame, step): queries sync at most once per
+  // frame and per physics step, so N characters casting each frame cost O(N), not O(N^2).
+  int64_t synced_frame_ = -1;
+  uint64_t synced_step_ = 0;
+  uint64_t steps_ = 0;
+  void sync_for_query();
 };
 
 /// Registers Rigidbody, the colliders, FixedJoint and ForceMode.
