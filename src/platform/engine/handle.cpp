@@ -2,11 +2,6 @@
 
 namespace sky {
 
-std::vector<HandleTable::Slot>& HandleTable::slots() {
-  static std::vector<Slot> table(1);  // slot 0 is the null handle
-  return table;
-}
-
 std::vector<uint32_t>& HandleTable::free_list() {
   static std::vector<uint32_t> list;
   return list;

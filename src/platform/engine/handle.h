@@ -41,7 +41,11 @@ private:
     Object* object = nullptr;
     uint32_t generation = 1;
   };
-  static std::vector<Slot>& slots();
+  // Inline: every Ref::get() goes through here, many times a frame.
+  static std::vector<Slot>& slots() {
+    static std::vector<Slot> table(1);  // slot 0 is the null handle
+    return table;
+  }
   static std::vector<uint32_t>& free_list();
 };
 

@@ -119,6 +119,7 @@ void World::on_object_activation_changed(GameObject& o, bool now_active) {
     }
   } else {
     ++o.deactivations_;
+    sequences_sweep_ = true;
     for (auto& c : o.components_)
       if (c->is_enabled()) c->on_disable();
   }
@@ -134,6 +135,7 @@ void World::destroy_now(GameObject& object) {
   }
   object.active_in_hierarchy_ = false;
   ++object.deactivations_;
+  sequences_sweep_ = true;
   if (object.awakened_)
     for (auto& c : object.components_) c->on_destroy();
   object.transform().detach_from_parent();
@@ -168,6 +170,7 @@ void World::unload_scene_objects(int keep_scene) {
 
 void World::remove_component_now(Component& c) {
   GameObject& o = c.game_object();
+  sequences_sweep_ = true;
   if (o.active_in_hierarchy_ && o.awakened_ && c.is_enabled()) c.on_disable();
   if (o.awakened_) c.on_destroy();
   if (auto* b = dynamic_cast<Behaviour*>(&c)) {
@@ -422,8 +425,17 @@ uint64_t World::start_sequence(Component& owner, Sequence sequence) {
   RunningSequence s{id, Ref<Component>(&owner), Ref<GameObject>(&owner.game_object()),
                     owner.game_object().deactivations_, h};
   if (run_to_next_wait(h, id, &owner)) return 0;
+  note_wait(s);
   sequences_.push_back(s);
   return id;
+}
+
+void World::note_wait(RunningSequence& s) {
+  const auto& p = s.handle.promise();
+  s.wait = p.wait;
+  s.until = p.until;
+  s.frame = p.frame;
+  ++waiting_[static_cast<int>(s.wait)];
 }
 
 bool World::run_to_next_wait(Sequence::Handle h, uint64_t id, const Component* owner) {
@@ -438,11 +450,13 @@ bool World::run_to_next_wait(Sequence::Handle h, uint64_t id, const Component* o
 
 void World::release(RunningSequence& s) {
   if (!s.handle) return;
+  --waiting_[static_cast<int>(s.wait)];
   bool executing = false;
   for (auto& e : executing_)
     if (e.id == s.id) executing = e.stopped = true;
   if (!executing) s.handle.destroy();
   s.handle = {};
+  sequences_ended_ = true;
 }
 
 uint64_t World::start_sequence(Component& owner, std::string_view name, const Json* arg) {
@@ -487,27 +501,41 @@ bool World::sequence_still_owned(const RunningSequence& s) const {
   return s.owner && o && o->deactivations_ == s.deactivations && o->active_in_hierarchy();
 }
 
-void World::resume(RunningSequence& s) {
-  Sequence::Handle h = s.handle;
+void World::resume_at(size_t index) {
+  Sequence::Handle h = sequences_[index].handle;
+  const uint64_t id = sequences_[index].id;
+  --waiting_[static_cast<int>(sequences_[index].wait)];
+  sequences_[index].wait = WaitKind::None;  // counted again at its next wait
+  ++waiting_[static_cast<int>(WaitKind::None)];
   h.promise().wait = WaitKind::None;
-  if (run_to_next_wait(h, s.id, s.owner.get())) {
-    // The entry may have moved if the sequence started others; find it by id.
-    for (auto& e : sequences_)
-      if (e.id == s.id) e.handle = {};
+  // Entries are only appended while sequences run, so the index stays good
+  // even when the list grows under it.
+  const bool ended = run_to_next_wait(h, id, sequences_[index].owner.get());
+  RunningSequence& s = sequences_[index];
+  if (!s.handle) return;  // stopped while it ran: released (and uncounted) already
+  --waiting_[static_cast<int>(WaitKind::None)];
+  if (ended) {
+    s.handle = {};
+    sequences_ended_ = true;
+    return;
   }
+  note_wait(s);
 }
 
 void World::run_sequences(WaitKind phase) {
+  // Owners are checked when a sequence is due; once a frame all of them are
+  // checked after something died or left the hierarchy, so the frames of
+  // dead sequences go soon even when their wait is long.
+  const bool sweep = phase == WaitKind::NextFrame && sequences_sweep_;
+  if (sweep) sequences_sweep_ = false;
+  if (!sweep && phase != WaitKind::NextFrame && waiting_[static_cast<int>(phase)] == 0) return;
+  const int64_t frame = clock_.frame_count();
   const size_t n = sequences_.size();
   for (size_t i = 0; i < n; ++i) {
-    if (!sequences_[i].handle) continue;
-    if (!sequence_still_owned(sequences_[i])) {
-      release(sequences_[i]);
-      continue;
-    }
-    auto& p = sequences_[i].handle.promise();
+    RunningSequence& s = sequences_[i];
+    if (!s.handle) continue;
     bool ready = false;
-    switch (p.wait) {
+    switch (s.wait) {
       case WaitKind::EndOfFrame:
         ready = phase == WaitKind::EndOfFrame;
         break;
@@ -516,22 +544,29 @@ void World::run_sequences(WaitKind phase) {
         break;
       case WaitKind::None:
       case WaitKind::NextFrame:
-        ready = phase == WaitKind::NextFrame && clock_.frame_count() > p.frame;
+        ready = phase == WaitKind::NextFrame && frame > s.frame;
         break;
       case WaitKind::GameSeconds:
-        ready = phase == WaitKind::NextFrame && clock_.frame_count() > p.frame && clock_.time() >= p.until;
+        ready = phase == WaitKind::NextFrame && frame > s.frame && clock_.time() >= s.until;
         break;
       case WaitKind::RealSeconds:
-        ready = phase == WaitKind::NextFrame && clock_.frame_count() > p.frame && clock_.real_time() >= p.until;
+        ready = phase == WaitKind::NextFrame && frame > s.frame && clock_.real_time() >= s.until;
         break;
       case WaitKind::Until:
-        ready = phase == WaitKind::NextFrame && (!p.condition || p.condition());
+        ready = phase == WaitKind::NextFrame;  // the condition is asked below, of an owned sequence only
         break;
     }
-    if (ready) {
-      RunningSequence copy = sequences_[i];
-      resume(copy);
+    if (!ready && !sweep) continue;
+    if (!sequence_still_owned(s)) {
+      release(s);
+      continue;
     }
+    if (!ready) continue;
+    if (s.wait == WaitKind::Until) {
+      const auto& condition = s.handle.promise().condition;
+      if (condition && !condition()) continue;  // (it may have started sequences: `s` is not used again)
+    }
+    resume_at(i);
   }
 }
 
@@ -651,10 +686,12 @@ void World::purge_dead() {
   }
   // Not while a sequence runs (a failed copy inside one cleans up here): the
   // frame is walking this list by index.
-  if (executing_.empty())
+  if (executing_.empty() && sequences_ended_) {
+    sequences_ended_ = false;
     sequences_.erase(std::remove_if(sequences_.begin(), sequences_.end(),
                                     [](const RunningSequence& s) { return !s.handle; }),
                      sequences_.end());
+  }
 }
 
 }  // namespace sky

@@ -166,13 +166,20 @@ private:
     Ref<GameObject> object;
     uint32_t deactivations;  // the object's deactivation count at start
     Sequence::Handle handle;
+    // Its current wait, copied from the coroutine so that the per-frame
+    // passes read this list only, not every coroutine frame.
+    WaitKind wait = WaitKind::None;
+    double until = 0;
+    int64_t frame = 0;
   };
   struct DelayedDestroy {
     Ref<GameObject> object;
     double due;
   };
 
-  void resume(RunningSequence& s);
+  /// Resumes the entry at `index` up to its next wait (the list may grow meanwhile).
+  void resume_at(size_t index);
+  void note_wait(RunningSequence& s);
   /// Ends a sequence's entry. One that is executing right now (it stopped
   /// itself, or its component's sequences) runs on to its next wait and is
   /// released there: its frame cannot be freed under it.
@@ -216,6 +223,9 @@ private:
     bool stopped;
   };
   std::vector<Executing> executing_;  // sequences running right now, innermost last
+  bool sequences_sweep_ = false;       // something died or left the hierarchy: check every owner once
+  bool sequences_ended_ = false;       // entries to drop at the end of the frame
+  int waiting_[7] = {};                // live entries per WaitKind (passes with none are skipped)
   uint64_t next_sequence_id_ = 1;
   bool behaviours_dirty_ = false;
   std::vector<std::unique_ptr<System>> systems_;
