@@ -90,15 +90,6 @@ const json* optional_array(const json& object, const char* key, const std::strin
   return &*it;
 }
 
-const char* kind_name(AnimatorParameterKind kind) {
-  switch (kind) {
-    case AnimatorParameterKind::Float: return "float";
-    case AnimatorParameterKind::Bool: return "bool";
-    case AnimatorParameterKind::Int: return "int";
-    case AnimatorParameterKind::Trigger: return "trigger";
-  }
-  return "?";
-}
 
 AnimatorParameterDef parse_parameter(const json& item, const std::string& where) {
   require_object(item, where);
@@ -273,7 +264,7 @@ private:
       case AnimatorParameterKind::Bool: fits = !comparing && !matching; break;
       case AnimatorParameterKind::Trigger: fits = c.op == AnimatorConditionOp::If; break;
     }
-    if (!fits) fail(where, "op " + in_quotes(op) + " does not apply to " + kind_name(kind) + " parameter " + in_quotes(name));
+    if (!fits) fail(where, "op " + in_quotes(op) + " does not apply to " + parameter_kind_name(kind) + " parameter " + in_quotes(name));
     if (comparing || matching) {
       const json& v = require(item, "value", where);
       c.value = read_number(v, "value", where);
@@ -362,6 +353,16 @@ AnimatorControllerCache& animator_controllers() {
   static AnimatorControllerCache cache(std::filesystem::path("content") / "animators");
 #endif
   return cache;
+}
+
+const char* parameter_kind_name(AnimatorParameterKind kind) {
+  switch (kind) {
+    case AnimatorParameterKind::Float: return "float";
+    case AnimatorParameterKind::Bool: return "bool";
+    case AnimatorParameterKind::Int: return "int";
+    case AnimatorParameterKind::Trigger: return "trigger";
+  }
+  return "?";
 }
 
 }  // namespace sky

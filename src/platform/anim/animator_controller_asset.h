@@ -16,6 +16,9 @@ namespace sky {
 
 enum class AnimatorParameterKind { Float, Bool, Int, Trigger };
 
+/// "float", "bool", "int" or "trigger", as in controller files.
+const char* parameter_kind_name(AnimatorParameterKind kind);
+
 /// One named parameter with its starting value (bools and triggers use `default_bool`).
 struct AnimatorParameterDef {
   std::string name;

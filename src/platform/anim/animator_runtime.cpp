@@ -9,16 +9,6 @@ namespace sky {
 
 namespace {
 
-const char* kind_label(AnimatorParameterKind kind) {
-  switch (kind) {
-    case AnimatorParameterKind::Float: return "float";
-    case AnimatorParameterKind::Bool: return "bool";
-    case AnimatorParameterKind::Int: return "int";
-    case AnimatorParameterKind::Trigger: return "trigger";
-  }
-  return "?";
-}
-
 const AnimatorControllerAsset& empty_asset() {
   static const AnimatorControllerAsset asset;
   return asset;
@@ -63,7 +53,7 @@ int AnimatorRuntime::parameter(std::string_view name, AnimatorParameterKind kind
                                    (kind == AnimatorParameterKind::Bool &&
                                     asset_->parameters[index].kind == AnimatorParameterKind::Trigger));
   if (fits) return index;
-  note_unknown(std::string(kind_label(kind)) + " parameter", name);
+  note_unknown(std::string(parameter_kind_name(kind)) + " parameter", name);
   return -1;
 }
 
