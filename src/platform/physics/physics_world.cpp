@@ -165,7 +165,7 @@ struct PhysicsWorld::Impl {
     BodyKind k = s.desc.kind;
     if (k == BodyKind::Static && s.desc.moves) k = BodyKind::Kinematic;
     if (k == BodyKind::Dynamic && has_mesh(s)) {
-      warn_once(1, "@physics: a triangle mesh cannot be dynamic; the body is kinematic");
+      warn_once(1, "physics: a triangle mesh cannot be dynamic; the body is kinematic");
       k = BodyKind::Kinematic;
     }
     return k;
@@ -189,7 +189,7 @@ struct PhysicsWorld::Impl {
         break;
       case ShapeKind::Mesh: {
         if (!sh.mesh || sh.mesh->indices.size() < 3 || sh.mesh->vertices.empty()) {
-          warn_once(2, "@physics: an empty triangle mesh is replaced by a tiny sphere");
+          warn_once(2, "physics: an empty triangle mesh is replaced by a tiny sphere");
           out = new btSphereShape(kMinExtent);
           break;
         }
@@ -311,6 +311,15 @@ struct PhysicsWorld::Impl {
     change();
     apply_kind(s);
     add_to_world(s);
+  }
+
+  // A body setting that Bullet only takes on a rebuilt body; joints follow.
+  template <class V>
+  void rebuild_with(BodyId id, V BodyDesc::*setting, V value) {
+    BodySlot* s = get(id);
+    if (!s || s->desc.*setting == value) return;
+    rebuild(*s, [&] { s->desc.*setting = value; });
+    sync_joints(*s);
   }
 
   btTransform object_pose(const BodySlot& s) const { return s.body->getWorldTransform() * s.to_body.inverse(); }
@@ -482,7 +491,7 @@ std::vector<TriggerEvent> PhysicsWorld::take_events() {
 BodyId PhysicsWorld::create_body(const BodyDesc& desc) {
   Impl& w = *impl_;
   if (desc.shapes.empty()) {
-    w.warn_once(4, "@physics: a body needs at least one shape");
+    w.warn_once(4, "physics: a body needs at least one shape");
     return {};
   }
   uint32_t index;
@@ -497,7 +506,7 @@ BodyId PhysicsWorld::create_body(const BodyDesc& desc) {
   s.alive = true;
   s.desc = desc;
   if (s.desc.layer >= kLayerCount) {
-    w.warn_once(8, "@physics: layer " + std::to_string(desc.layer) + " is out of 0..31; using 0");
+    w.warn_once(8, "physics: layer " + std::to_string(desc.layer) + " is out of 0..31; using 0");
     s.desc.layer = 0;
   }
   s.enabled = true;
@@ -543,12 +552,7 @@ void PhysicsWorld::destroy_body(BodyId id) {
 bool PhysicsWorld::is_valid(BodyId id) const { return impl_->get(id) != nullptr; }
 size_t PhysicsWorld::body_count() const { return impl_->live_bodies; }
 
-void PhysicsWorld::set_kind(BodyId id, BodyKind kind) {
-  BodySlot* s = impl_->get(id);
-  if (!s || s->desc.kind == kind) return;
-  impl_->rebuild(*s, [&] { s->desc.kind = kind; });
-  impl_->sync_joints(*s);
-}
+void PhysicsWorld::set_kind(BodyId id, BodyKind kind) { impl_->rebuild_with(id, &BodyDesc::kind, kind); }
 
 BodyKind PhysicsWorld::kind(BodyId id) const {
   const BodySlot* s = impl_->get(id);
@@ -572,42 +576,27 @@ float PhysicsWorld::mass(BodyId id) const {
   return s ? s->desc.mass : 0.0f;
 }
 
-void PhysicsWorld::set_use_gravity(BodyId id, bool on) {
-  BodySlot* s = impl_->get(id);
-  if (!s || s->desc.use_gravity == on) return;
-  impl_->rebuild(*s, [&] { s->desc.use_gravity = on; });
-  impl_->sync_joints(*s);
-}
+void PhysicsWorld::set_use_gravity(BodyId id, bool on) { impl_->rebuild_with(id, &BodyDesc::use_gravity, on); }
 
 bool PhysicsWorld::use_gravity(BodyId id) const {
   const BodySlot* s = impl_->get(id);
   return s && s->desc.use_gravity;
 }
 
-void PhysicsWorld::set_trigger(BodyId id, bool on) {
-  BodySlot* s = impl_->get(id);
-  if (!s || s->desc.is_trigger == on) return;
-  impl_->rebuild(*s, [&] { s->desc.is_trigger = on; });
-  impl_->sync_joints(*s);
-}
+void PhysicsWorld::set_trigger(BodyId id, bool on) { impl_->rebuild_with(id, &BodyDesc::is_trigger, on); }
 
 bool PhysicsWorld::is_trigger(BodyId id) const {
   const BodySlot* s = impl_->get(id);
   return s && s->desc.is_trigger;
 }
 
-void PhysicsWorld::set_moves(BodyId id, bool on) {
-  BodySlot* s = impl_->get(id);
-  if (!s || s->desc.moves == on) return;
-  impl_->rebuild(*s, [&] { s->desc.moves = on; });
-  impl_->sync_joints(*s);
-}
+void PhysicsWorld::set_moves(BodyId id, bool on) { impl_->rebuild_with(id, &BodyDesc::moves, on); }
 
 void PhysicsWorld::set_layer(BodyId id, uint32_t layer) {
   BodySlot* s = impl_->get(id);
   if (!s) return;
   if (layer >= kLayerCount) {
-    impl_->warn_once(8, "@physics: layer " + std::to_string(layer) + " is out of 0..31; kept " +
+    impl_->warn_once(8, "physics: layer " + std::to_string(layer) + " is out of 0..31; kept " +
                             std::to_string(s->desc.layer));
     return;
   }
