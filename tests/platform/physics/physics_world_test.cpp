@@ -450,7 +450,7 @@ TEST_F(PhysicsWorldTest, TriangleMeshGroundAndBadLayerIsReportedOnce) {
   world.set_layer(ball, 40);
   world.set_layer(ball, 41);
   EXPECT_EQ(world.layer(ball), 0u);
-  EXPECT_EQ(log.count("@physics: layer 40 is out of 0..31; kept 0"), 1);
+  EXPECT_EQ(log.count("physics: layer 40 is out of 0..31; kept 0"), 1);
   EXPECT_EQ(log.text().find("41"), std::string::npos);
 }
 
