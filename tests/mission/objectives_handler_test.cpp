@@ -157,5 +157,23 @@ TEST_F(Objectives, ProgressAfterTheReportedSuccessChangesNothing) {
   EXPECT_EQ(tw.store().get_int("CurrentLevel"), 1);
 }
 
+TEST(GameplayMissions, AFreedHostageCannotBeFreedAgainToSkipTheBomb) {
+  for (int level : {2, 5, 8, 11, 14}) {
+    SCOPED_TRACE("level index " + std::to_string(level));
+    TestWorld tw;
+    start_level(tw, level);
+    ObjectivesHandler::instance->EnemyKilled();
+    ASSERT_TRUE(tw.component<Button>("Targets/Hostage")->click());
+    ASSERT_TRUE(active(tw, "Targets/Bomb2"));
+    EXPECT_FALSE(active(tw, "Targets/Hostage")) << "the freed hostage leaves with its objective";
+    tw.component<Button>("Targets/Hostage")->click();
+    tw.step_seconds(5, kFrame);
+    EXPECT_EQ(tw.store().get_int("coins"), 0) << "only the bomb finishes the mission";
+    ASSERT_TRUE(tw.component<Button>("Targets/Bomb2")->click());
+    tw.step_seconds(1.1, kFrame);
+    EXPECT_EQ(tw.store().get_int("coins"), 200);
+  }
+}
+
 }  // namespace
 }  // namespace sky::test
