@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "combat/hit_cap.h"
+#include "combat/reaction_controller.h"
 #include "combat_world.h"
 #include "platform/engine/reflection.h"
 #include "platform/physics/capsule_collider.h"
@@ -117,6 +118,21 @@ TEST(Fighting, NextAttackStartsWhenBothTheSwingAndTheCooldownAreOver) {
   }
 }
 
+TEST(Fighting, AReactionMidSwingLeavesTheAttackToEndAndTheNextToStart) {
+  // Reactions play on their own layer: a blow taken during a swing must not
+  // replace the attack's state, or the attack would stay live (and block) for good.
+  TestWorld tw;
+  Fighter f = load(tw, fighter_scene(R"(, "HitDelay": 0.2)", "",
+                                     R"({"type": "FightDriver"}, {"type": "ReactionController", "ReactionLayer": 2,
+                                         "Default": {"State": "HitBody", "TransDuration": 0.1}})"));
+  while (f.driver().starts.empty()) tw.step(1, kFrame);
+  tw.step(3, kFrame);
+  f.object().get_component<ReactionController>()->React();
+  tw.step_seconds(2, kFrame);
+  EXPECT_GE(f.driver().ends.size(), 1u) << "the struck swing still ends";
+  EXPECT_GE(f.driver().starts.size(), 2u) << "and the next attack starts";
+}
+
 TEST(Fighting, AnAttackWhoseStateNeverPlaysBlocksForever) {
   TestWorld tw;
   Fighter f = load(tw, fighter_scene(""));
@@ -202,7 +218,7 @@ TEST(Fighting, ACapsuleStrikesOnlyTheFirstCharacterItTouchesPerArming) {
              {"type": "CapsuleCollider", "radius": 0.3, "height": 1.8, "center": [0, 0.9, 0]},
              {"type": "Animator", "controller": "animator:character"},
              {"type": "HealthManager", "Health": 100},
-             {"type": "ReactionController", "ReactionLayer": 1,
+             {"type": "ReactionController", "ReactionLayer": 2,
               "Default": {"State": "HitBody", "TransDuration": 0.1},
               "AllReactions": [{"Type": "RightJab", "State": "HitHead", "TransDuration": 0.1}]}]})";
   };
@@ -218,7 +234,7 @@ TEST(Fighting, ACapsuleStrikesOnlyTheFirstCharacterItTouchesPerArming) {
   auto* reactions = struck->get_component<ReactionController>();
   EXPECT_TRUE(reactions->Reacting);
   tw.step(8, kFrame);
-  EXPECT_TRUE(struck->get_component<Animator>()->GetCurrentAnimatorStateInfo(1).IsName("HitHead"))
+  EXPECT_TRUE(struck->get_component<Animator>()->GetCurrentAnimatorStateInfo(2).IsName("HitHead"))
       << "the row for the attack's RightJab";
   // The next attack arms it again.
   while (f.driver().starts.size() < 2) tw.step(1, kFrame);

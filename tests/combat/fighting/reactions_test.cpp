@@ -44,7 +44,7 @@ TEST(Reactions, TableRowsFirstMatchThenDefaultAndTheEndPastNinetyFivePercent) {
       ++frames;
     }
     EXPECT_FALSE(rc.Reacting);
-    const auto s = e.get_component<Animator>()->GetCurrentAnimatorStateInfo(1);
+    const auto s = e.get_component<Animator>()->GetCurrentAnimatorStateInfo(2);
     EXPECT_EQ(s.name, c.state);
     EXPECT_GT(s.normalizedTime, 0.95f);
     tw.step(30, kFrame);

@@ -110,18 +110,21 @@ TEST(CharacterController, ShippedControllerLoadsWithTheNamesTheGameUses) {
     ASSERT_GE(p, 0) << name;
     EXPECT_EQ(c.parameters[p].kind, kind) << name;
   }
-  ASSERT_EQ(c.layers.size(), 2u);
+  ASSERT_EQ(c.layers.size(), 3u);
   EXPECT_EQ(c.layers[0].states[c.layers[0].default_state].name, "Grounded");
   EXPECT_EQ(c.layers[1].states[c.layers[1].default_state].name, "None");
+  EXPECT_EQ(c.layers[2].states[c.layers[2].default_state].name, "None");
   for (const char* s : {"Grounded", "Airborne", "Crouching", "Die"}) EXPECT_GE(c.layers[0].find_state(s), 0) << s;
   for (const char* s : {"None", "Grab", "Crawl", "Swing Roll And Jump", "Punch1", "Punch2", "Kick", "EnergyBall",
-                        "ElectricShock", "HitHead", "HitBody", "HitKnock"})
+                        "ElectricShock"})
     EXPECT_GE(c.layers[1].find_state(s), 0) << s;
+  // Reactions have a layer of their own, so a blow never replaces an attack's state.
+  for (const char* s : {"None", "HitHead", "HitBody", "HitKnock"}) EXPECT_GE(c.layers[2].find_state(s), 0) << s;
 }
 
 TEST(CharacterController, LocomotionAirborneAttacksAndDeath) {
   AnimatorRuntime a(animator_controllers().get("character").asset);
-  ASSERT_EQ(a.layer_count(), 2);
+  ASSERT_EQ(a.layer_count(), 3);
 
   a.set_float("Forward", 1.0f);
   EXPECT_NEAR(test::run(a, 1.0f).delta_position.z, 4.0f, 1e-2f);  // a run at full stick
@@ -145,12 +148,12 @@ TEST(CharacterController, LocomotionAirborneAttacksAndDeath) {
   test::run(a, 0.3f);
   EXPECT_TRUE(a.current_state(1).is_name("None"));  // back to the empty action
 
-  a.cross_fade("HitKnock", 0.1f, 1);
+  a.cross_fade("HitKnock", 0.1f, 2);
   test::run(a, 0.2f);
   a.set_trigger("Die");
   test::run(a, 0.5f);
   EXPECT_TRUE(a.current_state(0).is_name("Die"));
-  EXPECT_TRUE(a.current_state(1).is_name("None"));  // death cuts the reaction short
+  EXPECT_TRUE(a.current_state(2).is_name("None"));  // death cuts the reaction short
   EXPECT_FALSE(a.get_trigger("Die"));
 }
 
