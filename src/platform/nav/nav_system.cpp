@@ -1,6 +1,7 @@
 #include "platform/nav/nav_system.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -33,11 +34,16 @@ void add_shape(NavGeometry& g, const glm::mat4& world, const Shape& s) {
   }
 }
 
-float setting(const Json& nav, const char* key, float fallback) {
+// A positive number up to `max`: past that, voxelising the scene would take
+// forever (a huge radius or height in cells) rather than fail.
+float setting(const Json& nav, const char* key, float fallback, float max) {
   if (!nav.contains(key)) return fallback;
   const Json& v = nav[key];
-  if (!v.is_number() || !(v.get<double>() > 0)) {
-    debug_log(std::string("navigation: \"") + key + "\" must be a positive number; using " + std::to_string(fallback));
+  if (!v.is_number() || !(v.get<double>() > 0) || v.get<double>() > max) {
+    char range[32];
+    std::snprintf(range, sizeof range, "%g", max);
+    debug_log(std::string("navigation: \"") + key + "\" must be a number above 0 and at most " + range + "; using " +
+              std::to_string(fallback));
     return fallback;
   }
   return v.get<float>();
@@ -69,12 +75,12 @@ NavBuildSettings NavSystem::scene_settings() const {
     debug_log("navigation: the scene's \"navigation\" must be an object; using the defaults");
     return s;
   }
-  s.agent_radius = setting(nav, "agentRadius", s.agent_radius);
-  s.agent_height = setting(nav, "agentHeight", s.agent_height);
-  s.agent_max_climb = setting(nav, "agentClimb", s.agent_max_climb);
-  s.agent_max_slope = setting(nav, "agentSlope", s.agent_max_slope);
-  s.cell_size = setting(nav, "cellSize", s.cell_size);
-  s.cell_height = setting(nav, "cellHeight", s.cell_height);
+  s.agent_radius = setting(nav, "agentRadius", s.agent_radius, 10);
+  s.agent_height = setting(nav, "agentHeight", s.agent_height, 20);
+  s.agent_max_climb = setting(nav, "agentClimb", s.agent_max_climb, 10);
+  s.agent_max_slope = setting(nav, "agentSlope", s.agent_max_slope, 89);
+  s.cell_size = setting(nav, "cellSize", s.cell_size, 10);
+  s.cell_height = setting(nav, "cellHeight", s.cell_height, 10);
   s.max_agent_radius = std::max(s.max_agent_radius, s.agent_radius);
   return s;
 }

@@ -96,10 +96,12 @@ TEST_F(NavComponents, UnreachableDestinationGivesPartialPathToNearestPoint) {
 }
 
 TEST_F(NavComponents, SceneSettingsAndRebuildForObjectsMadeByCode) {
-  tw.load_scene_text(R"({"navigation": {"agentRadius": "wide"}, "objects": []})");
+  // A value past its range would make voxelising take forever instead of failing.
+  tw.load_scene_text(R"({"navigation": {"agentRadius": "wide", "agentHeight": 1e9}, "objects": []})");
   auto& nav = NavSystem::of(tw.world());
   EXPECT_FALSE(nav.rebuild());  // nothing to walk on yet
-  EXPECT_TRUE(tw.log().contains("navigation: \"agentRadius\" must be a positive number; using 0.400000"));
+  EXPECT_TRUE(tw.log().contains("navigation: \"agentRadius\" must be a number above 0 and at most 10; using 0.400000"));
+  EXPECT_TRUE(tw.log().contains("navigation: \"agentHeight\" must be a number above 0 and at most 20; using 1.800000"));
   GameObject& floor = tw.world().create_object("Floor");
   floor.add_component<BoxCollider>()->size = Vec3(10, 1, 10);
   floor.transform().set_position(Vec3(0, -0.5f, 0));
