@@ -1,5 +1,6 @@
 #include "platform/engine/scene_manager.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -57,8 +58,27 @@ bool SceneManager::load_build_list(const std::filesystem::path& file, std::strin
       layers[i] = doc["layers"][i].get<std::string>();
     }
   }
+  std::vector<std::pair<int, int>> ignored;
+  if (doc.contains("layer_collisions")) {
+    const Json& pairs = doc["layer_collisions"];
+    const char* shape = "\"layer_collisions\" must be an array of [layer name, layer name] pairs";
+    if (!pairs.is_array()) return bad(shape);
+    for (const Json& p : pairs) {
+      if (!p.is_array() || p.size() != 2 || !p[0].is_string() || !p[1].is_string()) return bad(shape);
+      int ends[2];
+      for (int i = 0; i < 2; ++i) {
+        const std::string name = p[i].get<std::string>();
+        auto it = std::find(layers.begin(), layers.end(), name);
+        if (name.empty() || it == layers.end())
+          return bad("\"layer_collisions\" names \"" + name + "\", which is not in \"layers\"");
+        ends[i] = static_cast<int>(it - layers.begin());
+      }
+      ignored.emplace_back(ends[0], ends[1]);
+    }
+  }
   build_list_ = std::move(scenes);
   layer_names_ = std::move(layers);
+  ignored_layer_pairs_ = std::move(ignored);
   return true;
 }
 

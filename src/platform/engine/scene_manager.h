@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -29,13 +30,16 @@ class SceneManager {
 public:
   explicit SceneManager(World& world);
 
-  /// Reads content/build.json: scene names in build order and layer names.
+  /// Reads content/build.json: scene names in build order, layer names and
+  /// the pairs of layers that never collide ("layer_collisions", optional).
   /// Returns false with one message in `error` when the file is bad.
   bool load_build_list(const std::filesystem::path& file, std::string* error);
   void set_build_list(std::vector<std::string> scenes);
   const std::vector<std::string>& build_list() const { return build_list_; }
   const std::vector<std::string>& layer_names() const { return layer_names_; }
   int layer_by_name(std::string_view name) const;
+  /// Pairs of layers (0..31) whose colliders never touch, from the build list.
+  const std::vector<std::pair<int, int>>& ignored_layer_pairs() const { return ignored_layer_pairs_; }
   int build_index_of(std::string_view name) const;  ///< -1 when not listed
 
   /// Switches to the scene at the end of this frame. An unknown name or
@@ -74,6 +78,7 @@ private:
   World& world_;
   std::vector<std::string> build_list_;
   std::vector<std::string> layer_names_;
+  std::vector<std::pair<int, int>> ignored_layer_pairs_;
   std::string active_name_;
   nlohmann::json active_settings_ = nlohmann::json::object();
   int scene_handle_ = 0;

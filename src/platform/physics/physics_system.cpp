@@ -1,10 +1,12 @@
 #include "platform/physics/physics_system.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
+#include "platform/engine/scene_manager.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/capsule_collider.h"
 #include "platform/physics/collider.h"
@@ -39,8 +41,22 @@ template <class T> void erase_ref(std::vector<Ref<T>>& v, const T& x) {
 
 }  // namespace
 
-PhysicsSystem::PhysicsSystem(World& world) : world_(world) {}
+PhysicsSystem::PhysicsSystem(World& world) : world_(world) { apply_layer_collisions(); }
 PhysicsSystem::~PhysicsSystem() = default;
+
+void PhysicsSystem::scene_loaded() { apply_layer_collisions(); }
+
+// The whole matrix, so that a pair dropped from a reread build list
+// collides again; unchanged pairs cost nothing in the world.
+void PhysicsSystem::apply_layer_collisions() {
+  std::array<uint32_t, kLayerCount> ignores{};
+  for (auto [a, b] : world_.scenes().ignored_layer_pairs()) {
+    ignores[size_t(a)] |= layer_bit(uint32_t(b));
+    ignores[size_t(b)] |= layer_bit(uint32_t(a));
+  }
+  for (uint32_t a = 0; a < kLayerCount; ++a)
+    for (uint32_t b = a; b < kLayerCount; ++b) physics_.set_layer_collision(int(a), int(b), !(ignores[a] & layer_bit(b)));
+}
 
 // ------------------------------------------------------------ registration
 

@@ -46,6 +46,8 @@ public:
 
   /// One fixed step: sync, step, write dynamic poses back, deliver triggers.
   void physics_step(float dt) override;
+  /// Takes the build list's layer collision matrix (it may have been read again).
+  void scene_loaded() override;
 
   /// World gravity, m/s^2; (0, -9.81, 0) by default.
   Vec3 gravity() const { return physics_.gravity(); }
@@ -128,6 +130,7 @@ private:
   std::optional<RaycastHit> to_hit(const std::optional<RayHit>& h);
   BodyId ignore_id(const Rigidbody* r);
   void deliver(TriggerEventKind kind, Collider& self, Collider& other);
+  void apply_layer_collisions();
 
   World& world_;
   PhysicsWorld physics_;

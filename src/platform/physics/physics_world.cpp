@@ -1,6 +1,7 @@
 #include "platform/physics/physics_world.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -102,6 +103,18 @@ struct OverlapPair {
 }  // namespace
 
 struct PhysicsWorld::Impl {
+  // Bullet's own group and mask test, then the layer matrix. Only pairs of
+  // bodies come through here: casts and overlap tests walk the tree with
+  // their own filters, so the matrix never hides anything from a query.
+  struct PairFilter : btOverlapFilterCallback {
+    const Impl* w = nullptr;
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+      return w->pair_allowed(*p0, *p1);
+    }
+  };
+
+  std::array<uint32_t, kLayerCount> ignores{};  // bit b of row a: layers a and b never pair
+  PairFilter pair_filter;  // before the broadphase, which points at it
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
@@ -119,6 +132,8 @@ struct PhysicsWorld::Impl {
   uint32_t warned = 0;  // bit per kind of edge error, each reported once
 
   Impl() {
+    pair_filter.w = this;
+    broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&pair_filter);
     world = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher, &broadphase, &solver, &config);
     world->setGravity(btVector3(0.0f, -9.81f, 0.0f));
     // Static level geometry never moves on its own; teleports refresh
@@ -324,6 +339,57 @@ struct PhysicsWorld::Impl {
 
   btTransform object_pose(const BodySlot& s) const { return s.body->getWorldTransform() * s.to_body.inverse(); }
 
+  // --- layer collision matrix ----------------------------------------
+
+  bool layers_collide(uint32_t a, uint32_t b) const { return !(ignores[a] & layer_bit(b)); }
+
+  bool pair_allowed(const btBroadphaseProxy& p0, const btBroadphaseProxy& p1) const {
+    if (!(p0.m_collisionFilterGroup & p1.m_collisionFilterMask) || !(p1.m_collisionFilterGroup & p0.m_collisionFilterMask))
+      return false;
+    int i0 = static_cast<const btCollisionObject*>(p0.m_clientObject)->getUserIndex();
+    int i1 = static_cast<const btCollisionObject*>(p1.m_clientObject)->getUserIndex();
+    if (i0 < 0 || i1 < 0) return true;
+    return layers_collide(bodies[size_t(i0)].desc.layer, bodies[size_t(i1)].desc.layer);
+  }
+
+  // The broadphase looks for pairs only when a body comes in or leaves its
+  // bounds, so after a layer change its pair cache is put right by hand:
+  // first every pair the filter now refuses goes (a trigger overlap among
+  // them ends with Exit at the next step), its bodies woken so that one
+  // resting on the other falls...
+  void drop_refused_pairs() {
+    struct Drop : btOverlapCallback {
+      const Impl* w = nullptr;
+      bool processOverlap(btBroadphasePair& p) override {
+        if (w->pair_allowed(*p.m_pProxy0, *p.m_pProxy1)) return false;
+        for (btBroadphaseProxy* proxy : {p.m_pProxy0, p.m_pProxy1})
+          static_cast<btCollisionObject*>(proxy->m_clientObject)->activate();
+        return true;
+      }
+    } drop;
+    drop.w = this;
+    broadphase.getOverlappingPairCache()->processAllOverlappingPairs(&drop, &dispatcher);
+  }
+
+  // ...then pairs of `s` with the bodies chosen by `others` that the filter
+  // now allows come in where their broadphase bounds meet, as the broadphase
+  // itself would have found them. Both are woken: two resting bodies are
+  // not tested against each other.
+  template <class Pred>
+  void add_allowed_pairs(BodySlot& s, Pred others) {
+    if (!s.in_world) return;
+    btOverlappingPairCache* cache = broadphase.getOverlappingPairCache();
+    auto* ps = static_cast<btDbvtProxy*>(s.body->getBroadphaseHandle());
+    for (BodySlot& o : bodies) {
+      if (&o == &s || !o.alive || !o.in_world || !others(o)) continue;
+      auto* po = static_cast<btDbvtProxy*>(o.body->getBroadphaseHandle());
+      if (!Intersect(ps->leaf->volume, po->leaf->volume) || !pair_allowed(*ps, *po) || cache->findPair(ps, po)) continue;
+      cache->addOverlappingPair(ps, po);
+      s.body->activate();
+      o.body->activate();
+    }
+  }
+
   // --- joints ----------------------------------------------------------
 
   JointSlot* get(JointId id) {
@@ -382,6 +448,7 @@ struct PhysicsWorld::Impl {
       const BodySlot& sb = bodies[ib];
       if (!sa.desc.is_trigger && !sb.desc.is_trigger) continue;
       if (sa.effective == BodyKind::Static && sb.effective == BodyKind::Static) continue;
+      if (!layers_collide(sa.desc.layer, sb.desc.layer)) continue;
       bool touching = false;
       for (int p = 0; p < m->getNumContacts() && !touching; ++p) touching = m->getContactPoint(p).getDistance() <= 0.0f;
       if (!touching) continue;
@@ -600,7 +667,40 @@ void PhysicsWorld::set_layer(BodyId id, uint32_t layer) {
                             std::to_string(s->desc.layer));
     return;
   }
-  s->desc.layer = layer;  // queries read it from the slot; no Bullet state
+  if (s->desc.layer == layer) return;
+  const bool same_row = impl_->ignores[s->desc.layer] == impl_->ignores[layer];
+  s->desc.layer = layer;  // queries read it from the slot
+  if (same_row) return;
+  impl_->drop_refused_pairs();
+  impl_->add_allowed_pairs(*s, [](const BodySlot&) { return true; });
+}
+
+void PhysicsWorld::set_layer_collision(int a, int b, bool collide) {
+  Impl& w = *impl_;
+  const int n = int(kLayerCount);
+  if (a < 0 || b < 0 || a >= n || b >= n) {
+    w.warn_once(16, "physics: layer collision " + std::to_string(a) + "/" + std::to_string(b) +
+                        " names a layer out of 0..31; ignored");
+    return;
+  }
+  const uint32_t la = uint32_t(a), lb = uint32_t(b);
+  if (w.layers_collide(la, lb) == collide) return;
+  if (collide) {
+    w.ignores[la] &= ~layer_bit(lb);
+    w.ignores[lb] &= ~layer_bit(la);
+    for (BodySlot& s : w.bodies)
+      if (s.alive && s.desc.layer == la) w.add_allowed_pairs(s, [lb](const BodySlot& o) { return o.desc.layer == lb; });
+  } else {
+    w.ignores[la] |= layer_bit(lb);
+    w.ignores[lb] |= layer_bit(la);
+    w.drop_refused_pairs();
+  }
+}
+
+bool PhysicsWorld::layers_collide(int a, int b) const {
+  const int n = int(kLayerCount);
+  if (a < 0 || b < 0 || a >= n || b >= n) return true;
+  return impl_->layers_collide(uint32_t(a), uint32_t(b));
 }
 
 uint32_t PhysicsWorld::layer(BodyId id) const {

@@ -13,6 +13,10 @@
 // - when a body is destroyed or disabled its overlaps end silently (no
 //   Exit): its owner is gone or switched off, and the engine re-checks
 //   handles before delivering anything anyway.
+//
+// Layer collision matrix: two layers marked as ignoring each other never
+// pair up, so their bodies pass through each other and their triggers get
+// no notices. Queries are not touched by it; their own masks choose layers.
 #include <memory>
 #include <optional>
 #include <vector>
@@ -107,6 +111,16 @@ public:
 
   /// World bounds of all the body's shapes.
   Aabb aabb(BodyId id) const;
+
+  // --- layer collision matrix ----------------------------------------
+
+  /// Whether bodies on layers `a` and `b` (0..31, either order) touch:
+  /// contacts and trigger notices. All pairs do by default. A change takes
+  /// effect at the next step for bodies already in the world, an overlap
+  /// it ends closing with Exit. Layers outside 0..31 are refused (logged once).
+  void set_layer_collision(int a, int b, bool collide);
+  /// False only for a pair marked as ignoring; true for layers out of range.
+  bool layers_collide(int a, int b) const;
 
   // --- queries --------------------------------------------------------
   // `mask` selects layers; triggers count only with `hit_triggers`;

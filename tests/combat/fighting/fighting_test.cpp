@@ -300,5 +300,40 @@ TEST(Fighting, ActionButtonsChooseTheAttackFirstMatchFirst) {
   }
 }
 
+TEST(Fighting, AnEnemysCapsuleSwingsThroughOtherEnemiesAndStillStrikesThePlayer) {
+  // The enemy's hit capsules sit on a layer that never meets the enemy
+  // layer: a packet that reached another enemy could kill it, and a death
+  // through packets stops the clock.
+  struct Case {
+    const char* victim;  // template standing in the right jab's reach
+    float health;        // at the swing; the jab deals 10
+    float lost;
+  } const cases[] = {{"enemy", 10, 0}, {"player", 100, 10}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.victim);
+    TestWorld tw;
+    start_arena(tw);
+    GameObject& attacker = spawn(tw, "enemy", Vec3(0, 0, 0));
+    GameObject& victim = spawn(tw, c.victim, Vec3(0.2f, 0, 1.0f));  // its body through the right hand's capsule
+    auto& health = *victim.get_component<HealthManager>();
+    tw.step(10, kFrame);
+    health.health = c.health;  // after Start, which fills it up
+    auto& mech = *attacker.get_component<PlayerFightingMech>();
+    auto& cap = *attacker.get_component_in_children<HitCap>(true)->get_component<CapsuleCollider>();
+    ASSERT_EQ(cap.game_object().name(), "RightHand");
+    mech.GenerateHit(std::vector<int>{0});
+    mech.Fight(true);
+    ASSERT_EQ(mech.hit, 0);
+    tw.step(5, kFrame);
+    EXPECT_EQ(c.health - health.health, c.lost);
+    EXPECT_EQ(cap.enabled(), c.lost == 0) << "a strike switches the capsule off";
+    for (int i = 0; i < 120 && mech.hit >= 0; ++i) tw.step(1, kFrame);
+    EXPECT_LT(mech.hit, 0) << "the swing ended";
+    EXPECT_EQ(c.health - health.health, c.lost);
+    EXPECT_FALSE(health.Dead);
+    EXPECT_EQ(tw.world().clock().time_scale(), 1.0f) << "the game goes on";
+  }
+}
+
 }  // namespace
 }  // namespace sky::test

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <fstream>
 
+#include "platform/engine/scene_manager.h"
 #include "probe.h"
 #include "support/fixture.h"
 
@@ -240,6 +241,25 @@ TEST_F(Scenes, MalformedFilesAreRefusedWithOneMessage) {
     EXPECT_FALSE(tw.world().scenes().load_now(c.load, &error)) << c.what;
     EXPECT_EQ(error + "\n", log) << c.what;
   }
+}
+
+TEST_F(Scenes, BuildListLayerCollisionsNameListedLayers) {
+  // A bad build list is refused whole: the one in force stays.
+  const auto file = content.path() / "build_matrix.json";
+  SceneManager& scenes = tw.world().scenes();
+  write_file(file, R"({"scenes": ["First"], "layers": ["Default", "", "", "", "", "UI", "Hits"],
+                       "layer_collisions": [["Hits", "UI"]]})");
+  std::string error;
+  ASSERT_TRUE(scenes.load_build_list(file, &error)) << error;
+  EXPECT_EQ(scenes.ignored_layer_pairs(), (std::vector<std::pair<int, int>>{{6, 5}}));
+
+  write_file(file, R"({"scenes": ["First"], "layers": ["Default", "", "", "", "", "UI"],
+                       "layer_collisions": [["UI", "Hitz"]]})");
+  EXPECT_FALSE(scenes.load_build_list(file, &error));
+  EXPECT_NE(error.find("build_matrix.json"), std::string::npos) << error;
+  EXPECT_NE(error.find("\"Hitz\""), std::string::npos) << error;
+  EXPECT_EQ(scenes.ignored_layer_pairs().size(), 1u) << "the list in force stays";
+  EXPECT_EQ(scenes.layer_by_name("Hits"), 6);
 }
 
 }  // namespace

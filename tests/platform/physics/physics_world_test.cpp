@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/engine/log.h"
@@ -12,6 +13,7 @@ namespace {
 constexpr float kStep = 0.02f;
 constexpr uint32_t kGround = 8;
 constexpr uint32_t kEnemy = 9;
+constexpr uint32_t kHitBox = 14;
 
 class PhysicsWorldTest : public ::testing::Test {
 protected:
@@ -452,6 +454,119 @@ TEST_F(PhysicsWorldTest, TriangleMeshGroundAndBadLayerIsReportedOnce) {
   EXPECT_EQ(world.layer(ball), 0u);
   EXPECT_EQ(log.count("physics: layer 40 is out of 0..31; kept 0"), 1);
   EXPECT_EQ(log.text().find("41"), std::string::npos);
+}
+
+// --- layer collision matrix --------------------------------------------------
+
+TEST_F(PhysicsWorldTest, IgnoringLayersPassThroughEachOtherWhileCastsStillSeeBoth) {
+  world.set_layer_collision(int(kHitBox), int(kEnemy), false);
+  EXPECT_FALSE(world.layers_collide(int(kEnemy), int(kHitBox)));
+  EXPECT_TRUE(world.layers_collide(int(kEnemy), int(kEnemy)));
+  EXPECT_TRUE(world.layers_collide(int(kHitBox), int(kGround)));
+  add_floor();
+  // A slab on the enemy layer, its top at y = 1; two balls dropped onto it.
+  BodyId slab = add(Shape::box({4, 1, 2}), BodyKind::Dynamic, {0, 0.5f, 0}, kEnemy);
+  BodyId ghost = add(Shape::sphere(0.25f), BodyKind::Dynamic, {-1, 3, 0}, kHitBox);
+  BodyId ball = add(Shape::sphere(0.25f), BodyKind::Dynamic, {1, 3, 0}, 0);
+  run(150);
+  EXPECT_NEAR(world.position(ghost).y, 0.25f, 0.05f) << "through the slab onto the floor";
+  EXPECT_NEAR(world.position(ball).y, 1.25f, 0.05f) << "on the slab";
+  EXPECT_NEAR(world.position(slab).y, 0.5f, 0.05f) << "not pushed by the ball inside it";
+
+  // Queries choose layers by their own masks only.
+  std::optional<RayHit> ray = world.raycast({-1, 5, 0}, {0, -1, 0}, 10, layer_bit(kHitBox));
+  ASSERT_TRUE(ray);
+  EXPECT_EQ(ray->body, ghost);
+  ray = world.raycast({-1, 5, 0}, {0, -1, 0}, 10, layer_bit(kEnemy));
+  ASSERT_TRUE(ray);
+  EXPECT_EQ(ray->body, slab);
+  std::optional<RayHit> swept = world.spherecast({-1, 5, 0}, 0.1f, {0, -1, 0}, 10, layer_bit(kHitBox));
+  ASSERT_TRUE(swept);
+  EXPECT_EQ(swept->body, ghost);
+  std::vector<BodyId> touching = world.overlap_sphere(world.position(ghost), 0.3f, layer_bit(kEnemy) | layer_bit(kHitBox));
+  std::sort(touching.begin(), touching.end());
+  std::vector<BodyId> both = {slab, ghost};
+  std::sort(both.begin(), both.end());
+  EXPECT_EQ(touching, both);
+
+  LogCapture log;
+  world.set_layer_collision(32, 1, false);
+  world.set_layer_collision(-1, 1, false);
+  EXPECT_TRUE(world.layers_collide(32, 1));
+  EXPECT_EQ(log.count("physics: layer collision 32/1 names a layer out of 0..31; ignored"), 1);
+  EXPECT_EQ(log.text().find("-1"), std::string::npos) << "reported once";
+}
+
+TEST_F(PhysicsWorldTest, TriggerOnAnIgnoringLayerHearsNothingUntilTheMatrixChanges) {
+  world.set_layer_collision(int(kHitBox), int(kEnemy), false);
+  add_floor();
+  BodyId zone = add(Shape::box({3, 2, 3}, {0, 1, 0}), BodyKind::Static, {0, 0, 0}, kHitBox, true);
+  BodyId enemy = add(Shape::box({1, 1, 1}), BodyKind::Dynamic, {-0.6f, 0.5f, 0}, kEnemy);
+  BodyId crate = add(Shape::box({1, 1, 1}), BodyKind::Dynamic, {0.6f, 0.5f, 0});
+  auto kinds_for = [&](const std::vector<TriggerEvent>& events, BodyId other) {
+    std::vector<TriggerEventKind> out;
+    for (const TriggerEvent& e : events) {
+      EXPECT_EQ(e.trigger, zone);
+      if (e.other == other) out.push_back(e.kind);
+    }
+    return out;
+  };
+  using K = TriggerEventKind;
+  run(200);  // both boxes rest long enough to fall asleep
+  std::vector<TriggerEvent> events = world.take_events();
+  EXPECT_TRUE(kinds_for(events, enemy).empty());
+  ASSERT_FALSE(kinds_for(events, crate).empty());
+  EXPECT_EQ(kinds_for(events, crate).front(), K::Enter);
+
+  // Allowed at run time: the sleeping enemy box enters at the next step.
+  world.set_layer_collision(int(kEnemy), int(kHitBox), true);
+  world.step(kStep);
+  events = world.take_events();
+  EXPECT_EQ(kinds_for(events, enemy), std::vector<K>{K::Enter});
+  EXPECT_EQ(kinds_for(events, crate), std::vector<K>{K::Stay});
+
+  // Ignored again: its overlap ends, the crate's goes on.
+  world.set_layer_collision(int(kEnemy), int(kHitBox), false);
+  world.step(kStep);
+  events = world.take_events();
+  EXPECT_EQ(kinds_for(events, enemy), std::vector<K>{K::Exit});
+  EXPECT_EQ(kinds_for(events, crate), std::vector<K>{K::Stay});
+  world.step(kStep);
+  EXPECT_TRUE(kinds_for(world.take_events(), enemy).empty());
+}
+
+TEST_F(PhysicsWorldTest, ARestingBodyFallsThroughOnceItsLayersStopColliding) {
+  struct Case {
+    const char* name;
+    bool by_matrix;  // else the ball moves to the ignoring layer
+  } const cases[] = {{"the matrix changes", true}, {"the ball changes layer", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PhysicsWorld w;
+    if (!c.by_matrix) w.set_layer_collision(int(kHitBox), int(kEnemy), false);
+    auto body = [&](Shape shape, glm::vec3 at, uint32_t layer) {
+      BodyDesc d;
+      d.shapes = {shape};
+      d.kind = BodyKind::Dynamic;
+      d.position = at;
+      d.layer = layer;
+      return w.create_body(d);
+    };
+    BodyDesc floor;
+    floor.shapes = {Shape::box({40, 1, 40}, {0, -0.5f, 0})};
+    floor.layer = kGround;
+    w.create_body(floor);
+    body(Shape::box({4, 1, 4}), {0, 0.5f, 0}, kEnemy);
+    BodyId ball = body(Shape::sphere(0.25f), {0, 1.5f, 0}, c.by_matrix ? kHitBox : 0);
+    for (int i = 0; i < 200; ++i) w.step(kStep);  // at rest, asleep
+    ASSERT_NEAR(w.position(ball).y, 1.25f, 0.05f);
+    if (c.by_matrix)
+      w.set_layer_collision(int(kEnemy), int(kHitBox), false);
+    else
+      w.set_layer(ball, kHitBox);
+    for (int i = 0; i < 100; ++i) w.step(kStep);
+    EXPECT_NEAR(w.position(ball).y, 0.25f, 0.05f);
+  }
 }
 
 }  // namespace
