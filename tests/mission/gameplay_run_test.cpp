@@ -13,38 +13,9 @@
 namespace sky::test {
 namespace {
 
-// Level 0: two kills, then two bombs; the player takes one hit on the way.
-// Enemy deaths are reported the way the hit-reaction code reports them.
-constexpr const char* kScript = R"([
-  {"at": 0.5, "print": "Panels/MissionPanel"},
-  {"at": 0.5, "print": "IntroCameras/Cam0"},
-  {"at": 2.9, "print": "Panels/MissionPanel/Statement", "component": "Text", "field": "text"},
-  {"at": 3.1, "print": "Panels/MissionPanel/Statement", "component": "Text", "field": "text"},
-  {"at": 3.1, "print": "Voiceovers/Voiceover1"},
-  {"at": 3.1, "print": "IntroCameras/Cam0"},
-  {"at": 3.1, "print": "DummyCam"},
-  {"at": 4.0, "click": "Panels/MissionPanel/Play"},
-  {"at": 4.1, "print": "Targets/Thug1"},
-  {"at": 4.1, "print": "HUD/InGameUI/TotalNum", "component": "Text", "field": "text"},
-  {"at": 5.0, "call": "GameController/Player", "component": "HealthManager", "op": "ApplyDamage", "args": [125.9]},
-  {"at": 5.1, "print": "GameController/Player", "component": "HealthManager", "field": "health"},
-  {"at": 5.1, "print": "GameController/Player/HealthBar/Fill", "component": "Image", "field": "fillAmount"},
-  {"at": 6.0, "call": "ObjectivesHandler", "component": "ObjectivesHandler", "op": "EnemyKilled"},
-  {"at": 6.1, "print": "HUD/InGameUI/Num", "component": "Text", "field": "text"},
-  {"at": 6.5, "call": "ObjectivesHandler", "component": "ObjectivesHandler", "op": "EnemyKilled"},
-  {"at": 6.6, "print": "Targets/Thug1"},
-  {"at": 6.6, "print": "Targets/Bomb1"},
-  {"at": 6.6, "print": "HUD/InGameUI/Num", "component": "Text", "field": "text"},
-  {"at": 7.0, "click": "Targets/Bomb1"},
-  {"at": 7.5, "click": "Targets/Bomb2"},
-  {"at": 8.4, "print": "Celebration"},
-  {"at": 8.6, "print": "Celebration"},
-  {"at": 8.6, "print": "HUD"},
-  {"at": 20.4, "print": "Panels/SuccessPanel"},
-  {"at": 20.6, "print": "Panels/SuccessPanel"},
-  {"at": 20.6, "print": "Celebration"},
-  {"at": 20.7, "quit": true}
-])";
+// content/scripts/mission_demo.json, the README's mission demo: level 0, two
+// kills, then two bombs; the player takes one hit on the way. Enemy deaths are
+// reported the way the hit-reaction code reports them.
 
 const std::vector<std::string> kExpected = {
     "level-0",
@@ -85,14 +56,13 @@ std::vector<std::string> lines_of(const std::filesystem::path& file) {
 
 TEST(GameplayRun, ScriptPlaysLevelZeroFromStartToTheSuccessPanel) {
   TempDir dir;
-  std::ofstream(dir.path() / "script.json") << kScript;
   RunnerOptions o;
   o.headless = true;
   o.content_dir = source_content_dir();
   o.scene = "GamePlay 2";
   o.data_dir = dir.path() / "data";
   o.seconds = 30;
-  o.script = dir.path() / "script.json";
+  o.script = source_content_dir() / "scripts" / "mission_demo.json";
   o.log_file = dir.path() / "run.log";
   o.print_store = true;
   ASSERT_EQ(run_skyrope(o), 0);
