@@ -201,9 +201,10 @@ TEST(GameManagerSuccess, LateKillsAndDestroyEventsCannotRunASecondSuccess) {
   handler->EnemyKilled();
   handler->EnemyKilled();
   ASSERT_TRUE(tw.component<Button>("Targets/Bomb1")->click());
+  EXPECT_FALSE(tw.component<Button>("Targets/Bomb1")->click()) << "a defused bomb leaves, so it counts once";
   ASSERT_TRUE(tw.component<Button>("Targets/Bomb2")->click());
-  // A bomb button pressed again, more enemy deaths, a stray rescue event.
-  EXPECT_TRUE(tw.component<Button>("Targets/Bomb2")->click());
+  // More destroy events, more enemy deaths, a stray rescue event.
+  handler->Destroyed();
   handler->EnemyKilled();
   handler->Destroyed();
   handler->Progressed();

@@ -7,7 +7,8 @@ void register_engine_types() {
   static bool done = false;
   if (done) return;
   done = true;
-  register_component<Transform>("Transform");
+  // Bindings reach an object itself through its transform.
+  register_component<Transform>("Transform").op("SetActive", &Transform::set_object_active);
 }
 
 }  // namespace sky

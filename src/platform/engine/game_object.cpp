@@ -172,6 +172,8 @@ void Transform::set_parent(Transform* parent, bool keep_world) {
   game_object().refresh_activity();
 }
 
+void Transform::set_object_active(bool active) { game_object().set_active(active); }
+
 Transform* Transform::child(int i) const {
   return i >= 0 && i < child_count() ? children_[static_cast<size_t>(i)] : nullptr;
 }

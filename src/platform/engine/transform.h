@@ -54,6 +54,10 @@ public:
   bool is_child_of(const Transform* other) const;
   Transform* root();
 
+  /// Switches this transform's object on or off; bound in scene files as
+  /// {"target": "#id/Transform", "call": "SetActive", "arg": false}.
+  void set_object_active(bool active);
+
   /// Bumped on every change of this transform (physics uses it to notice teleports).
   uint64_t version() const { return version_; }
 

@@ -54,7 +54,8 @@ TEST_F(ByName, ButtonAndSliderBindings) {
       {"target": "#t/Probe", "call": "Bump"},
       {"target": "#t/Probe", "call": "Add", "arg": 5},
       {"target": "#t/Probe", "call": "SetLabel", "arg": "clicked"},
-      {"target": "#t/Counter", "call": "Increment"}
+      {"target": "#t/Counter", "call": "Increment"},
+      {"target": "#b/Transform", "call": "SetActive", "arg": false}
     ]}]},
     {"id": "s", "name": "Slider", "parent": "#ui", "components": [{"type": "Slider", "value": 0.5, "onValueChanged": [
       {"target": "#t/Probe", "call": "SetSpeed"},
@@ -71,6 +72,9 @@ TEST_F(ByName, ButtonAndSliderBindings) {
   EXPECT_TRUE(button->click());
   EXPECT_EQ(p->counter, 6) << "Bump without an argument, Add with its constant";
   EXPECT_EQ(p->label, "clicked");
+  EXPECT_EQ(counter->value, 1);
+  EXPECT_FALSE(tw.find("UI/Button")->active_self()) << "an object switched off through its transform";
+  EXPECT_FALSE(button->click()) << "so a second click does nothing";
   EXPECT_EQ(counter->value, 1);
 
   EXPECT_FLOAT_EQ(slider->value(), 0.5f) << "a value from the file does not fire the event";
