@@ -66,8 +66,14 @@ public:
 private:
   friend class World;
   friend class GameObject;
+  friend class Behaviour;
   GameObject* object_ = nullptr;
   const TypeInfo* type_ = nullptr;
+  // Per component, not per object: a component added while its object is
+  // inactive, or skipped because an Awake switched the object off, still
+  // wakes once, and only one that got OnEnable gets OnDisable.
+  bool awoken_ = false;       // Awake has run
+  bool enable_sent_ = false;  // OnEnable has run, OnDisable not yet
 };
 
 /// A component with the lifecycle: Awake, OnEnable, Start, FixedUpdate,

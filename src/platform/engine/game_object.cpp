@@ -35,8 +35,8 @@ void Component::stop_all_sequences() { world().stop_all_sequences(*this); }
 void Behaviour::set_enabled(bool on) {
   if (enabled_ == on) return;
   enabled_ = on;
-  GameObject& o = game_object();
-  if (!o.active_in_hierarchy() || !o.awakened_) return;
+  if (!game_object().active_in_hierarchy() || !awoken_ || on == enable_sent_) return;
+  enable_sent_ = on;
   if (on)
     OnEnable();
   else

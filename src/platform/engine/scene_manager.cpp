@@ -226,7 +226,7 @@ bool SceneManager::switch_to(const std::string& name, const Json& doc, const std
   const int new_handle = scene_handle_ + 1;
   std::string load_error;
   auto unload_old = [&](GameObject*) {
-    for (auto& s : world_.systems_) s->before_scene_unload();
+    world_.each_system([](System& s) { s.before_scene_unload(); });
     world_.unload_scene_objects(new_handle);
     world_.store().save();
   };
@@ -246,7 +246,7 @@ bool SceneManager::switch_to(const std::string& name, const Json& doc, const std
     if (s.rfind("material:", 0) == 0) s = s.substr(9);
     world_.render_settings().skybox.name = s;
   }
-  for (auto& s : world_.systems_) s->scene_loaded();
+  world_.each_system([](System& s) { s.scene_loaded(); });
   return true;
 }
 

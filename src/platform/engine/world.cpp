@@ -38,8 +38,12 @@ World::~World() {
   for (auto& s : sequences_)
     if (s.handle) s.handle.destroy();
   sequences_.clear();
+  // OnDestroy handlers may create objects: walk a list taken beforehand.
+  std::vector<Ref<GameObject>> roots;
   for (auto& o : objects_)
-    if (o && !o->transform().parent()) destroy_now(*o);
+    if (o && !o->transform().parent()) roots.emplace_back(o.get());
+  for (auto& r : roots)
+    if (GameObject* g = r.get()) destroy_now(*g);
   objects_.clear();
   systems_.clear();
 }
@@ -99,29 +103,44 @@ void World::on_component_attached(Component& c) {
   }
   GameObject& o = c.game_object();
   if (o.awakened_ && o.active_in_hierarchy_ && !o.being_loaded_) {
+    c.awoken_ = true;
     c.on_awake();
-    if (c.is_enabled() && o.active_in_hierarchy_) c.on_enable();
+    if (c.is_enabled() && o.active_in_hierarchy_ && !c.enable_sent_) {
+      c.enable_sent_ = true;
+      c.on_enable();
+    }
   }
 }
 
 void World::on_object_activation_changed(GameObject& o, bool now_active) {
   if (o.being_loaded_) return;
+  // By index: callbacks may add components (those run their own lifecycle on attach).
   if (now_active) {
-    const bool first = !o.awakened_;
     o.awakened_ = true;
-    // Components added by an Awake run their own lifecycle on attach.
-    const size_t n = o.components_.size();
-    for (size_t i = 0; i < n && i < o.components_.size(); ++i) {
+    for (size_t i = 0; i < o.components_.size(); ++i) {
+      if (!o.active_in_hierarchy_) return;  // a callback switched it off again
       Component* c = o.components_[i].get();
-      if (first) c->on_awake();
-      if (!o.active_in_hierarchy_) return;  // an Awake switched it off again
-      if (c->is_enabled()) c->on_enable();
+      if (!c->awoken_) {
+        c->awoken_ = true;
+        c->on_awake();
+        if (!o.active_in_hierarchy_) return;
+      }
+      if (c->is_enabled() && !c->enable_sent_) {
+        c->enable_sent_ = true;
+        c->on_enable();
+      }
     }
   } else {
     ++o.deactivations_;
     sequences_sweep_ = true;
-    for (auto& c : o.components_)
-      if (c->is_enabled()) c->on_disable();
+    for (size_t i = 0; i < o.components_.size(); ++i) {
+      if (o.active_in_hierarchy_) return;  // a callback switched it on again
+      Component* c = o.components_[i].get();
+      if (c->enable_sent_) {
+        c->enable_sent_ = false;
+        c->on_disable();
+      }
+    }
   }
 }
 
@@ -129,15 +148,17 @@ void World::destroy_now(GameObject& object) {
   // Children first, then the object; each leaves the active hierarchy first.
   std::vector<Transform*> kids = object.transform().children();
   for (Transform* k : kids) destroy_now(k->game_object());
-  if (object.active_in_hierarchy_ && object.awakened_) {
-    for (auto& c : object.components_)
-      if (c->is_enabled()) c->on_disable();
-  }
+  // By index: OnDisable/OnDestroy handlers may add components.
+  for (size_t i = 0; i < object.components_.size(); ++i)
+    if (Component* c = object.components_[i].get(); c->enable_sent_) {
+      c->enable_sent_ = false;
+      c->on_disable();
+    }
   object.active_in_hierarchy_ = false;
   ++object.deactivations_;
   sequences_sweep_ = true;
-  if (object.awakened_)
-    for (auto& c : object.components_) c->on_destroy();
+  for (size_t i = 0; i < object.components_.size(); ++i)
+    if (Component* c = object.components_[i].get(); c->awoken_) c->on_destroy();
   object.transform().detach_from_parent();
   for (auto& c : object.components_)
     if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->in_update_list_) {
@@ -171,8 +192,11 @@ void World::unload_scene_objects(int keep_scene) {
 void World::remove_component_now(Component& c) {
   GameObject& o = c.game_object();
   sequences_sweep_ = true;
-  if (o.active_in_hierarchy_ && o.awakened_ && c.is_enabled()) c.on_disable();
-  if (o.awakened_) c.on_destroy();
+  if (c.enable_sent_) {
+    c.enable_sent_ = false;
+    c.on_disable();
+  }
+  if (c.awoken_) c.on_destroy();
   if (auto* b = dynamic_cast<Behaviour*>(&c)) {
     auto it = std::find(behaviours_.begin(), behaviours_.end(), b);
     if (it != behaviours_.end()) *it = nullptr;
@@ -588,7 +612,7 @@ void World::run_fixed_steps() {
       if (b && b->started_ && b->enabled_ && b->game_object().active_in_hierarchy_) b->FixedUpdate();
     }
     run_sequences(WaitKind::FixedStep);
-    for (auto& s : systems_) s->physics_step(Clock::kFixedStep);
+    each_system([&](System& s) { s.physics_step(Clock::kFixedStep); });
     clock_.in_fixed_step_ = false;
   }
   if (clock_.scale_ <= 0) clock_.fixed_accumulator_ = 0;
@@ -622,13 +646,13 @@ void World::step_frame(float real_delta) {
   // 2. Input (and the runner's script, the phone services' callbacks).
   input_.begin_frame(clock_.real_time());
   for (auto& h : after_input_hooks_) h();
-  for (auto& s : systems_) s->after_input();
+  each_system([&](System& s) { s.after_input(); });
   scenes_->update_background();
   // 3. Physics steps.
   run_fixed_steps();
   // 4. Start, then Update.
   run_start_and_update();
-  for (auto& s : systems_) s->after_update();
+  each_system([&](System& s) { s.after_update(); });
   // 5. Delayed calls; delayed destroys that are due.
   run_due_invokes();
   for (auto it = delayed_destroys_.begin(); it != delayed_destroys_.end();) {
@@ -642,7 +666,7 @@ void World::step_frame(float real_delta) {
   // 6. Sequences whose wait is over.
   run_sequences(WaitKind::NextFrame);
   // 7. Animators (root motion is handed over inside).
-  for (auto& s : systems_) s->animate(clock_.delta_);
+  each_system([&](System& s) { s.animate(clock_.delta_); });
   // 8. LateUpdate.
   {
     const size_t n = behaviours_.size();
@@ -653,7 +677,7 @@ void World::step_frame(float real_delta) {
   }
   // 9. Render.
   if (options_.window)
-    for (auto& s : systems_) s->render();
+    each_system([&](System& s) { s.render(); });
   // 10. End of frame.
   finish_frame();
 }
@@ -672,7 +696,7 @@ void World::finish_frame() {
       if (GameObject* g = r.get()) destroy_now(*g);
   }
   for (auto& h : end_of_frame_hooks_) h();
-  for (auto& s : systems_) s->end_of_frame();
+  each_system([&](System& s) { s.end_of_frame(); });
   scenes_->run_pending_switch();
   purge_dead();
   if (store_) store_->tick(clock_.real_time());

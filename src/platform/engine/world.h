@@ -177,6 +177,10 @@ private:
     double due;
   };
 
+  /// Runs `f` on every system; one created meanwhile (on first use) is in the pass too.
+  template <class F> void each_system(F&& f) {
+    for (size_t i = 0; i < systems_.size(); ++i) f(*systems_[i]);
+  }
   /// Resumes the entry at `index` up to its next wait (the list may grow meanwhile).
   void resume_at(size_t index);
   void note_wait(RunningSequence& s);

@@ -185,5 +185,103 @@ TEST_F(Lifecycle, OnDestroyMayLookAtTheWorld) {
   SUCCEED();
 }
 
+
+/// Switches its own object off in Awake (a pooled object parking itself).
+class SelfOff : public Behaviour {
+public:
+  void Awake() override {
+    Probe::trace().push_back(game_object().name() + ".SelfOff.Awake");
+    game_object().set_active(false);
+  }
+  void OnEnable() override { Probe::trace().push_back(game_object().name() + ".SelfOff.OnEnable"); }
+  void OnDisable() override { Probe::trace().push_back(game_object().name() + ".SelfOff.OnDisable"); }
+};
+
+TEST_F(Lifecycle, AwakeOncePerComponentEvenWhenTheObjectWasAwakeBefore) {
+  // A component added while its (already awake) object is inactive wakes on activation;
+  // one that never woke gets no OnDisable / OnDestroy.
+  for (bool reactivate : {true, false}) {
+    GameObject& g = tw.world().create_object("X");
+    g.set_active(false);
+    g.add_component<Probe>();
+    if (reactivate) {
+      g.set_active(true);
+      EXPECT_EQ(take(), (Trace{"X.Awake", "X.OnEnable"}));
+      tw.world().destroy(g);
+      tw.step();
+      take();
+    } else {
+      tw.world().destroy(g);
+      tw.step();
+      EXPECT_EQ(take(), Trace{});
+    }
+  }
+
+  // The first component switches the object off in its Awake: the others
+  // wake when it comes back; nobody is disabled who was never enabled.
+  static bool registered = false;
+  if (!registered) register_component<SelfOff>("SelfOff");
+  registered = true;
+  tw.load_scene_text(R"({"objects": [{"id": "a", "name": "A", "components": [{"type": "SelfOff"}, {"type": "Probe"}]}]})");
+  EXPECT_EQ(take(), (Trace{"A.SelfOff.Awake"}));
+  tw.find("A")->set_active(true);
+  EXPECT_EQ(take(), (Trace{"A.SelfOff.OnEnable", "A.Awake", "A.OnEnable"}));
+  tw.find("A")->set_active(false);
+  EXPECT_EQ(take(), (Trace{"A.SelfOff.OnDisable", "A.OnDisable"}));
+}
+
+/// Spawns a few objects from its OnDestroy (debris on death).
+class Spawner : public Behaviour {
+public:
+  static int& destroyed() {
+    static int n = 0;
+    return n;
+  }
+  void OnDestroy() override {
+    ++destroyed();
+    for (int i = 0; i < 20; ++i) world().create_object("Debris");
+  }
+};
+
+TEST_F(Lifecycle, TearDownReachesEveryObjectWhileOnDestroySpawns) {
+  Spawner::destroyed() = 0;
+  {
+    TestWorld w;
+    for (int i = 0; i < 5; ++i) w.world().create_object("S").add_component<Spawner>();
+  }
+  EXPECT_EQ(Spawner::destroyed(), 5);
+}
+
+/// Systems that an engine pass brings into being on first use (as AudioSource::Play does).
+struct CountingSystem : System {
+  explicit CountingSystem(World&) {}
+  int updates = 0;
+  void after_update() override { ++updates; }
+};
+template <int N> struct Extra : CountingSystem {
+  using CountingSystem::CountingSystem;
+};
+struct MakerSystem : System {
+  explicit MakerSystem(World& w) : world(w) {}
+  World& world;
+  void after_update() override {
+    world.system<Extra<1>>();
+    world.system<Extra<2>>();
+    world.system<Extra<3>>();
+  }
+};
+
+TEST_F(Lifecycle, SystemCreatedDuringAPassDoesNotBreakIt) {
+  World& w = tw.world();
+  w.system<MakerSystem>();
+  auto& later = w.system<Extra<0>>();
+  const int before = later.updates;
+  tw.step();
+  EXPECT_EQ(later.updates, before + 1);
+  tw.step();
+  EXPECT_EQ(later.updates, before + 2);
+  EXPECT_GE(w.system<Extra<3>>().updates, 1);
+}
+
 }  // namespace
 }  // namespace sky::test
