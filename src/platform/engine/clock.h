@@ -20,6 +20,7 @@ public:
   double time() const { return game_time_; }        ///< game seconds since start
   double real_time() const { return real_time_; }   ///< real seconds since start
   int64_t frame_count() const { return frame_; }
+  int64_t fixed_step_count() const { return fixed_steps_; }  ///< physics steps since start
   bool in_fixed_step() const { return in_fixed_step_; }
 
 private:
@@ -39,6 +40,7 @@ private:
   double real_time_ = 0;
   double fixed_accumulator_ = 0;
   int64_t frame_ = 0;
+  int64_t fixed_steps_ = 0;
   bool in_fixed_step_ = false;
 };
 

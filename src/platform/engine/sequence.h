@@ -19,7 +19,7 @@ struct Sequence {
     World* world = nullptr;
     WaitKind wait = WaitKind::None;
     double until = 0;          // for the time waits: the clock value to reach
-    long long frame = 0;       // frame in which the wait began
+    long long frame = 0;       // frame (physics step for FixedStep) in which the wait began
     std::function<bool()> condition;
 
     Sequence get_return_object() { return Sequence{Handle::from_promise(*this)}; }

@@ -15,7 +15,8 @@ void begin_wait(Sequence::promise_type& p, WaitKind kind, double amount) {
   p.until = 0;
   if (p.world) {
     const Clock& c = p.world->clock();
-    p.frame = c.frame_count();
+    // A physics-step wait counts steps: one begun inside a step waits for the next.
+    p.frame = kind == WaitKind::FixedStep ? c.fixed_step_count() : c.frame_count();
     if (kind == WaitKind::GameSeconds) p.until = c.time() + amount;
     if (kind == WaitKind::RealSeconds) p.until = c.real_time() + amount;
   }
@@ -564,7 +565,7 @@ void World::run_sequences(WaitKind phase) {
         ready = phase == WaitKind::EndOfFrame;
         break;
       case WaitKind::FixedStep:
-        ready = phase == WaitKind::FixedStep;
+        ready = phase == WaitKind::FixedStep && clock_.fixed_step_count() > s.frame;
         break;
       case WaitKind::None:
       case WaitKind::NextFrame:
@@ -605,6 +606,7 @@ void World::run_fixed_steps() {
   // A tiny epsilon so that 0.02 + 0.02 + ... accumulates into whole steps.
   while (clock_.fixed_accumulator_ + 1e-9 >= Clock::kFixedStep && clock_.scale_ > 0) {
     clock_.fixed_accumulator_ -= Clock::kFixedStep;
+    ++clock_.fixed_steps_;
     clock_.in_fixed_step_ = true;
     const size_t n = behaviours_.size();
     for (size_t i = 0; i < n; ++i) {

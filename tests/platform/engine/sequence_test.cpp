@@ -97,6 +97,27 @@ TEST_F(Sequences, PhysicsStepWaitsFollowTheSteps) {
   EXPECT_EQ(steps, 3) << "no physics steps while paused";
 }
 
+/// Starts a step-counting sequence from its first FixedUpdate.
+class FixedStarter : public Behaviour {
+public:
+  int steps = 0;
+  bool started = false;
+  void FixedUpdate() override {
+    if (!started) start_sequence(count_physics_steps(steps));
+    started = true;
+  }
+};
+
+TEST_F(Sequences, PhysicsStepWaitStartedInsideAStepResumesAtTheNextOne) {
+  auto* f = tw.world().create_object("F").add_component<FixedStarter>();
+  tw.step(1, 0.02f);  // Start, no step yet for F
+  tw.step(1, 0.02f);  // one step: F starts the sequence in it
+  EXPECT_TRUE(f->started);
+  EXPECT_EQ(f->steps, 0) << "not the step it was started in";
+  tw.step(1, 0.06f);
+  EXPECT_EQ(f->steps, 3);
+}
+
 TEST_F(Sequences, StartReturnsZeroForOneThatEndsAtOnce) {
   int ran = 0;
   EXPECT_EQ(a->start_sequence(finishes_at_once(ran)), 0u);
