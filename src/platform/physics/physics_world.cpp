@@ -57,12 +57,28 @@ constexpr int kGroupAll = kGroupStatic | kGroupKinematic | kGroupDynamic | kGrou
 
 constexpr float kMaxQueryDistance = 100000.0f;
 constexpr float kMinExtent = 0.001f;
+constexpr const char* kNonFinite = "physics: a body with an infinite or NaN size or pose is refused";
 
 btVector3 bt(glm::vec3 v) { return btVector3(v.x, v.y, v.z); }
 btQuaternion bt(glm::quat q) { return btQuaternion(q.x, q.y, q.z, q.w); }
 glm::vec3 to_glm(const btVector3& v) { return glm::vec3(v.x(), v.y(), v.z()); }
 glm::quat to_glm(const btQuaternion& q) { return glm::quat(q.w(), q.x(), q.y(), q.z()); }
 btTransform bt_pose(glm::vec3 p, glm::quat q) { return btTransform(bt(glm::normalize(q)), bt(p)); }
+
+// One infinite or NaN number (a size of 1e39 read from a file) poisons the
+// broadphase tree: other bodies then stop finding their pairs and fall
+// through the floor. Such input never reaches Bullet.
+bool finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool finite(glm::quat q) { return finite(glm::vec3(q.x, q.y, q.z)) && std::isfinite(q.w) && glm::length(q) > 0.0f; }
+bool finite_pose(glm::vec3 p, glm::quat q) { return finite(p) && finite(q); }
+bool finite(const Shape& sh) {
+  if (!finite(sh.center) || !finite(sh.rotation) || !std::isfinite(sh.radius) || !std::isfinite(sh.height) ||
+      !finite(sh.size))
+    return false;
+  if (sh.kind == ShapeKind::Mesh && sh.mesh)
+    return std::all_of(sh.mesh->vertices.begin(), sh.mesh->vertices.end(), [](glm::vec3 v) { return finite(v); });
+  return true;
+}
 
 struct BodySlot {
   uint32_t gen = 1;
@@ -561,6 +577,11 @@ BodyId PhysicsWorld::create_body(const BodyDesc& desc) {
     w.warn_once(4, "physics: a body needs at least one shape");
     return {};
   }
+  if (!finite_pose(desc.position, desc.rotation) ||
+      !std::all_of(desc.shapes.begin(), desc.shapes.end(), [](const Shape& sh) { return finite(sh); })) {
+    w.warn_once(32, kNonFinite);
+    return {};
+  }
   uint32_t index;
   if (!w.free_bodies.empty()) {
     index = w.free_bodies.back();
@@ -756,6 +777,10 @@ void PhysicsWorld::set_shape(BodyId id, size_t index, const Shape& shape) {
   Impl& w = *impl_;
   BodySlot* s = w.get(id);
   if (!s || index >= s->desc.shapes.size()) return;
+  if (!finite(shape)) {
+    w.warn_once(32, kNonFinite);
+    return;
+  }
   btTransform origin = w.object_pose(*s);
   btTransform interpolation = s->body->getInterpolationWorldTransform() * s->to_body.inverse();
   w.rebuild(*s, [&] {
@@ -791,6 +816,10 @@ void PhysicsWorld::set_pose(BodyId id, glm::vec3 position, glm::quat rotation) {
   Impl& w = *impl_;
   BodySlot* s = w.get(id);
   if (!s) return;
+  if (!finite_pose(position, rotation)) {
+    w.warn_once(32, kNonFinite);
+    return;
+  }
   btTransform pose = bt_pose(position, rotation) * s->to_body;
   s->body->setWorldTransform(pose);
   s->body->setInterpolationWorldTransform(pose);
@@ -805,6 +834,10 @@ void PhysicsWorld::move_kinematic(BodyId id, glm::vec3 position, glm::quat rotat
   Impl& w = *impl_;
   BodySlot* s = w.get(id);
   if (!s || s->effective != BodyKind::Kinematic) return;
+  if (!finite_pose(position, rotation)) {
+    w.warn_once(32, kNonFinite);
+    return;
+  }
   // Only the target: the step derives the velocity from the last pose.
   s->body->setWorldTransform(bt_pose(position, rotation) * s->to_body);
   if (s->in_world) w.world->updateSingleAabb(s->body.get());

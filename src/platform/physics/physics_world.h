@@ -46,7 +46,9 @@ public:
 
   // --- bodies ---------------------------------------------------------
 
-  /// Creates a body in the world. A desc without shapes gives an invalid id.
+  /// Creates a body in the world. A desc without shapes gives an invalid id,
+  /// and so does one with an infinite or NaN number (logged once); poses and
+  /// shapes set later with such numbers are ignored the same way.
   /// Triangle meshes cannot be simulated: a dynamic body with one is made
   /// kinematic (logged once).
   BodyId create_body(const BodyDesc& desc);

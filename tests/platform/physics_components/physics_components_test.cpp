@@ -247,5 +247,23 @@ TEST_F(PhysicsComponents, CapsuleResizedAtRunTimeKeepsVelocity) {
   EXPECT_NEAR(physics().physics().aabb(body).max.y, 0.9f, 0.06f);
 }
 
+// A number past float range in a scene file (a rotation or size of 1e39)
+// must not reach Bullet: one such body once made every other body fall
+// through the ground. The bad body is refused with one line; the rest plays.
+TEST_F(PhysicsComponents, InfiniteSizeOrPoseFromSceneIsRefusedAndOthersStillLand) {
+  tw.load_scene_text(std::string(R"({"objects": [)") + kGround + R"(,
+    {"id": "spun", "name": "Spun", "position": [0, 3, 0], "rotation": [1e39, 0, 0],
+     "components": [{"type": "Rigidbody"}, {"type": "SphereCollider", "radius": 0.5}]},
+    {"id": "huge", "name": "Huge", "position": [4, 3, 0],
+     "components": [{"type": "Rigidbody"}, {"type": "BoxCollider", "size": [1e39, 1, 1]}]},
+    {"id": "ball", "name": "Ball", "position": [2, 3, 0],
+     "components": [{"type": "Rigidbody"}, {"type": "SphereCollider", "radius": 0.5}]}]})");
+  tw.step_seconds(2.0, 0.02f);
+  EXPECT_NEAR(pos("Ball").y, 1.5f, 0.05f);
+  EXPECT_EQ(tw.log().count("physics: a body with an infinite or NaN size or pose is refused"), 1);
+  EXPECT_FALSE(physics().physics().is_valid(physics().body_of(*tw.component<Rigidbody>("Spun"))));
+  EXPECT_FALSE(physics().physics().is_valid(physics().body_of(*tw.component<Rigidbody>("Huge"))));
+}
+
 }  // namespace
 }  // namespace sky::test
