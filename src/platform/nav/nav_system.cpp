@@ -1,5 +1,6 @@
 #include "platform/nav/nav_system.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -90,7 +91,20 @@ NavGeometry NavSystem::collect_geometry() const {
   for (Collider* c : world_.find_objects_of_type<Collider>()) {
     if (!c->enabled() || c->isTrigger || c->attachedRigidbody()) continue;
     const Transform& t = c->transform();
-    add_shape(g, world_matrix(t), c->shape(t.lossy_scale()));
+    // A collider sized or placed past float range (1e39 in a scene file)
+    // stays out, so the rest of the level still gets its navmesh.
+    NavGeometry one;
+    add_shape(one, world_matrix(t), c->shape(t.lossy_scale()));
+    const bool finite = std::all_of(one.vertices.begin(), one.vertices.end(), [](const Vec3& v) {
+      return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+    });
+    if (!finite) {
+      debug_log("navigation: \"" + c->game_object().name() + "\" has an infinite or NaN size or position; left out");
+      continue;
+    }
+    const uint32_t base = uint32_t(g.vertices.size());
+    g.vertices.insert(g.vertices.end(), one.vertices.begin(), one.vertices.end());
+    for (uint32_t i : one.indices) g.indices.push_back(base + i);
   }
   return g;
 }

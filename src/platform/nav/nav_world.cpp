@@ -102,6 +102,11 @@ bool NavWorld::build(const std::vector<glm::vec3>& vertices, const std::vector<u
   if (indices.size() % 3 != 0) return fail("index count is not a multiple of 3");
   for (uint32_t i : indices)
     if (i >= vertices.size()) return fail("index " + std::to_string(i) + " out of range");
+  // An infinite or NaN coordinate makes the grid size meaningless and Recast
+  // write outside its heightfield.
+  for (const glm::vec3& v : vertices)
+    if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z))
+      return fail("a vertex is not a finite number");
   if (settings.cell_size <= 0.0f || settings.cell_height <= 0.0f) return fail("cell size must be positive");
 
   const float* verts = ptr(vertices[0]);
@@ -127,7 +132,7 @@ bool NavWorld::build(const std::vector<glm::vec3>& vertices, const std::vector<u
   rcCalcBounds(verts, nverts, cfg.bmin, cfg.bmax);
   rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
   // One tile covers the level; 8192 cells a side is 1.6 km at the default cell size.
-  if (cfg.width > 8192 || cfg.height > 8192)
+  if (cfg.width > 8192 || cfg.height > 8192 || cfg.width < 0 || cfg.height < 0)
     return fail("area too large (" + std::to_string(cfg.width) + " x " + std::to_string(cfg.height) + " cells)");
 
   BuildContext ctx;
