@@ -164,11 +164,18 @@ void SceneManager::update_background() {
   std::erase_if(async_, [](const Async& a) { return a.op->failed; });
 }
 
+// A superseded load reports done (and failed), so nobody waits on it forever.
+void SceneManager::drop_background_loads() {
+  for (auto& a : async_)
+    if (a.op) a.op->failed = a.op->done = true;  // the winner was moved out already
+  async_.clear();
+}
+
 void SceneManager::run_pending_switch() {
   if (pending_) {
     Pending p = std::move(*pending_);
     pending_.reset();
-    async_.clear();  // a plain load supersedes background ones
+    drop_background_loads();  // a plain load supersedes background ones
     std::string error;
     Json doc;
     std::string label;
@@ -179,7 +186,7 @@ void SceneManager::run_pending_switch() {
     Async& a = async_[i];
     if (a.frames < 2 || !a.op->allow_activation) continue;
     Async ready = std::move(a);
-    async_.clear();  // the first ready load wins; the others are dropped
+    drop_background_loads();  // the first ready load wins; the others are dropped
     std::string error;
     if (!switch_to(ready.op->scene, ready.doc, ready.label, &error)) {
       debug_log(error);

@@ -140,6 +140,25 @@ TEST_F(Scenes, BackgroundLoadWaitsForActivation) {
   EXPECT_EQ(tw.world().scenes().active_name(), "Second");
 }
 
+TEST_F(Scenes, ASupersededBackgroundLoadStillReportsDone) {
+  // A loading screen waits for `done`: a load that lost to another must not leave it waiting forever.
+  auto loser = tw.world().scenes().load_async("First");
+  loser->allow_activation = false;
+  auto winner = tw.world().scenes().load_async("Second");
+  auto plain_loser = tw.world().scenes().load_async("First");
+  tw.step(2);
+  EXPECT_TRUE(winner->done);
+  EXPECT_FALSE(winner->failed);
+  EXPECT_TRUE(loser->done && loser->failed);
+  EXPECT_TRUE(plain_loser->done && plain_loser->failed);
+  EXPECT_EQ(tw.world().scenes().active_name(), "Second");
+
+  auto dropped = tw.world().scenes().load_async("First");
+  tw.world().scenes().load("Second");  // a plain load supersedes background ones
+  tw.step();
+  EXPECT_TRUE(dropped->done && dropped->failed);
+}
+
 TEST_F(Scenes, ReloadByBuildIndexMakesFreshObjects) {
   Ref<GameObject> before(tw.find("Old"));
   old_probe->counter = 5;
