@@ -1,5 +1,7 @@
 #include "platform/engine/reflection.h"
 
+#include <cmath>
+
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
@@ -124,6 +126,7 @@ void read_floats(float* out, int min_n, int max_n, const Json& j, float fill) {
     if (i < static_cast<int>(j.size())) {
       if (!j[static_cast<size_t>(i)].is_number()) value_error(want, j);
       out[i] = j[static_cast<size_t>(i)].get<float>();
+      if (!std::isfinite(out[i])) value_error(want + " within range", j);
     } else {
       out[i] = fill;
     }

@@ -3,6 +3,7 @@
 // how to read/write them, operations and sequences by name. It serves scene
 // loading, template copies, delayed calls, messages and bindings.
 #include <charconv>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <memory>
@@ -181,7 +182,10 @@ inline double json_float(float v) {
 template <class T> struct Codec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
   static void read(T& v, const Json& j, ReadContext&) {
     if (!j.is_number()) value_error("a number", j);
-    v = j.get<T>();
+    const T read = j.get<T>();
+    // Past the type's range a number reads as infinity, which physics and navigation cannot take.
+    if (!std::isfinite(read)) value_error("a number within range", j);
+    v = read;
   }
   static Json write(const T& v, WriteContext&) {
     if constexpr (std::is_same_v<T, float>) return json_float(v);

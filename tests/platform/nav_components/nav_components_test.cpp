@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/nav/nav_mesh_agent.h"
 #include "platform/nav/nav_system.h"
 #include "platform/physics/box_collider.h"
@@ -113,15 +115,16 @@ TEST_F(NavComponents, SceneSettingsAndRebuildForObjectsMadeByCode) {
   EXPECT_LT(flat_distance(w.transform().position(), Vec3(3, 0, 3)), 0.3f);
 }
 
-// A size past float range (1e39 in a scene file) once crashed the navmesh
-// build: the collider is left out with one line, the rest is walkable.
+// An infinite size (scene files refuse one; code can still set it) once
+// crashed the navmesh build: the collider is left out with one line, the rest is walkable.
 TEST_F(NavComponents, ColliderOfInfiniteSizeIsLeftOutOfTheNavmesh) {
   tw.load_scene_text(R"({"objects": [
     {"id": "floor", "name": "Floor", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [10, 1, 10]}]},
-    {"id": "beam", "name": "Beam", "position": [50, 0, 0], "components": [{"type": "BoxCollider", "size": [1e39, 1, 1]}]},
+    {"id": "beam", "name": "Beam", "position": [50, 0, 0], "components": [{"type": "BoxCollider", "size": [1, 1, 1]}]},
     {"id": "walker", "name": "Walker", "components": [{"type": "NavMeshAgent"}]}]})");
+  tw.component<BoxCollider>("Beam")->size = Vec3(std::numeric_limits<float>::infinity(), 1, 1);
+  ASSERT_TRUE(NavSystem::of(tw.world()).rebuild());
   EXPECT_TRUE(tw.log().contains("navigation: \"Beam\" has an infinite or NaN size or position; left out"));
-  ASSERT_TRUE(NavSystem::of(tw.world()).nav().has_mesh());
   ASSERT_TRUE(agent().SetDestination(Vec3(3, 0, 3)));
   tw.step(60 * 3, 1.0f / 60);
   EXPECT_LT(flat_distance(walker(), Vec3(3, 0, 3)), 0.3f);

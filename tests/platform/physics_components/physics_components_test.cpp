@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/physics/box_collider.h"
 #include "platform/physics/capsule_collider.h"
 #include "platform/physics/fixed_joint.h"
@@ -250,14 +252,18 @@ TEST_F(PhysicsComponents, CapsuleResizedAtRunTimeKeepsVelocity) {
 // A number past float range in a scene file (a rotation or size of 1e39)
 // must not reach Bullet: one such body once made every other body fall
 // through the ground. The bad body is refused with one line; the rest plays.
-TEST_F(PhysicsComponents, InfiniteSizeOrPoseFromSceneIsRefusedAndOthersStillLand) {
+TEST_F(PhysicsComponents, InfiniteSizeOrPoseIsRefusedAndOthersStillLand) {
+  // Scene files refuse numbers past float range; code can still make them.
   tw.load_scene_text(std::string(R"({"objects": [)") + kGround + R"(,
-    {"id": "spun", "name": "Spun", "position": [0, 3, 0], "rotation": [1e39, 0, 0],
+    {"id": "spun", "name": "Spun", "position": [0, 3, 0],
      "components": [{"type": "Rigidbody"}, {"type": "SphereCollider", "radius": 0.5}]},
     {"id": "huge", "name": "Huge", "position": [4, 3, 0],
-     "components": [{"type": "Rigidbody"}, {"type": "BoxCollider", "size": [1e39, 1, 1]}]},
+     "components": [{"type": "Rigidbody"}, {"type": "BoxCollider", "size": [1, 1, 1]}]},
     {"id": "ball", "name": "Ball", "position": [2, 3, 0],
      "components": [{"type": "Rigidbody"}, {"type": "SphereCollider", "radius": 0.5}]}]})");
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  tw.find("Spun")->transform().set_local_rotation(Quat(nan, nan, nan, nan));
+  tw.component<BoxCollider>("Huge")->size = Vec3(std::numeric_limits<float>::infinity(), 1, 1);
   tw.step_seconds(2.0, 0.02f);
   EXPECT_NEAR(pos("Ball").y, 1.5f, 0.05f);
   EXPECT_EQ(tw.log().count("physics: a body with an infinite or NaN size or pose is refused"), 1);
