@@ -46,6 +46,19 @@ Shape Shape::triangle_mesh(std::shared_ptr<const TriangleMesh> mesh) {
 
 namespace {
 
+// A slot for a new body or joint: a freed one when there is one (its
+// generation already moved on), else a new one at the end.
+template <class Slot>
+uint32_t take_slot(std::vector<Slot>& slots, std::vector<uint32_t>& free) {
+  if (!free.empty()) {
+    const uint32_t index = free.back();
+    free.pop_back();
+    return index;
+  }
+  slots.emplace_back();
+  return uint32_t(slots.size() - 1);
+}
+
 // Broadphase groups. Bullet filters pairs both ways (group of one against
 // mask of the other), so every body is added with an explicit pair.
 // Triggers have a group of their own so queries can drop them early.
@@ -582,14 +595,7 @@ BodyId PhysicsWorld::create_body(const BodyDesc& desc) {
     w.warn_once(32, kNonFinite);
     return {};
   }
-  uint32_t index;
-  if (!w.free_bodies.empty()) {
-    index = w.free_bodies.back();
-    w.free_bodies.pop_back();
-  } else {
-    index = uint32_t(w.bodies.size());
-    w.bodies.emplace_back();
-  }
+  const uint32_t index = take_slot(w.bodies, w.free_bodies);
   BodySlot& s = w.bodies[index];
   s.alive = true;
   s.desc = desc;
@@ -982,14 +988,7 @@ JointId PhysicsWorld::add_fixed_joint(BodyId a, BodyId b) {
   btRigidBody& rb = sb ? *sb->body : btTypedConstraint::getFixedBody();
   // Frames chosen so that the current relative pose is the one held.
   btTransform frame_in_a = ra.getWorldTransform().inverse() * rb.getWorldTransform();
-  uint32_t index;
-  if (!w.free_joints.empty()) {
-    index = w.free_joints.back();
-    w.free_joints.pop_back();
-  } else {
-    index = uint32_t(w.joints.size());
-    w.joints.emplace_back();
-  }
+  const uint32_t index = take_slot(w.joints, w.free_joints);
   JointSlot& j = w.joints[index];
   j.alive = true;
   j.in_world = false;
