@@ -80,22 +80,10 @@ public:
   void reset() { index_ = generation_ = 0; }
   uint32_t index() const { return index_; }
   uint32_t generation() const { return generation_; }
-  static Ref from_raw(uint32_t index, uint32_t generation) {
-    Ref r;
-    r.index_ = index;
-    r.generation_ = generation;
-    return r;
-  }
 
 private:
   uint32_t index_ = 0;
   uint32_t generation_ = 0;
 };
-
-/// Checked downcast of a handle: empty when the object is not a U.
-template <class U, class T>
-Ref<U> ref_cast(const Ref<T>& r) {
-  return Ref<U>(dynamic_cast<U*>(r.get()));
-}
 
 }  // namespace sky

@@ -64,7 +64,6 @@ public:
   /// Called by the world: advances background loads, runs a pending switch.
   void update_background();
   void run_pending_switch();
-  bool has_pending_switch() const { return pending_.has_value() || !async_.empty(); }
 
 private:
   struct Pending {
