@@ -1,4 +1,5 @@
 #include "app/runner.h"
+#include "source_paths.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,5 @@
 #include "support/fixture.h"
+#include "source_paths.h"
 
 #include <gtest/gtest.h>
 

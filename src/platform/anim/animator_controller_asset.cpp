@@ -1,4 +1,5 @@
 #include "platform/anim/animator_controller_asset.h"
+#include "source_paths.h"
 
 #include <fstream>
 #include <initializer_list>
