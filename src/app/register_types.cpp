@@ -12,6 +12,7 @@
 #include "platform/physics/physics_system.h"
 #include "platform/kit/kit_types.h"
 #include "platform/render/camera.h"
+#include "platform/tween/tween_system.h"
 #include "platform/ui/widgets.h"
 #include "player/player_types.h"
 
@@ -22,6 +23,7 @@ void register_all_types() {
   register_ui_types();
   register_demo_types();
   register_audio_types();
+  register_tween_types();
   register_render_types();
   register_physics_types();
   register_nav_types();
