@@ -2,6 +2,8 @@
 
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh_renderer.h"
 
 namespace sky {
 
@@ -29,6 +31,8 @@ void register_render_types() {
       .field("color", &Light::color)
       .field("intensity", &Light::intensity)
       .field("range", &Light::range);
+  register_material_types();
+  register_mesh_renderer_types();
 }
 
 }  // namespace sky

@@ -1,0 +1,137 @@
+#include "platform/render/material.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/engine/log.h"
+#include "platform/engine/reflection.h"
+
+namespace sky {
+
+namespace {
+
+/// Material files hold plain values: a reference in one is a mistake of the file.
+class ValuesOnlyContext final : public ReadContext {
+public:
+  Object* resolve(std::string_view text, bool, std::string_view) override {
+    throw ValueError("a material holds no object references (got \"" + std::string(text) + "\")");
+  }
+  int layer_by_name(std::string_view) const override { return -1; }
+};
+
+}  // namespace
+
+MaterialLoad parse_material(std::string_view json_text, std::string_view label, std::string_view name) {
+  MaterialLoad out;
+  Json doc;
+  try {
+    doc = Json::parse(json_text);
+  } catch (const Json::parse_error& e) {
+    out.error = std::string(label) + ": bad JSON at byte " + std::to_string(e.byte);
+    return out;
+  }
+  if (!doc.is_object()) {
+    out.error = std::string(label) + ": a material is a JSON object";
+    return out;
+  }
+  const TypeInfo* type = TypeRegistry::instance().of<Material>();
+  if (!type) {
+    out.error = std::string(label) + ": material types are not registered";
+    return out;
+  }
+  auto material = std::make_shared<Material>();
+  ValuesOnlyContext ctx;
+  std::string field;
+  try {
+    read_fields(*type, material.get(), doc, ctx, &field);
+  } catch (const ValueError& e) {
+    out.error = std::string(label) + ": " + (field.empty() ? "" : "field \"" + field + "\": ") + e.what();
+    return out;
+  }
+  material->name = std::string(name);
+  out.material = std::move(material);
+  return out;
+}
+
+MaterialLibrary::MaterialLibrary(World& world) : world_(world) {}
+
+Material* MaterialLibrary::find(const MaterialRef& ref) { return ref.is_set() ? find(ref.name) : nullptr; }
+
+Material* MaterialLibrary::find(std::string_view name) {
+  if (name.empty()) return nullptr;
+  auto it = entries_.find(name);
+  if (it == entries_.end()) {
+    const std::string n(name);
+    const std::string label = "materials/" + n + ".json";
+    MaterialLoad load;
+    // A name is a file stem, maybe in a subfolder; never a way out of the content folder.
+    if (n.find("..") != std::string::npos || n.front() == '/' || n.find('\\') != std::string::npos) {
+      load.error = label + ": not a material name";
+    } else {
+      std::ifstream in(world_.content_dir() / "materials" / (n + ".json"), std::ios::binary);
+      if (!in) {
+        load.error = label + ": no such material";
+      } else {
+        std::stringstream text;
+        text << in.rdbuf();
+        load = parse_material(text.str(), label, n);
+      }
+    }
+    if (!load) debug_log(load.error);
+    it = entries_.emplace(n, std::move(load)).first;
+  }
+  return it->second.material.get();
+}
+
+Material& MaterialLibrary::put(std::string name, const Material& material) {
+  MaterialLoad& entry = entries_[name];
+  entry.error.clear();
+  // Replaced in place: renderers and game code may hold the pointer.
+  const uint64_t version = entry.material ? entry.material->version + 1 : 0;
+  if (!entry.material) entry.material = std::make_shared<Material>();
+  *entry.material = material;
+  entry.material->name = std::move(name);
+  entry.material->version = version;
+  return *entry.material;
+}
+
+bool MaterialLibrary::set_main_texture(const MaterialRef& ref, const TextureRef& texture) {
+  Material* m = find(ref);
+  if (!m) return false;
+  if (m->texture == texture) return true;
+  m->texture = texture;
+  ++m->version;
+  return true;
+}
+
+TextureRef MaterialLibrary::main_texture(const MaterialRef& ref) {
+  Material* m = find(ref);
+  return m ? m->texture : TextureRef{};
+}
+
+Material* find_material(World& world, const MaterialRef& ref) { return world.system<MaterialLibrary>().find(ref); }
+
+void register_material_types() {
+  register_enum<MaterialShader>({{"lit", MaterialShader::Lit}, {"unlit", MaterialShader::Unlit}, {"sky", MaterialShader::Sky}});
+  register_enum<MaterialPattern>({{"none", MaterialPattern::None},
+                                  {"windows", MaterialPattern::Windows},
+                                  {"road", MaterialPattern::Road},
+                                  {"tiles", MaterialPattern::Tiles}});
+  register_record<Material>("Material")
+      .field("shader", &Material::shader)
+      .field("color", &Material::color)
+      .field("texture", &Material::texture)
+      .field("tiling", &Material::tiling)
+      .field("emission", &Material::emission)
+      .field("pattern", &Material::pattern)
+      .field("patternColor", &Material::patternColor)
+      .field("patternSize", &Material::patternSize)
+      .field("smoothness", &Material::smoothness)
+      .field("top", &Material::top)
+      .field("horizon", &Material::horizon)
+      .field("ground", &Material::ground)
+      .field("sun", &Material::sun)
+      .field("stars", &Material::stars);
+}
+
+}  // namespace sky

@@ -1,0 +1,38 @@
+#include "platform/render/mesh_renderer.h"
+
+#include "platform/engine/reflection.h"
+
+namespace sky {
+
+void MeshRenderer::set_material(int slot, const MaterialRef& material) {
+  if (slot < 0) return;
+  if (static_cast<size_t>(slot) >= materials.size()) materials.resize(static_cast<size_t>(slot) + 1, material);
+  materials[static_cast<size_t>(slot)] = material;
+}
+
+void LineRenderer::set_positionCount(int count) { positions.resize(count < 0 ? 0 : static_cast<size_t>(count), Vec3(0)); }
+
+void LineRenderer::SetPosition(int index, const Vec3& position) {
+  if (index < 0 || index >= positionCount()) return;
+  positions[static_cast<size_t>(index)] = position;
+}
+
+Vec3 LineRenderer::GetPosition(int index) const {
+  if (index < 0 || index >= positionCount()) return Vec3(0);
+  return positions[static_cast<size_t>(index)];
+}
+
+void register_mesh_renderer_types() {
+  register_component<MeshRenderer>("MeshRenderer")
+      .field("mesh", &MeshRenderer::mesh)
+      .field("materials", &MeshRenderer::materials)
+      .field("castShadows", &MeshRenderer::castShadows);
+  register_component<LineRenderer>("LineRenderer")
+      .field("positions", &LineRenderer::positions)
+      .property("positionCount", &LineRenderer::positionCount, &LineRenderer::set_positionCount)
+      .field("width", &LineRenderer::width)
+      .field("material", &LineRenderer::material)
+      .field("color", &LineRenderer::color);
+}
+
+}  // namespace sky

@@ -1,0 +1,51 @@
+#pragma once
+// What a window draws: meshes with materials, and lines (the web line).
+// Both are plain scene data; headless runs load and change them the same
+// way and simply draw nothing.
+#include <vector>
+
+#include "platform/engine/assets.h"
+#include "platform/engine/component.h"
+
+namespace sky {
+
+/// A mesh: a built-in shape ("mesh:cube", "mesh:sphere", "mesh:capsule",
+/// "mesh:cylinder", "mesh:plane", "mesh:quad") or "mesh:<file>.gltf" under content/meshes/.
+struct MeshRef : AssetRef {
+  static constexpr const char* kKind = "mesh";
+};
+
+/// Draws `mesh` at the object's world transform (scale included), one
+/// material per sub-mesh; a sub-mesh past the end of `materials` uses the last one.
+class MeshRenderer : public Behaviour {
+public:
+  MeshRef mesh{{"cube"}};
+  std::vector<MaterialRef> materials;
+  bool castShadows = true;
+
+  /// Slot `i`'s material (the mirror job swaps slots); grows the list when needed.
+  void set_material(int slot, const MaterialRef& material);
+  /// Slot 0, or an unset ref when there is none.
+  MaterialRef material() const { return materials.empty() ? MaterialRef{} : materials.front(); }
+};
+
+/// A camera-facing ribbon through world-space points, `width` metres wide.
+class LineRenderer : public Behaviour {
+public:
+  std::vector<Vec3> positions;  ///< world space
+  float width = 0.05f;
+  MaterialRef material;
+  Color color{1, 1, 1, 1};      ///< multiplies the material's colour
+
+  int positionCount() const { return static_cast<int>(positions.size()); }
+  /// Resizes the list; new points start at the origin. Negative counts read as 0.
+  void set_positionCount(int count);
+  /// Sets point `index`; an index outside 0..positionCount-1 does nothing.
+  void SetPosition(int index, const Vec3& position);
+  /// Point `index`, or the origin outside the list.
+  Vec3 GetPosition(int index) const;
+};
+
+void register_mesh_renderer_types();
+
+}  // namespace sky

@@ -1,0 +1,174 @@
+#include "platform/render/material.h"
+#include "platform/render/mesh_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <set>
+
+#include "support/fixture.h"
+
+namespace sky::test {
+namespace {
+
+// A street corner: a building with two material slots, a hidden lamp, and the
+// hero's two-point web line.
+const char* kCorner = R"({"objects": [
+  {"id": "b", "name": "Building", "scale": [10, 30, 10], "components": [{"type": "MeshRenderer",
+    "mesh": "mesh:cube", "materials": ["material:building", "material:road"], "castShadows": false}]},
+  {"id": "l", "name": "Lamp", "components": [{"type": "MeshRenderer", "enabled": false, "mesh": "mesh:sphere",
+    "materials": ["material:web"]}]},
+  {"id": "w", "name": "WebLine", "components": [{"type": "LineRenderer", "positions": [[0, 1, 0], [4, 9, 2]],
+    "width": 0.08, "material": "material:web", "color": [1, 1, 1, 0.5]}]}
+]})";
+
+TEST(RenderComponents, SceneFileFieldsReachTheComponentsAndSurviveACopy) {
+  TestWorld tw;
+  ASSERT_TRUE(tw.load_scene_text(kCorner));
+  auto* building = tw.component<MeshRenderer>("Building");
+  ASSERT_NE(building, nullptr);
+  EXPECT_EQ(building->mesh.name, "cube");
+  ASSERT_EQ(building->materials.size(), 2u);
+  EXPECT_EQ(building->materials[1].name, "road");
+  EXPECT_FALSE(building->castShadows);
+  EXPECT_FALSE(tw.component<MeshRenderer>("Lamp")->enabled());
+
+  GameObject* copy = tw.world().instantiate(*tw.find("WebLine"), Vec3(0), Quat(1, 0, 0, 0));
+  ASSERT_NE(copy, nullptr);
+  auto* line = copy->get_component<LineRenderer>();
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->positionCount(), 2) << "positions and positionCount are one list; a copy must not double or drop it";
+  EXPECT_EQ(line->GetPosition(1), Vec3(4, 9, 2));
+  EXPECT_FLOAT_EQ(line->width, 0.08f);
+  EXPECT_EQ(line->material.name, "web");
+  EXPECT_FLOAT_EQ(line->color.a, 0.5f);
+}
+
+TEST(RenderComponents, BadRendererValuesAreRefusedNamingTheObjectAndField) {
+  struct Case {
+    const char* component;
+    const char* expect;
+  } cases[] = {
+      {R"({"type": "MeshRenderer", "materials": ["hero"]})", "materials"},
+      {R"({"type": "MeshRenderer", "mesh": "material:hero"})", "mesh"},
+      {R"({"type": "LineRenderer", "positions": [[0, 1]]})", "positions"},
+      {R"({"type": "LineRenderer", "width": "thin"})", "width"},
+  };
+  for (const Case& c : cases) {
+    TestWorld tw;
+    std::string error;
+    const std::string scene = std::string(R"({"objects": [{"id": "x", "name": "X", "components": [)") + c.component + "]}]}";
+    EXPECT_FALSE(tw.world().scenes().load_text_now(scene, "Bad", &error)) << c.component;
+    EXPECT_NE(error.find("\"x\""), std::string::npos) << error;
+    EXPECT_NE(error.find(c.expect), std::string::npos) << error;
+  }
+}
+
+TEST(RenderComponents, LinePointsOutsideTheListAreIgnored) {
+  TestWorld tw;
+  auto* line = tw.world().create_object("Web").add_component<LineRenderer>();
+  line->SetPosition(0, Vec3(1));
+  EXPECT_EQ(line->positionCount(), 0) << "setting a point past the end must not grow the line";
+  line->set_positionCount(2);
+  line->SetPosition(1, Vec3(3, 4, 5));
+  line->SetPosition(2, Vec3(9));
+  line->SetPosition(-1, Vec3(9));
+  EXPECT_EQ(line->GetPosition(0), Vec3(0)) << "new points start at the origin";
+  EXPECT_EQ(line->GetPosition(1), Vec3(3, 4, 5));
+  EXPECT_EQ(line->GetPosition(7), Vec3(0));
+  line->set_positionCount(-3);
+  EXPECT_EQ(line->positionCount(), 0);
+}
+
+TEST(Materials, BaseMaterialsLoadWithTheirShader) {
+  TestWorld tw;
+  auto& library = tw.world().system<MaterialLibrary>();
+  const std::pair<const char*, MaterialShader> cases[] = {
+      {"hero", MaterialShader::Lit},     {"thug", MaterialShader::Lit},     {"building", MaterialShader::Lit},
+      {"road", MaterialShader::Lit},     {"sky_day", MaterialShader::Sky},  {"sky_night", MaterialShader::Sky},
+  };
+  for (auto& [name, shader] : cases) {
+    const Material* m = library.find(MaterialRef{{name}});
+    ASSERT_NE(m, nullptr) << name << ": " << tw.log().text();
+    EXPECT_EQ(m->shader, shader) << name;
+    EXPECT_EQ(m->name, name);
+  }
+  const Material* day = library.find("sky_day");
+  const Material* night = library.find("sky_night");
+  EXPECT_GT(day->top.b - night->top.b, 0.3f) << "a night sky must be clearly darker than the day's";
+  EXPECT_GT(night->stars, day->stars);
+  EXPECT_EQ(library.find(MaterialRef{}), nullptr);
+}
+
+TEST(Materials, EveryMaterialNamedByContentExists) {
+  // A misspelt material in a scene or template would only show as an untextured object in a window.
+  TestWorld tw;
+  auto& library = tw.world().system<MaterialLibrary>();
+  const std::regex ref("\"material:([^\"]+)\"");
+  std::set<std::string> seen;
+  for (const char* folder : {"scenes", "templates"}) {
+    for (auto& entry : std::filesystem::directory_iterator(source_content_dir() / folder)) {
+      std::ifstream in(entry.path());
+      const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      for (std::sregex_iterator it(text.begin(), text.end(), ref), end; it != end; ++it) {
+        const std::string name = (*it)[1];
+        if (seen.insert(name).second) {
+          EXPECT_NE(library.find(name), nullptr) << entry.path().filename() << " names material:" << name;
+        }
+      }
+    }
+  }
+}
+
+TEST(Materials, BadOrMissingFilesAreReportedOnceNamingFileAndField) {
+  TempDir content;
+  std::filesystem::create_directories(content.path() / "materials");
+  const std::pair<const char*, const char*> files[] = {
+      {"typo", R"({"shader": "lit", "colour": [1, 0, 0]})"},
+      {"shader", R"({"shader": "glossy"})"},
+      {"broken", R"({"shader": )"},
+      {"colour", R"({"color": [1, 0]})"},
+  };
+  for (auto& [name, text] : files) std::ofstream(content.path() / "materials" / (std::string(name) + ".json")) << text;
+  TestWorld tw(TestWorld::Options{content.path()});
+  auto& library = tw.world().system<MaterialLibrary>();
+  const std::pair<const char*, const char*> expect[] = {
+      {"typo", "materials/typo.json: field \"colour\": unknown field \"colour\" of Material"},
+      {"shader", "materials/shader.json: field \"shader\": "},
+      {"broken", "materials/broken.json: bad JSON at byte"},
+      {"colour", "materials/colour.json: field \"color\": "},
+      {"absent", "materials/absent.json: no such material"},
+      {"../scenes/Arena", "materials/../scenes/Arena.json: not a material name"},
+  };
+  for (auto& [name, message] : expect) {
+    EXPECT_EQ(library.find(name), nullptr) << name;
+    EXPECT_EQ(library.find(name), nullptr) << name;
+    EXPECT_NE(tw.log().text().find(message), std::string::npos) << "want: " << message << "\ngot:\n" << tw.log().text();
+  }
+  EXPECT_EQ(std::count(tw.log().text().begin(), tw.log().text().end(), '\n'), 6) << "one line per bad file:\n"
+                                                                                  << tw.log().text();
+}
+
+TEST(Materials, AMainTextureSetAtRunTimeIsSeenByEveryRendererSharingTheMaterial) {
+  TestWorld tw;
+  ASSERT_TRUE(tw.load_scene_text(R"({"objects": [
+    {"id": "a", "name": "Hero", "components": [{"type": "MeshRenderer", "materials": ["material:hero"]}]},
+    {"id": "b", "name": "Mirror", "components": [{"type": "MeshRenderer", "materials": ["material:hero"]}]}]})"));
+  auto& library = tw.world().system<MaterialLibrary>();
+  Material* before = find_material(tw.world(), tw.component<MeshRenderer>("Hero")->material());
+  ASSERT_NE(before, nullptr);
+  const uint64_t version = before->version;
+  EXPECT_TRUE(library.set_main_texture(MaterialRef{{"hero"}}, TextureRef{{"skins/blue.png"}}));
+  Material* other = find_material(tw.world(), tw.component<MeshRenderer>("Mirror")->material());
+  EXPECT_EQ(other->texture.name, "skins/blue.png");
+  EXPECT_GT(other->version, version) << "a change must be visible to renderers that cache uploads";
+  EXPECT_FALSE(library.set_main_texture(MaterialRef{{"nothing"}}, TextureRef{{"skins/blue.png"}}));
+
+  // A second world starts from the files again: skins do not leak between runs or tests.
+  TestWorld fresh;
+  EXPECT_FALSE(fresh.world().system<MaterialLibrary>().main_texture(MaterialRef{{"hero"}}).is_set());
+}
+
+}  // namespace
+}  // namespace sky::test
