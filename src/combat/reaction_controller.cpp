@@ -8,7 +8,7 @@
 #include "platform/engine/world.h"
 #include "platform/kit/third_person_user_control.h"
 #include "platform/nav/nav_mesh_agent.h"
-#include "player/character_locomotion.h"
+#include "player/third_person_character.h"
 
 namespace sky {
 
@@ -80,9 +80,10 @@ void ReactionController::OnDeath() {
     world().destroy(*control);
     if (auto* gm = GameManager::instance.get()) gm->OnFailAfter(kFailDelay);
   }
-  // Both the player's and the enemies' locomotion: a body left with it would
-  // keep walking on the last move wish.
-  for (auto* locomotion : self.get_components<CharacterLocomotion>()) world().destroy(*locomotion);
+  // Only the player's locomotion goes. The enemy's stays: with the brain gone
+  // it gets no more moves, and its root-motion step turns the death state's
+  // standstill into a stop; without it the body would coast on its last velocity.
+  if (auto* locomotion = self.get_component<ThirdPersonCharacter>()) world().destroy(*locomotion);
   world().destroy(*this);
 }
 

@@ -482,5 +482,54 @@ TEST(ThirdPersonCharacterTwo, FollowsTheAgentAroundAWallToItsDestination) {
   EXPECT_TRUE(tw.find("Hero")->get_component<CharacterLocomotion>()->m_IsGrounded);
 }
 
+
+// The shipped templates, driven through the virtual buttons as a player
+// drives them: a jump that feels like a hop, not a flight, and a crouch.
+TEST(Templates, PlayerJumpsAboutAMetreAndLandsInAboutASecond) {
+  TestWorld tw;
+  ASSERT_TRUE(tw.load_scene_text(std::string(R"({"objects": [)") + kGround + "]}"));
+  GameObject* g = tw.world().instantiate(TemplateRef{{"player"}}, Vec3(0), Quat(1, 0, 0, 0));
+  ASSERT_NE(g, nullptr);
+  tw.step_seconds(1, kStep);
+  const float floor_y = g->transform().position().y;
+  tw.press("Jump");
+  float top = floor_y;
+  double airborne = 0;
+  bool left = false;
+  for (int i = 0; i < 300; ++i) {
+    tw.step(1, kStep);
+    const float y = g->transform().position().y;
+    top = std::max(top, y);
+    if (y > floor_y + 0.02f) {
+      left = true;
+      airborne += kStep;
+    } else if (left) {
+      break;
+    }
+  }
+  ASSERT_TRUE(left) << "the jump never left the ground";
+  EXPECT_GE(top - floor_y, 1.0f);
+  EXPECT_LE(top - floor_y, 1.5f);
+  EXPECT_GE(airborne, 0.8);
+  EXPECT_LE(airborne, 1.2);
+}
+
+TEST(Templates, PlayerCrouchesWhileTheButtonIsHeld) {
+  TestWorld tw;
+  ASSERT_TRUE(tw.load_scene_text(std::string(R"({"objects": [)") + kGround + "]}"));
+  GameObject* g = tw.world().instantiate(TemplateRef{{"player"}}, Vec3(0), Quat(1, 0, 0, 0));
+  ASSERT_NE(g, nullptr);
+  tw.step_seconds(0.5, kStep);
+  auto& capsule = *g->get_component<CapsuleCollider>();
+  const float standing = capsule.height;
+  tw.world().input().set_button("Crouch", true);
+  tw.step_seconds(0.5, kStep);
+  EXPECT_FLOAT_EQ(capsule.height, standing / 2);
+  EXPECT_TRUE(g->get_component<Animator>()->GetBool("Crouch"));
+  tw.world().input().set_button("Crouch", false);
+  tw.step_seconds(0.5, kStep);
+  EXPECT_FLOAT_EQ(capsule.height, standing);
+}
+
 }  // namespace
 }  // namespace sky

@@ -5,6 +5,7 @@
 #include "combat_world.h"
 #include "platform/audio/audio_source.h"
 #include "platform/kit/third_person_user_control.h"
+#include "platform/physics/rigidbody.h"
 #include "player/third_person_character.h"
 #include "player/third_person_character_two.h"
 
@@ -72,7 +73,7 @@ TEST(Reactions, EnemyDeathByBlowsStripsItAtEndOfFrameCountsTheKillAndGoesFiveSec
   EXPECT_EQ(e.get_component<PlayerFightingMech>(), nullptr);
   EXPECT_EQ(e.get_component<AICharacterControlTypeTwo>(), nullptr);
   EXPECT_EQ(e.get_component<NavMeshAgent>(), nullptr);
-  EXPECT_EQ(e.get_component<ThirdPersonCharacterTwo>(), nullptr);
+  EXPECT_NE(e.get_component<ThirdPersonCharacterTwo>(), nullptr) << "its root motion has to stop the body";
   EXPECT_EQ(e.get_component<ReactionController>(), nullptr);
   EXPECT_NE(e.get_component<HealthManager>(), nullptr);
   tw.step(12, kFrame);
@@ -85,6 +86,24 @@ TEST(Reactions, EnemyDeathByBlowsStripsItAtEndOfFrameCountsTheKillAndGoesFiveSec
   tw.step_seconds(0.3, kFrame);
   EXPECT_FALSE(body);
   EXPECT_EQ(tw.world().clock().time_scale(), 1) << "an enemy's death is no failure";
+}
+
+TEST(Reactions, KilledPursuerComesToRestWhereItFell) {
+  TestWorld tw;
+  start_arena(tw);
+  GameObject& player = spawn(tw, "player", Vec3(0, 0, 7));
+  GameObject& e = spawn_enemy(tw, Vec3(0, 0, -7), &player.transform());  // in sight, out of reach
+  // Let it get to full walking speed on its way over.
+  tw.step_seconds(1.5, kFrame);
+  const Vec3 v = e.get_component<Rigidbody>()->velocity();
+  ASSERT_GT(glm::length(Vec2(v.x, v.z)), 2.0f) << "the pursuer should be walking when it dies";
+  auto& health = *e.get_component<HealthManager>();
+  while (!health.Dead) health.OnHit();
+  const Vec3 fell = e.transform().position();
+  tw.step_seconds(3, kFrame);
+  EXPECT_LT(flat_distance(e.transform().position(), fell), 0.5f) << "the body slid after death";
+  const Vec3 rest = e.get_component<Rigidbody>()->velocity();
+  EXPECT_LT(glm::length(Vec2(rest.x, rest.z)), 0.05f);
 }
 
 TEST(Reactions, DeathReportsByWhatTheCharacterCarries) {
