@@ -1,5 +1,7 @@
 #include "platform/input/input.h"
 
+#include <algorithm>
+
 namespace sky {
 
 Input::Button* Input::find(std::string_view name) {
@@ -14,6 +16,10 @@ const Input::Button* Input::find(std::string_view name) const {
 
 void Input::begin_frame(double real_time) {
   now_ = real_time;
+  frame_pointer_events_.clear();
+  std::erase_if(pointers_, [](const Pointer& p) { return p.up; });
+  for (Pointer& p : pointers_) p.dx = p.dy = 0, p.down = false;
+  apply_queued_pointers();
   for (auto& [name, b] : buttons_) {
     b.down = b.up = false;
     const bool hold_over = b.release_at >= 0 && real_time >= b.release_at;
@@ -71,6 +77,46 @@ void Input::set_axis(std::string_view name, float value) { axes_[std::string(nam
 void Input::reset() {
   buttons_.clear();
   axes_.clear();
+  queued_pointers_.clear();
+  frame_pointer_events_.clear();
+  pointers_.clear();
+}
+
+void Input::apply_queued_pointers() {
+  for (const PointerEvent& e : queued_pointers_) {
+    frame_pointer_events_.push_back(e);
+    auto it = std::find_if(pointers_.begin(), pointers_.end(), [&](const Pointer& p) { return p.id == e.pointer; });
+    if (e.phase == PointerPhase::Down) {
+      // A second down for a live pointer (a lost up event) starts it afresh.
+      if (it == pointers_.end()) it = pointers_.insert(pointers_.end(), Pointer{});
+      *it = Pointer{e.pointer, e.x, e.y, 0, 0, true, false, false};
+      continue;
+    }
+    if (it == pointers_.end() || it->up) continue;  // moves of a pointer not down (hovering mouse)
+    it->dx += e.x - it->x;
+    it->dy += e.y - it->y;
+    it->x = e.x;
+    it->y = e.y;
+    if (e.phase == PointerPhase::Up) it->up = true;
+  }
+  queued_pointers_.clear();
+}
+
+const Pointer* Input::pointer(int id) const {
+  for (const Pointer& p : pointers_)
+    if (p.id == id) return &p;
+  return nullptr;
+}
+
+void Input::take_pointer(int id) {
+  for (Pointer& p : pointers_)
+    if (p.id == id) p.taken = true;
+}
+
+void Input::free_pointer_drag(float& dx, float& dy) const {
+  dx = dy = 0;
+  for (const Pointer& p : pointers_)
+    if (!p.taken) dx += p.dx, dy += p.dy;
 }
 
 }  // namespace sky

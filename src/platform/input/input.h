@@ -4,8 +4,31 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace sky {
+
+/// What a pointer did: went down, moved (held), went up.
+enum class PointerPhase { Down, Move, Up };
+
+/// A mouse or finger event as a device reports it. Positions are screen
+/// pixels with the origin at the bottom left and y up (the widgets' frame).
+struct PointerEvent {
+  int pointer = 0;  ///< the mouse is pointer 0; fingers have their own ids
+  PointerPhase phase = PointerPhase::Down;
+  float x = 0, y = 0;
+};
+
+/// A pointer that is down, as the frame sees it.
+struct Pointer {
+  int id = 0;
+  float x = 0, y = 0;    ///< where it is now
+  float dx = 0, dy = 0;  ///< how far it moved this frame
+  bool down = false;     ///< went down this frame
+  bool up = false;       ///< went up this frame (it is gone next frame)
+  /// A widget holds it: the world (camera look, aiming) must not read it.
+  bool taken = false;
+};
 
 class Input {
 public:
@@ -29,6 +52,22 @@ public:
   /// Forgets every button and axis (a fresh device state).
   void reset();
 
+  // ---- pointers (mouse and touches)
+  /// A device reports a pointer event; it is applied at the next frame's
+  /// input step (or by the pointer router later in this frame's input step).
+  void queue_pointer(const PointerEvent& e) { queued_pointers_.push_back(e); }
+  /// Applies the queued events to the pointers and appends them to this frame's list.
+  void apply_queued_pointers();
+  /// This frame's pointer events, in order (the widget router reads them).
+  const std::vector<PointerEvent>& pointer_events() const { return frame_pointer_events_; }
+  /// Every pointer down this frame (also those that went up this frame).
+  const std::vector<Pointer>& pointers() const { return pointers_; }
+  const Pointer* pointer(int id) const;
+  /// Marks a pointer as held by a widget; it stays taken until it goes up.
+  void take_pointer(int id);
+  /// How far the pointers no widget holds moved this frame, summed (camera look).
+  void free_pointer_drag(float& dx, float& dy) const;
+
 private:
   struct Button {
     bool held = false;
@@ -42,6 +81,9 @@ private:
   std::map<std::string, Button, std::less<>> buttons_;
   std::map<std::string, float, std::less<>> axes_;
   double now_ = 0;
+  std::vector<PointerEvent> queued_pointers_;
+  std::vector<PointerEvent> frame_pointer_events_;
+  std::vector<Pointer> pointers_;
 };
 
 }  // namespace sky

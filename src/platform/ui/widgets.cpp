@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "platform/engine/game_object.h"
+#include "platform/ui/joystick.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/touch_button.h"
 
 namespace sky {
 
@@ -12,7 +15,47 @@ bool Button::click() {
   return true;
 }
 
-void Slider::set_value_without_notify(float v) { value_ = std::clamp(v, std::min(minValue, maxValue), std::max(minValue, maxValue)); }
+Button::State Button::state() const {
+  if (!interactable) return State::Disabled;
+  if (pointer_ >= 0) return State::Pressed;
+  if (highlighted) return State::Highlighted;
+  return State::Normal;
+}
+
+Color Button::tint() const {
+  switch (state()) {
+    case State::Disabled: return disabledColor;
+    case State::Pressed: return pressedColor;
+    case State::Highlighted: return highlightedColor;
+    case State::Normal: break;
+  }
+  return normalColor;
+}
+
+void Button::pointer_down(const PointerContext& p) {
+  if (interactable && pointer_ < 0) pointer_ = p.pointer;
+}
+
+void Button::pointer_up(const PointerContext& p, bool inside) {
+  if (p.pointer != pointer_) return;
+  pointer_ = -1;
+  // Sliding off a button before lifting the finger cancels the press, as on a phone.
+  if (inside) click();
+}
+
+void Button::pointer_cancel(int pointer) {
+  if (pointer == pointer_) pointer_ = -1;
+}
+
+void Button::OnDisable() {
+  pointer_ = -1;
+  highlighted = false;
+}
+
+void Slider::set_value_without_notify(float v) {
+  value_ = std::clamp(v, std::min(minValue, maxValue), std::max(minValue, maxValue));
+  update_visuals();
+}
 
 void Slider::set_value(float v) {
   const float before = value_;
@@ -22,24 +65,101 @@ void Slider::set_value(float v) {
   run_bindings(onValueChanged, &event);
 }
 
+float Slider::normalized_value() const {
+  if (maxValue == minValue) return 0;
+  return std::clamp((value_ - minValue) / (maxValue - minValue), 0.0f, 1.0f);
+}
+
+void Slider::update_visuals() {
+  const float f = normalized_value();
+  if (RectTransform* fill = fillRect.get()) {
+    fill->anchorMin = {0, fill->anchorMin.y};
+    fill->anchorMax = {f, fill->anchorMax.y};
+  }
+  if (RectTransform* knob = handleRect.get()) {
+    knob->anchorMin = {f, knob->anchorMin.y};
+    knob->anchorMax = {f, knob->anchorMax.y};
+  }
+}
+
+void Slider::pointer_down(const PointerContext& p) {
+  if (!interactable || pointer_ >= 0) return;
+  pointer_ = p.pointer;
+  drag_to(p);
+}
+
+void Slider::pointer_drag(const PointerContext& p) {
+  if (p.pointer == pointer_) drag_to(p);
+}
+
+void Slider::pointer_up(const PointerContext& p, bool) {
+  if (p.pointer == pointer_) pointer_ = -1;
+}
+
+void Slider::drag_to(const PointerContext& p) {
+  const float w = p.rect.size().x;
+  const float f = w > 0 ? std::clamp((p.position.x - p.rect.min.x) / w, 0.0f, 1.0f) : 0;
+  set_value(minValue + f * (maxValue - minValue));
+}
+
 void register_ui_types() {
   static bool done = false;
   if (done) return;
   done = true;
-  register_component<Text>("Text").field("text", &Text::text).field("color", &Text::color).field("fontSize", &Text::fontSize);
+  register_rect_transform_type();
+  register_enum<TextAnchor>({{"UpperLeft", TextAnchor::UpperLeft},
+                             {"UpperCenter", TextAnchor::UpperCenter},
+                             {"UpperRight", TextAnchor::UpperRight},
+                             {"MiddleLeft", TextAnchor::MiddleLeft},
+                             {"MiddleCenter", TextAnchor::MiddleCenter},
+                             {"MiddleRight", TextAnchor::MiddleRight},
+                             {"LowerLeft", TextAnchor::LowerLeft},
+                             {"LowerCenter", TextAnchor::LowerCenter},
+                             {"LowerRight", TextAnchor::LowerRight}});
+  register_enum<ImageType>({{"Simple", ImageType::Simple}, {"Filled", ImageType::Filled}});
+  register_enum<FillMethod>(
+      {{"Horizontal", FillMethod::Horizontal}, {"Vertical", FillMethod::Vertical}, {"Radial360", FillMethod::Radial360}});
+  register_enum<RenderMode>({{"ScreenSpaceOverlay", RenderMode::ScreenSpaceOverlay}, {"WorldSpace", RenderMode::WorldSpace}});
+  register_component<Text>("Text")
+      .field("text", &Text::text)
+      .field("color", &Text::color)
+      .field("fontSize", &Text::fontSize)
+      .field("alignment", &Text::alignment)
+      .field("raycastTarget", &Text::raycastTarget);
   register_component<Image>("Image")
       .property("fillAmount", &Image::fillAmount, &Image::set_fillAmount)
       .field("color", &Image::color)
-      .field("sprite", &Image::sprite);
-  register_component<RawImage>("RawImage").field("texture", &RawImage::texture).field("color", &RawImage::color);
-  register_component<Button>("Button").field("interactable", &Button::interactable).field("onClick", &Button::onClick);
+      .field("sprite", &Image::sprite)
+      .field("type", &Image::type)
+      .field("fillMethod", &Image::fillMethod)
+      .field("fillOrigin", &Image::fillOrigin)
+      .field("raycastTarget", &Image::raycastTarget);
+  register_component<RawImage>("RawImage")
+      .field("texture", &RawImage::texture)
+      .field("color", &RawImage::color)
+      .field("raycastTarget", &RawImage::raycastTarget);
+  register_component<Button>("Button")
+      .field("interactable", &Button::interactable)
+      .field("onClick", &Button::onClick)
+      .field("normalColor", &Button::normalColor)
+      .field("highlightedColor", &Button::highlightedColor)
+      .field("pressedColor", &Button::pressedColor)
+      .field("disabledColor", &Button::disabledColor);
   register_component<Slider>("Slider")
       .field("minValue", &Slider::minValue)
       .field("maxValue", &Slider::maxValue)
       .field("interactable", &Slider::interactable)
+      .field("fillRect", &Slider::fillRect)
+      .field("handleRect", &Slider::handleRect)
       .property("value", &Slider::value, &Slider::set_value_without_notify)
       .field("onValueChanged", &Slider::onValueChanged);
-  register_component<Canvas>("Canvas").field("sortingOrder", &Canvas::sortingOrder);
+  register_component<Canvas>("Canvas")
+      .field("sortingOrder", &Canvas::sortingOrder)
+      .field("referenceResolution", &Canvas::referenceResolution)
+      .field("renderMode", &Canvas::renderMode)
+      .field("worldPixelSize", &Canvas::worldPixelSize);
+  register_joystick_type();
+  register_touch_button_type();
 }
 
 }  // namespace sky

@@ -1,0 +1,194 @@
+#include "platform/ui/ui_system.h"
+
+#include <algorithm>
+
+#include "platform/engine/game_object.h"
+#include "platform/engine/transform.h"
+#include "platform/ui/pointer_handler.h"
+#include "platform/ui/widgets.h"
+
+namespace sky {
+namespace {
+
+bool is_screen_canvas(const Canvas* c) { return c && c->renderMode == RenderMode::ScreenSpaceOverlay; }
+
+/// A canvas under another canvas belongs to the outer one's screen.
+bool under_canvas(const GameObject& g) {
+  for (const Transform* t = g.transform().parent(); t; t = t->parent())
+    if (t->game_object().get_component<Canvas>()) return true;
+  return false;
+}
+
+bool catches_pointers(const GameObject& g) {
+  for (auto& c : g.components()) {
+    if (!c->is_active_and_enabled()) continue;
+    if (auto* i = dynamic_cast<const Image*>(c.get()); i && i->raycastTarget) return true;
+    if (auto* r = dynamic_cast<const RawImage*>(c.get()); r && r->raycastTarget) return true;
+    if (auto* t = dynamic_cast<const Text*>(c.get()); t && t->raycastTarget) return true;
+    if (dynamic_cast<const PointerHandler*>(c.get())) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+const std::vector<UiNode>& UiSystem::layout() {
+  nodes_.clear();
+  std::vector<std::pair<int, GameObject*>> canvases;  // (sortingOrder, object), hierarchy order
+  for (GameObject* g : world_.all_objects()) {
+    if (!g->active_in_hierarchy()) continue;
+    const Canvas* c = g->get_component<Canvas>();
+    if (!is_screen_canvas(c) || !c->enabled() || under_canvas(*g)) continue;
+    canvases.emplace_back(c->sortingOrder, g);
+  }
+  std::stable_sort(canvases.begin(), canvases.end(), [](auto& a, auto& b) { return a.first < b.first; });
+  for (auto& [order, g] : canvases) {
+    const Canvas* c = g->get_component<Canvas>();
+    const float s = canvas_scale(screen_, c->referenceResolution);
+    UiNode root;
+    root.object = g;
+    root.canvas = c;
+    root.rect = {{0, 0}, screen_};
+    root.scale = {s, s};
+    root.has_rect = true;
+    nodes_.push_back(root);
+    lay_out_children(static_cast<int>(nodes_.size()) - 1, {{0, 0}, screen_ / s}, {0, 0}, {s, s});
+  }
+  return nodes_;
+}
+
+// `local` is the node's own rectangle in its layout space; screen = offset + factor * local.
+void UiSystem::lay_out_children(int node_index, const UiRect& local, const Vec2& offset, const Vec2& factor) {
+  const GameObject* parent = nodes_[node_index].object;
+  const Canvas* canvas = nodes_[node_index].canvas;
+  for (Transform* child_t : parent->transform().children()) {
+    GameObject& child = child_t->game_object();
+    if (!child.active_in_hierarchy()) continue;
+    if (const Canvas* inner = child.get_component<Canvas>(); inner && !inner->enabled()) continue;
+    const RectTransform* rt = child.get_component<RectTransform>();
+    const UiRect r = rt ? rt->rect_in(local) : local;
+    // A scaled widget (a panel popping in) grows about its pivot, and so do its children.
+    const Vec3 ls = child_t->local_scale();
+    const Vec2 k{ls.x, ls.y};
+    const Vec2 pivot_point = rt ? r.at(rt->pivot) : r.center();
+    const Vec2 child_offset = offset + factor * pivot_point * (Vec2{1, 1} - k);
+    const Vec2 child_factor = factor * k;
+    UiNode n;
+    n.object = &child;
+    n.canvas = canvas;
+    n.rect.min = child_offset + child_factor * r.min;
+    n.rect.max = child_offset + child_factor * r.max;
+    if (n.rect.min.x > n.rect.max.x) std::swap(n.rect.min.x, n.rect.max.x);
+    if (n.rect.min.y > n.rect.max.y) std::swap(n.rect.min.y, n.rect.max.y);
+    n.scale = child_factor;
+    n.has_rect = rt != nullptr;
+    n.parent = node_index;
+    nodes_.push_back(n);
+    lay_out_children(static_cast<int>(nodes_.size()) - 1, r, child_offset, child_factor);
+  }
+}
+
+bool UiSystem::screen_rect(const GameObject& object, UiRect& out) {
+  for (const UiNode& n : layout())
+    if (n.object == &object) {
+      out = n.rect;
+      return true;
+    }
+  return false;
+}
+
+int UiSystem::hit(const Vec2& p) {
+  for (int i = static_cast<int>(nodes_.size()) - 1; i >= 0; --i) {
+    const UiNode& n = nodes_[i];
+    // Objects without a RectTransform only group widgets: they are not targets themselves.
+    if (n.has_rect && n.parent >= 0 && n.rect.contains(p) && catches_pointers(*n.object)) return i;
+  }
+  return -1;
+}
+
+PointerHandler* UiSystem::handler_at(int node, Component*& owner) {
+  // A tap on a button's label or icon belongs to the button.
+  for (int i = node; i >= 0; i = nodes_[i].parent) {
+    for (auto& c : nodes_[i].object->components()) {
+      if (!c->is_active_and_enabled()) continue;
+      if (auto* h = dynamic_cast<PointerHandler*>(c.get())) {
+        owner = c.get();
+        return h;
+      }
+    }
+  }
+  owner = nullptr;
+  return nullptr;
+}
+
+bool UiSystem::node_rect_of(const Component& c, UiRect& rect, Vec2& scale) {
+  for (const UiNode& n : nodes_)
+    if (n.object == &c.game_object()) {
+      rect = n.rect;
+      scale = n.scale;
+      return true;
+    }
+  return false;
+}
+
+void UiSystem::after_input() {
+  Input& input = world_.input();
+  input.apply_queued_pointers();
+  if (input.pointer_events().empty()) return;
+  layout();
+  for (const PointerEvent& e : input.pointer_events()) route(e);
+}
+
+void UiSystem::route(const PointerEvent& e) {
+  Input& input = world_.input();
+  const Vec2 at{e.x, e.y};
+  if (e.phase == PointerPhase::Down) {
+    captures_.erase(e.pointer);
+    if (overlay_ && overlay_(e)) {
+      captures_[e.pointer] = Capture{{}, true};
+      input.take_pointer(e.pointer);
+      return;
+    }
+    const int node = hit(at);
+    if (node < 0) return;  // the world's
+    input.take_pointer(e.pointer);
+    Component* owner = nullptr;
+    PointerHandler* h = handler_at(node, owner);
+    if (!h) return;  // a panel's background: taken, but nothing to tell
+    captures_[e.pointer] = Capture{Ref<Component>(owner), false};
+    PointerContext ctx{e.pointer, at, {}, 1};
+    Vec2 scale{1, 1};
+    node_rect_of(*owner, ctx.rect, scale);
+    ctx.scale = scale.y;
+    h->pointer_down(ctx);
+    layout();  // the press may have opened or closed widgets
+    return;
+  }
+  auto it = captures_.find(e.pointer);
+  if (it == captures_.end()) return;
+  if (it->second.overlay) {
+    if (overlay_) overlay_(e);
+    if (e.phase == PointerPhase::Up) captures_.erase(it);
+    return;
+  }
+  Component* owner = it->second.handler.get();
+  if (e.phase == PointerPhase::Up) captures_.erase(it);
+  if (!owner) return;
+  auto* h = dynamic_cast<PointerHandler*>(owner);
+  PointerContext ctx{e.pointer, at, {}, 1};
+  Vec2 scale{1, 1};
+  const bool on_screen = owner->is_active_and_enabled() && node_rect_of(*owner, ctx.rect, scale);
+  ctx.scale = scale.y;
+  if (!on_screen) {
+    h->pointer_cancel(e.pointer);
+    return;
+  }
+  if (e.phase == PointerPhase::Move) {
+    h->pointer_drag(ctx);
+  } else {
+    h->pointer_up(ctx, ctx.rect.contains(at));
+    layout();
+  }
+}
+
+}  // namespace sky
