@@ -27,7 +27,7 @@ void register_render_types() {
       .field("backgroundColor", &Camera::backgroundColor);
   register_enum<LightType>({{"Directional", LightType::Directional}, {"Point", LightType::Point}, {"Spot", LightType::Spot}});
   register_component<Light>("Light")
-      .field("type", &Light::type)
+      .field("lightType", &Light::type)  // "type" names the component in scene files
       .field("color", &Light::color)
       .field("intensity", &Light::intensity)
       .field("range", &Light::range);

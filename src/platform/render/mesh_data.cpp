@@ -1,0 +1,219 @@
+#include "platform/render/mesh_data.h"
+
+#include <tiny_gltf.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "platform/engine/log.h"
+
+namespace sky {
+
+void MeshData::compute_bounds() {
+  if (vertices.empty()) {
+    bounds_min = bounds_max = Vec3(0);
+    return;
+  }
+  bounds_min = bounds_max = vertices.front().position;
+  for (const MeshVertex& v : vertices) {
+    bounds_min = glm::min(bounds_min, v.position);
+    bounds_max = glm::max(bounds_max, v.position);
+  }
+}
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+void add_quad(MeshData& m, Vec3 origin, Vec3 u, Vec3 v, Vec3 normal, Vec2 uv_scale = Vec2(1)) {
+  const auto base = static_cast<uint32_t>(m.vertices.size());
+  m.vertices.push_back({origin, normal, Vec2(0, 0)});
+  m.vertices.push_back({origin + u, normal, Vec2(uv_scale.x, 0)});
+  m.vertices.push_back({origin + u + v, normal, Vec2(uv_scale.x, uv_scale.y)});
+  m.vertices.push_back({origin + v, normal, Vec2(0, uv_scale.y)});
+  for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) m.indices.push_back(base + i);
+}
+
+std::shared_ptr<MeshData> make_cube() {
+  auto m = std::make_shared<MeshData>();
+  const Vec3 axes[3] = {kRight, kUp, kForward};
+  for (int a = 0; a < 3; ++a) {
+    for (float s : {1.0f, -1.0f}) {
+      const Vec3 n = axes[a] * s;
+      const Vec3 u = axes[(a + 1) % 3] * s;
+      const Vec3 v = axes[(a + 2) % 3];
+      add_quad(*m, n * 0.5f - u * 0.5f - v * 0.5f, u, v, n);
+    }
+  }
+  return m;
+}
+
+std::shared_ptr<MeshData> make_plane(bool vertical) {
+  auto m = std::make_shared<MeshData>();
+  if (vertical) add_quad(*m, Vec3(-0.5f, -0.5f, 0), kRight, kUp, Vec3(0, 0, 1));
+  else add_quad(*m, Vec3(-0.5f, 0, 0.5f), kRight, Vec3(0, 0, -1), kUp);
+  return m;
+}
+
+/// A surface of revolution about y: `profile` gives (radius, height, normal.xz-scale, normal.y) per ring.
+struct Ring {
+  float radius, y, nr, ny, v;
+};
+void add_revolution(MeshData& m, const std::vector<Ring>& rings, int segments) {
+  const auto base = static_cast<uint32_t>(m.vertices.size());
+  for (const Ring& r : rings) {
+    for (int s = 0; s <= segments; ++s) {
+      const float a = 2 * kPi * static_cast<float>(s) / static_cast<float>(segments);
+      const float cx = std::sin(a), cz = std::cos(a);
+      m.vertices.push_back({Vec3(cx * r.radius, r.y, cz * r.radius), glm::normalize(Vec3(cx * r.nr, r.ny, cz * r.nr)),
+                            Vec2(static_cast<float>(s) / static_cast<float>(segments), r.v)});
+    }
+  }
+  const auto row = static_cast<uint32_t>(segments + 1);
+  for (uint32_t i = 0; i + 1 < rings.size(); ++i)
+    for (uint32_t s = 0; s < static_cast<uint32_t>(segments); ++s) {
+      const uint32_t a = base + i * row + s, b = a + row;
+      for (uint32_t k : {a, b, b + 1, a, b + 1, a + 1}) m.indices.push_back(k);
+    }
+}
+
+std::shared_ptr<MeshData> make_sphere_like(float half_body) {
+  // A unit-diameter sphere, or a capsule two metres tall when half_body > 0 (radius 0.5).
+  auto m = std::make_shared<MeshData>();
+  std::vector<Ring> rings;
+  const int stacks = 12;
+  for (int i = 0; i <= stacks; ++i) {
+    const float phi = kPi * static_cast<float>(i) / static_cast<float>(stacks);  // 0 at the top
+    const float nr = std::sin(phi), ny = std::cos(phi);
+    const float offset = i <= stacks / 2 ? half_body : -half_body;
+    rings.push_back({0.5f * nr, 0.5f * ny + offset, nr, ny, 1 - static_cast<float>(i) / stacks});
+    if (half_body > 0 && i == stacks / 2) rings.push_back({0.5f, -half_body, 1, 0, 0.5f});
+  }
+  add_revolution(*m, rings, 20);
+  return m;
+}
+
+std::shared_ptr<MeshData> make_cylinder() {
+  // Two metres tall like the capsule, diameter one, with caps.
+  auto m = std::make_shared<MeshData>();
+  add_revolution(*m, {{0.5f, 1, 1, 0, 1}, {0.5f, -1, 1, 0, 0}}, 20);
+  add_revolution(*m, {{0.0f, 1, 0, 1, 1}, {0.5f, 1, 0, 1, 0}}, 20);
+  add_revolution(*m, {{0.5f, -1, 0, -1, 1}, {0.0f, -1, 0, -1, 0}}, 20);
+  return m;
+}
+
+template <class T> void read_accessor(const tinygltf::Model& model, int accessor_index, int components, std::vector<T>& out) {
+  const tinygltf::Accessor& acc = model.accessors.at(static_cast<size_t>(accessor_index));
+  const tinygltf::BufferView& view = model.bufferViews.at(static_cast<size_t>(acc.bufferView));
+  const tinygltf::Buffer& buffer = model.buffers.at(static_cast<size_t>(view.buffer));
+  const size_t stride = acc.ByteStride(view) > 0 ? static_cast<size_t>(acc.ByteStride(view)) : sizeof(float) * components;
+  const size_t start = view.byteOffset + acc.byteOffset;
+  if (acc.componentType != TINYGLTF_COMPONENT_TYPE_FLOAT) throw std::runtime_error("vertex data must be float");
+  if (start + stride * (acc.count ? acc.count - 1 : 0) + sizeof(float) * components > buffer.data.size())
+    throw std::runtime_error("an accessor runs past its buffer");
+  out.resize(acc.count);
+  for (size_t i = 0; i < acc.count; ++i) std::memcpy(&out[i], buffer.data.data() + start + stride * i, sizeof(float) * components);
+}
+
+}  // namespace
+
+std::shared_ptr<const MeshData> builtin_mesh(std::string_view name) {
+  static const std::map<std::string, std::shared_ptr<const MeshData>, std::less<>> shapes = [] {
+    std::map<std::string, std::shared_ptr<const MeshData>, std::less<>> out;
+    auto finish = [&](std::string n, std::shared_ptr<MeshData> m) {
+      m->name = n;
+      m->submeshes = {SubMesh{0, static_cast<uint32_t>(m->indices.size())}};
+      m->compute_bounds();
+      out.emplace(std::move(n), std::move(m));
+    };
+    finish("cube", make_cube());
+    finish("sphere", make_sphere_like(0));
+    finish("capsule", make_sphere_like(0.5f));
+    finish("cylinder", make_cylinder());
+    finish("plane", make_plane(false));
+    finish("quad", make_plane(true));
+    return out;
+  }();
+  auto it = shapes.find(name);
+  return it == shapes.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<const MeshData> load_gltf_mesh(const std::filesystem::path& path, std::string* error) {
+  tinygltf::Model model;
+  tinygltf::TinyGLTF loader;
+  std::string err, warn;
+  const bool binary = path.extension() == ".glb";
+  const bool ok = binary ? loader.LoadBinaryFromFile(&model, &err, &warn, path.string())
+                         : loader.LoadASCIIFromFile(&model, &err, &warn, path.string());
+  if (!ok) {
+    if (error) *error = err.empty() ? "cannot read the file" : err;
+    return nullptr;
+  }
+  auto mesh = std::make_shared<MeshData>();
+  mesh->name = path.filename().string();
+  try {
+    for (const tinygltf::Mesh& gm : model.meshes) {
+      for (const tinygltf::Primitive& p : gm.primitives) {
+        if (p.mode != TINYGLTF_MODE_TRIANGLES && p.mode != -1) continue;
+        auto pos = p.attributes.find("POSITION");
+        if (pos == p.attributes.end()) continue;
+        std::vector<Vec3> positions, normals;
+        std::vector<Vec2> uvs;
+        read_accessor(model, pos->second, 3, positions);
+        if (auto n = p.attributes.find("NORMAL"); n != p.attributes.end()) read_accessor(model, n->second, 3, normals);
+        if (auto t = p.attributes.find("TEXCOORD_0"); t != p.attributes.end()) read_accessor(model, t->second, 2, uvs);
+        const auto base = static_cast<uint32_t>(mesh->vertices.size());
+        for (size_t i = 0; i < positions.size(); ++i)
+          mesh->vertices.push_back({positions[i], i < normals.size() ? normals[i] : kUp, i < uvs.size() ? uvs[i] : Vec2(0)});
+        SubMesh sub{static_cast<uint32_t>(mesh->indices.size()), 0};
+        if (p.indices >= 0) {
+          const tinygltf::Accessor& acc = model.accessors.at(static_cast<size_t>(p.indices));
+          const tinygltf::BufferView& view = model.bufferViews.at(static_cast<size_t>(acc.bufferView));
+          const tinygltf::Buffer& buffer = model.buffers.at(static_cast<size_t>(view.buffer));
+          const unsigned char* data = buffer.data.data() + view.byteOffset + acc.byteOffset;
+          const size_t size = static_cast<size_t>(tinygltf::GetComponentSizeInBytes(static_cast<uint32_t>(acc.componentType)));
+          if (view.byteOffset + acc.byteOffset + size * acc.count > buffer.data.size())
+            throw std::runtime_error("the indices run past their buffer");
+          for (size_t i = 0; i < acc.count; ++i) {
+            uint32_t index = 0;
+            if (size == 1) index = data[i];
+            else if (size == 2) index = reinterpret_cast<const uint16_t*>(data)[i];
+            else index = reinterpret_cast<const uint32_t*>(data)[i];
+            if (index >= positions.size()) throw std::runtime_error("an index points past the vertices");
+            mesh->indices.push_back(base + index);
+          }
+        } else {
+          for (uint32_t i = 0; i < positions.size(); ++i) mesh->indices.push_back(base + i);
+        }
+        sub.index_count = static_cast<uint32_t>(mesh->indices.size()) - sub.first_index;
+        mesh->submeshes.push_back(sub);
+      }
+    }
+  } catch (const std::exception& e) {
+    if (error) *error = e.what();
+    return nullptr;
+  }
+  if (mesh->submeshes.empty()) {
+    if (error) *error = "no triangle meshes in the file";
+    return nullptr;
+  }
+  mesh->compute_bounds();
+  return mesh;
+}
+
+std::shared_ptr<const MeshData> MeshCache::get(std::string_view name) {
+  if (auto it = entries_.find(name); it != entries_.end()) return it->second;
+  std::shared_ptr<const MeshData> mesh = builtin_mesh(name);
+  if (!mesh) {
+    const std::string n(name);
+    const bool safe = n.find("..") == std::string::npos && !n.empty() && n.front() != '/';
+    std::string error = "not a mesh name";
+    if (safe && (n.ends_with(".gltf") || n.ends_with(".glb"))) mesh = load_gltf_mesh(dir_ / n, &error);
+    else if (safe) error = "not a built-in mesh and not a .gltf file";
+    if (!mesh) debug_log("meshes/" + n + ": " + error);
+  }
+  entries_.emplace(std::string(name), mesh);
+  return mesh;
+}
+
+}  // namespace sky

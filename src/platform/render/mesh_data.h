@@ -1,0 +1,59 @@
+#pragma once
+// Mesh geometry on the CPU side: the built-in shapes and glTF files, with
+// their local bounds. No GL here, so culling and bounds work headless too.
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/math.h"
+
+namespace sky {
+
+struct MeshVertex {
+  Vec3 position;
+  Vec3 normal;
+  Vec2 uv;
+};
+
+/// A run of indices drawn with one material slot.
+struct SubMesh {
+  uint32_t first_index = 0;
+  uint32_t index_count = 0;
+};
+
+struct MeshData {
+  std::string name;
+  std::vector<MeshVertex> vertices;
+  std::vector<uint32_t> indices;
+  std::vector<SubMesh> submeshes;  ///< at least one
+  Vec3 bounds_min{0};
+  Vec3 bounds_max{0};
+
+  void compute_bounds();
+};
+
+/// The built-in shape `name` ("cube", "sphere", "capsule", "cylinder",
+/// "plane", "quad"), each about one metre across centred on the origin
+/// (the plane lies in x/z facing up, the quad in x/y facing +z). Null for other names.
+std::shared_ptr<const MeshData> builtin_mesh(std::string_view name);
+
+/// Reads the meshes of a glTF file (every primitive of every mesh becomes a
+/// sub-mesh, in file order). Null and `error` set when the file cannot be used.
+std::shared_ptr<const MeshData> load_gltf_mesh(const std::filesystem::path& path, std::string* error);
+
+/// Meshes by asset name: built-ins, and "<file>.gltf" under `meshes_dir`,
+/// each read once. A bad file is logged once and reads as null.
+class MeshCache {
+public:
+  explicit MeshCache(std::filesystem::path meshes_dir) : dir_(std::move(meshes_dir)) {}
+  std::shared_ptr<const MeshData> get(std::string_view name);
+
+private:
+  std::filesystem::path dir_;
+  std::map<std::string, std::shared_ptr<const MeshData>, std::less<>> entries_;
+};
+
+}  // namespace sky

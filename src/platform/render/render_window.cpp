@@ -1,0 +1,87 @@
+#include "platform/render/render_window.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+namespace sky {
+
+RenderWindow::~RenderWindow() { close(); }
+
+void RenderWindow::close() {
+  if (context_) SDL_GL_DeleteContext(context_);
+  if (window_) SDL_DestroyWindow(window_);
+  context_ = nullptr;
+  window_ = nullptr;
+  if (sdl_video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  sdl_video_ = false;
+}
+
+bool RenderWindow::open(const WindowOptions& options, std::string* error) {
+  close();
+  auto fail = [&](const std::string& what) {
+    if (error) *error = what + ": " + SDL_GetError();
+    close();
+    return false;
+  };
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("cannot start SDL video");
+  sdl_video_ = true;
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  if (options.hidden) flags |= SDL_WINDOW_HIDDEN;
+  else flags |= SDL_WINDOW_RESIZABLE;
+  window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                             options.height, flags);
+  if (!window_) return fail("cannot open a window");
+  context_ = SDL_GL_CreateContext(window_);
+  if (!context_) return fail("cannot make an OpenGL 3.3 context");
+  SDL_GL_MakeCurrent(window_, context_);
+  // Late swaps tear rather than stall a frame, where the driver offers that.
+  if (options.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+  if (!options.vsync) SDL_GL_SetSwapInterval(0);
+  if (epoxy_gl_version() < 33) {
+    if (error) *error = "OpenGL 3.3 is needed, this context offers " + std::to_string(epoxy_gl_version());
+    close();
+    return false;
+  }
+  return true;
+}
+
+int RenderWindow::width() const {
+  int w = 0, h = 0;
+  if (window_) SDL_GL_GetDrawableSize(window_, &w, &h);
+  return w;
+}
+
+int RenderWindow::height() const {
+  int w = 0, h = 0;
+  if (window_) SDL_GL_GetDrawableSize(window_, &w, &h);
+  return h;
+}
+
+void RenderWindow::swap() {
+  if (window_) SDL_GL_SwapWindow(window_);
+}
+
+void RenderWindow::poll_events(const std::function<void(const SDL_Event&)>& handler) {
+  SDL_Event e;
+  while (SDL_PollEvent(&e))
+    if (handler) handler(e);
+}
+
+bool RenderWindow::can_open(std::string* reason) {
+  RenderWindow probe;
+  WindowOptions o;
+  o.width = 16;
+  o.height = 16;
+  o.hidden = true;
+  o.vsync = false;
+  return probe.open(o, reason);
+}
+
+}  // namespace sky

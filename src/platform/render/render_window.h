@@ -1,0 +1,57 @@
+#pragma once
+// The game window: an SDL2 window with an OpenGL 3.3 core context (through
+// epoxy). Under SDL_VIDEODRIVER=offscreen it is an offscreen surface (EGL on
+// Mesa), so tests and CI draw without a display.
+#include <functional>
+#include <string>
+
+union SDL_Event;
+struct SDL_Window;
+
+namespace sky {
+
+struct WindowOptions {
+  int width = 1280;
+  int height = 720;
+  bool fullscreen = false;
+  bool vsync = true;
+  bool hidden = false;  ///< tests: nothing shows even with a display
+  std::string title = "Skyrope";
+};
+
+class RenderWindow {
+public:
+  RenderWindow() = default;
+  ~RenderWindow();
+  RenderWindow(const RenderWindow&) = delete;
+  RenderWindow& operator=(const RenderWindow&) = delete;
+
+  /// Opens the window and its context; false with one message in `error`.
+  bool open(const WindowOptions& options, std::string* error);
+  bool is_open() const { return window_ != nullptr; }
+
+  /// Drawable size in pixels (may differ from the window size on high-DPI screens).
+  int width() const;
+  int height() const;
+
+  /// Shows the frame drawn since the last swap.
+  void swap();
+
+  /// Hands every pending SDL event to `handler` (devices, focus, close).
+  void poll_events(const std::function<void(const SDL_Event&)>& handler);
+
+  /// The SDL window and GL context, for the developer overlay's backends.
+  void* sdl_window() const { return window_; }
+  void* gl_context() const { return context_; }
+
+  /// Whether a window can be opened at all here (a video driver and a GL context), with the reason when not.
+  static bool can_open(std::string* reason);
+
+private:
+  void close();
+  SDL_Window* window_ = nullptr;
+  void* context_ = nullptr;
+  bool sdl_video_ = false;
+};
+
+}  // namespace sky

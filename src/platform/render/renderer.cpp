@@ -1,0 +1,645 @@
+#include "platform/render/renderer.h"
+
+#include <epoxy/gl.h>
+#include <stb_image.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <array>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "platform/engine/log.h"
+#include "platform/render/camera.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh_data.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/render_window.h"
+#include "platform/render/shaders.h"
+
+namespace sky {
+
+namespace {
+
+GLuint compile(GLenum kind, const char* source, std::string& log) {
+  GLuint s = glCreateShader(kind);
+  glShaderSource(s, 1, &source, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char text[2048];
+    glGetShaderInfoLog(s, sizeof text, nullptr, text);
+    log += text;
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+GLuint link(const char* vertex, const char* fragment, const char* name, std::string* error) {
+  std::string log;
+  GLuint vs = compile(GL_VERTEX_SHADER, vertex, log);
+  GLuint fs = compile(GL_FRAGMENT_SHADER, fragment, log);
+  GLuint p = 0;
+  if (vs && fs) {
+    p = glCreateProgram();
+    glAttachShader(p, vs);
+    glAttachShader(p, fs);
+    glLinkProgram(p);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+      char text[2048];
+      glGetProgramInfoLog(p, sizeof text, nullptr, text);
+      log += text;
+      glDeleteProgram(p);
+      p = 0;
+    }
+  }
+  if (vs) glDeleteShader(vs);
+  if (fs) glDeleteShader(fs);
+  if (!p && error) *error = std::string("the ") + name + " shader does not build: " + log;
+  return p;
+}
+
+/// Uniform locations looked up once per program.
+class Uniforms {
+public:
+  void bind(GLuint program) { program_ = program; }
+  GLint operator[](const char* name) {
+    auto it = cache_.find(name);
+    if (it != cache_.end()) return it->second;
+    const GLint loc = glGetUniformLocation(program_, name);
+    cache_.emplace(name, loc);
+    return loc;
+  }
+
+private:
+  GLuint program_ = 0;
+  std::map<std::string, GLint> cache_;
+};
+
+struct Frustum {
+  std::array<Vec4, 6> planes;
+  explicit Frustum(const glm::mat4& m) {
+    const glm::mat4 t = glm::transpose(m);
+    planes = {t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1], t[3] + t[2], t[3] - t[2]};
+    for (Vec4& p : planes) p /= glm::length(Vec3(p));
+  }
+  bool sees(const Vec3& centre, const Vec3& extent) const {
+    for (const Vec4& p : planes) {
+      const float reach = glm::dot(glm::abs(Vec3(p)), extent);
+      if (glm::dot(Vec3(p), centre) + p.w < -reach) return false;
+    }
+    return true;
+  }
+};
+
+/// World-space box of a mesh's local bounds under `model`.
+void world_bounds(const MeshData& mesh, const glm::mat4& model, Vec3& centre, Vec3& extent) {
+  const Vec3 c = (mesh.bounds_min + mesh.bounds_max) * 0.5f;
+  const Vec3 e = (mesh.bounds_max - mesh.bounds_min) * 0.5f;
+  centre = Vec3(model * Vec4(c, 1));
+  const glm::mat3 m(model);
+  extent = glm::abs(m[0]) * e.x + glm::abs(m[1]) * e.y + glm::abs(m[2]) * e.z;
+}
+
+glm::mat4 model_matrix(const Transform& t) {
+  glm::mat4 m = glm::translate(glm::mat4(1), t.position()) * glm::mat4_cast(t.rotation());
+  return glm::scale(m, t.lossy_scale());
+}
+
+Vec3 rgb(const Color& c) { return Vec3(c); }
+
+}  // namespace
+
+struct Renderer::Gpu {
+  GLuint lit = 0, shadow = 0, sky = 0, line = 0;
+  Uniforms lit_u, shadow_u, sky_u, line_u;
+  GLuint instance_vbo = 0;
+  size_t instance_capacity = 0;
+  GLuint empty_vao = 0;
+  GLuint line_vao = 0, line_vbo = 0;
+  GLuint shadow_fbo = 0, shadow_tex = 0;
+  GLuint white = 0;
+  int shadow_size = 0;
+};
+
+struct Renderer::GpuMesh {
+  GLuint vao = 0, vbo = 0, ebo = 0;
+};
+
+struct Renderer::Texture {
+  GLuint id = 0;
+  glm::ivec2 size{1, 1};
+};
+
+Renderer::Renderer(std::filesystem::path content_dir)
+    : content_dir_(std::move(content_dir)), gpu_(std::make_unique<Gpu>()),
+      meshes_(std::make_unique<MeshCache>(content_dir_ / "meshes")) {}
+
+Renderer::~Renderer() {
+  // The context may already be gone at process exit; GL objects go with it then.
+  if (!gpu_->lit) return;
+  for (auto& [mesh, g] : gpu_meshes_) {
+    glDeleteVertexArrays(1, &g->vao);
+    glDeleteBuffers(1, &g->vbo);
+    glDeleteBuffers(1, &g->ebo);
+  }
+  for (auto& [name, t] : textures_) glDeleteTextures(1, &t->id);
+  glDeleteProgram(gpu_->lit);
+  glDeleteProgram(gpu_->shadow);
+  glDeleteProgram(gpu_->sky);
+  glDeleteProgram(gpu_->line);
+  glDeleteBuffers(1, &gpu_->instance_vbo);
+  glDeleteBuffers(1, &gpu_->line_vbo);
+  glDeleteVertexArrays(1, &gpu_->empty_vao);
+  glDeleteVertexArrays(1, &gpu_->line_vao);
+  glDeleteFramebuffers(1, &gpu_->shadow_fbo);
+  glDeleteTextures(1, &gpu_->shadow_tex);
+  glDeleteTextures(1, &gpu_->white);
+}
+
+bool Renderer::init(std::string* error) {
+  Gpu& g = *gpu_;
+  g.lit = link(shaders::kLitVertex, shaders::kLitFragment, "lit", error);
+  if (!g.lit) return false;
+  g.shadow = link(shaders::kShadowVertex, shaders::kShadowFragment, "shadow", error);
+  g.sky = link(shaders::kSkyVertex, shaders::kSkyFragment, "sky", error);
+  g.line = link(shaders::kLineVertex, shaders::kLineFragment, "line", error);
+  if (!g.shadow || !g.sky || !g.line) return false;
+  g.lit_u.bind(g.lit);
+  g.shadow_u.bind(g.shadow);
+  g.sky_u.bind(g.sky);
+  g.line_u.bind(g.line);
+  glGenBuffers(1, &g.instance_vbo);
+  glGenVertexArrays(1, &g.empty_vao);
+  glGenVertexArrays(1, &g.line_vao);
+  glGenBuffers(1, &g.line_vbo);
+  glBindVertexArray(g.line_vao);
+  glBindBuffer(GL_ARRAY_BUFFER, g.line_vbo);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vec3), nullptr);
+  glBindVertexArray(0);
+  glGenTextures(1, &g.white);
+  glBindTexture(GL_TEXTURE_2D, g.white);
+  const uint32_t white = 0xffffffffu;
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, &white);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  set_shadow_map_size(shadow_size_);
+  return true;
+}
+
+void Renderer::set_shadow_map_size(int texels) {
+  shadow_size_ = std::max(0, texels);
+  Gpu& g = *gpu_;
+  if (!g.lit) return;  // applied at init
+  if (g.shadow_tex) glDeleteTextures(1, &g.shadow_tex);
+  if (g.shadow_fbo) glDeleteFramebuffers(1, &g.shadow_fbo);
+  g.shadow_tex = g.shadow_fbo = 0;
+  g.shadow_size = shadow_size_;
+  if (!shadow_size_) return;
+  glGenTextures(1, &g.shadow_tex);
+  glBindTexture(GL_TEXTURE_2D, g.shadow_tex);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadow_size_, shadow_size_, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glGenFramebuffers(1, &g.shadow_fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, g.shadow_fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, g.shadow_tex, 0);
+  glDrawBuffer(GL_NONE);
+  glReadBuffer(GL_NONE);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+Renderer::GpuMesh* Renderer::gpu_mesh(const MeshData& mesh) {
+  auto& slot = gpu_meshes_[&mesh];
+  if (slot) return slot.get();
+  slot = std::make_unique<GpuMesh>();
+  glGenVertexArrays(1, &slot->vao);
+  glGenBuffers(1, &slot->vbo);
+  glGenBuffers(1, &slot->ebo);
+  glBindVertexArray(slot->vao);
+  glBindBuffer(GL_ARRAY_BUFFER, slot->vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(MeshVertex)), mesh.vertices.data(),
+               GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, slot->ebo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)), mesh.indices.data(),
+               GL_STATIC_DRAW);
+  for (GLuint i = 0; i < 4; ++i) {
+    glEnableVertexAttribArray(3 + i);
+    glVertexAttribDivisor(3 + i, 1);
+  }
+  glBindVertexArray(0);
+  return slot.get();
+}
+
+Renderer::Texture& Renderer::load_texture(const TextureRef& ref) {
+  auto it = textures_.find(ref.name);
+  if (it != textures_.end()) return *it->second;
+  auto t = std::make_unique<Texture>();
+  t->id = gpu_->white;
+  const std::string& n = ref.name;
+  if (n.find("..") != std::string::npos || n.empty() || n.front() == '/') {
+    debug_log("textures/" + n + ": not a texture name");
+  } else {
+    int w = 0, h = 0, channels = 0;
+    const std::string path = (content_dir_ / "textures" / n).string();
+    stbi_set_flip_vertically_on_load(1);
+    unsigned char* pixels = stbi_load(path.c_str(), &w, &h, &channels, 4);
+    if (!pixels) {
+      debug_log("textures/" + n + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "cannot read the image"));
+    } else {
+      GLuint id = 0;
+      glGenTextures(1, &id);
+      glBindTexture(GL_TEXTURE_2D, id);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+      glGenerateMipmap(GL_TEXTURE_2D);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+      stbi_image_free(pixels);
+      t->id = id;
+      t->size = {w, h};
+    }
+  }
+  return *textures_.emplace(n, std::move(t)).first->second;
+}
+
+unsigned Renderer::texture(const TextureRef& ref) { return ref.is_set() ? load_texture(ref).id : gpu_->white; }
+
+glm::ivec2 Renderer::texture_size(const TextureRef& ref) { return ref.is_set() ? load_texture(ref).size : glm::ivec2(1); }
+
+int Renderer::add_overlay(int order, OverlayPass pass) {
+  const int id = next_overlay_id_++;
+  overlays_.push_back({id, order, std::move(pass)});
+  std::stable_sort(overlays_.begin(), overlays_.end(), [](const Overlay& a, const Overlay& b) { return a.order < b.order; });
+  return id;
+}
+
+void Renderer::remove_overlay(int id) {
+  std::erase_if(overlays_, [id](const Overlay& o) { return o.id == id; });
+}
+
+void Renderer::collect(World& world, const glm::mat4& view_proj, std::vector<DrawItem>& shadow_items) {
+  items_.clear();
+  shadow_items.clear();
+  const Frustum view(view_proj);
+  auto& materials = world.system<MaterialLibrary>();
+  for (MeshRenderer* r : world.find_objects_of_type<MeshRenderer>()) {
+    if (!r->enabled() || r->materials.empty()) continue;
+    auto mesh = meshes_->get(r->mesh.name);
+    if (!mesh) continue;
+    const glm::mat4 model = model_matrix(r->transform());
+    Vec3 centre, extent;
+    world_bounds(*mesh, model, centre, extent);
+    const bool seen = view.sees(centre, extent);
+    for (size_t s = 0; s < mesh->submeshes.size(); ++s) {
+      Material* m = materials.find(r->materials[std::min(s, r->materials.size() - 1)]);
+      if (!m || m->shader == MaterialShader::Sky) continue;
+      DrawItem item{mesh.get(), static_cast<int>(s), m, model, r->castShadows};
+      if (r->castShadows) shadow_items.push_back(item);
+      if (seen) items_.push_back(item);
+    }
+    if (seen) ++stats_.objects_drawn;
+    else ++stats_.objects_culled;
+  }
+}
+
+void Renderer::draw_batches(std::vector<DrawItem>& items, bool shadow_pass) {
+  Gpu& g = *gpu_;
+  // Same mesh and material side by side: each run is one instanced draw. Opaque first, then blended back to front would
+  // need depth sorting; materials here are opaque except a colour's alpha, drawn last.
+  std::sort(items.begin(), items.end(), [shadow_pass](const DrawItem& a, const DrawItem& b) {
+    if (!shadow_pass) {
+      const bool ta = a.material->color.a < 1, tb = b.material->color.a < 1;
+      if (ta != tb) return tb;
+      if (a.material != b.material) return a.material < b.material;
+    }
+    if (a.mesh != b.mesh) return a.mesh < b.mesh;
+    return a.submesh < b.submesh;
+  });
+  std::vector<glm::mat4> models(items.size());
+  for (size_t i = 0; i < items.size(); ++i) models[i] = items[i].model;
+  glBindBuffer(GL_ARRAY_BUFFER, g.instance_vbo);
+  if (models.size() > g.instance_capacity) {
+    g.instance_capacity = std::max<size_t>(models.size() * 2, 256);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.instance_capacity * sizeof(glm::mat4)), nullptr, GL_STREAM_DRAW);
+  }
+  if (!models.empty())
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(models.size() * sizeof(glm::mat4)), models.data());
+
+  const Material* bound = nullptr;
+  for (size_t i = 0; i < items.size();) {
+    size_t end = i + 1;
+    while (end < items.size() && items[end].mesh == items[i].mesh && items[end].submesh == items[i].submesh &&
+           (shadow_pass || items[end].material == items[i].material))
+      ++end;
+    const DrawItem& item = items[i];
+    if (!shadow_pass && item.material != bound) {
+      const Material& m = *item.material;
+      bound = item.material;
+      glUniform4fv(g.lit_u["u_color"], 1, glm::value_ptr(m.color));
+      glUniform3fv(g.lit_u["u_emission"], 1, glm::value_ptr(rgb(m.emission)));
+      glUniform1i(g.lit_u["u_unlit"], m.shader == MaterialShader::Unlit);
+      glUniform1i(g.lit_u["u_has_texture"], m.texture.is_set());
+      glActiveTexture(GL_TEXTURE0);
+      glBindTexture(GL_TEXTURE_2D, texture(m.texture));
+      glUniform2fv(g.lit_u["u_tiling"], 1, glm::value_ptr(m.tiling));
+      glUniform1i(g.lit_u["u_pattern"], static_cast<int>(m.pattern));
+      glUniform3fv(g.lit_u["u_pattern_color"], 1, glm::value_ptr(rgb(m.patternColor)));
+      glUniform2fv(g.lit_u["u_pattern_size"], 1, glm::value_ptr(glm::max(m.patternSize, Vec2(0.05f))));
+      glUniform1f(g.lit_u["u_smoothness"], m.smoothness);
+      if (m.color.a < 1) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      } else {
+        glDisable(GL_BLEND);
+      }
+    }
+    GpuMesh* gm = gpu_mesh(*item.mesh);
+    glBindVertexArray(gm->vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.instance_vbo);
+    for (GLuint c = 0; c < 4; ++c)
+      glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
+                            reinterpret_cast<void*>(i * sizeof(glm::mat4) + c * sizeof(Vec4)));
+    const SubMesh& sub = item.mesh->submeshes[static_cast<size_t>(item.submesh)];
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sub.index_count), GL_UNSIGNED_INT,
+                            reinterpret_cast<void*>(sub.first_index * sizeof(uint32_t)), static_cast<GLsizei>(end - i));
+    ++stats_.draw_calls;
+    if (!shadow_pass) ++stats_.batches;
+    i = end;
+  }
+  glDisable(GL_BLEND);
+  glBindVertexArray(0);
+}
+
+void Renderer::draw_sky(const Material& sky, const glm::mat4& inv_view_proj, const Vec3& camera, const Vec3& sun_dir) {
+  Gpu& g = *gpu_;
+  glUseProgram(g.sky);
+  glUniformMatrix4fv(g.sky_u["u_inv_view_proj"], 1, GL_FALSE, glm::value_ptr(inv_view_proj));
+  glUniform3fv(g.sky_u["u_camera"], 1, glm::value_ptr(camera));
+  glUniform3fv(g.sky_u["u_top"], 1, glm::value_ptr(rgb(sky.top)));
+  glUniform3fv(g.sky_u["u_horizon"], 1, glm::value_ptr(rgb(sky.horizon)));
+  glUniform3fv(g.sky_u["u_ground"], 1, glm::value_ptr(rgb(sky.ground)));
+  glUniform4fv(g.sky_u["u_sun"], 1, glm::value_ptr(sky.sun));
+  glUniform3fv(g.sky_u["u_sun_dir"], 1, glm::value_ptr(sun_dir));
+  glUniform1f(g.sky_u["u_stars"], sky.stars);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glBindVertexArray(g.empty_vao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++stats_.draw_calls;
+  glDepthMask(GL_TRUE);
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_CULL_FACE);
+}
+
+void Renderer::draw_lines(World& world, const glm::mat4& view_proj, const Vec3& camera) {
+  Gpu& g = *gpu_;
+  auto& materials = world.system<MaterialLibrary>();
+  std::vector<Vec3> strip;
+  for (LineRenderer* line : world.find_objects_of_type<LineRenderer>()) {
+    if (!line->enabled() || line->positions.size() < 2) continue;
+    const Material* m = materials.find(line->material);
+    if (!m) continue;
+    strip.clear();
+    // A ribbon facing the camera: each segment widened across its own direction and the view ray.
+    const float half = std::max(line->width, 0.0f) * 0.5f;
+    for (size_t i = 0; i + 1 < line->positions.size(); ++i) {
+      const Vec3 a = line->positions[i], b = line->positions[i + 1];
+      const Vec3 along = b - a;
+      Vec3 side = glm::cross(along, camera - (a + b) * 0.5f);
+      if (glm::dot(side, side) < 1e-12f) continue;
+      side = glm::normalize(side) * half;
+      for (const Vec3& p : {a - side, a + side, b + side, a - side, b + side, b - side}) strip.push_back(p);
+    }
+    if (strip.empty()) continue;
+    glUseProgram(g.line);
+    glUniformMatrix4fv(g.line_u["u_view_proj"], 1, GL_FALSE, glm::value_ptr(view_proj));
+    const Color c = m->color * line->color;
+    glUniform4fv(g.line_u["u_color"], 1, glm::value_ptr(c));
+    if (c.a < 1) {
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(g.line_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.line_vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(strip.size() * sizeof(Vec3)), strip.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(strip.size()));
+    ++stats_.draw_calls;
+    glDisable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
+  }
+  glBindVertexArray(0);
+}
+
+void Renderer::run_overlays(const OverlayFrame& frame) {
+  if (overlays_.empty()) return;
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  for (size_t i = 0; i < overlays_.size(); ++i) {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glViewport(0, 0, frame.width, frame.height);
+    glUseProgram(0);
+    glBindVertexArray(0);
+    overlays_[i].pass(frame);
+  }
+  glDisable(GL_BLEND);
+}
+
+void Renderer::render(World& world, int width, int height) {
+  stats_ = {};
+  Gpu& g = *gpu_;
+  if (!g.lit || width <= 0 || height <= 0) return;
+
+  // The view: the main camera, or a look at the origin from behind and above when a scene has none.
+  Camera* cam = Camera::main(world);
+  Vec3 eye(0, 8, -15);
+  glm::mat4 view = glm::lookAt(eye, Vec3(0), kUp);
+  float fov = 60, near_clip = 0.3f, far_clip = 1000;
+  Color background{0.2f, 0.3f, 0.45f, 1};
+  if (cam) {
+    const Transform& t = cam->transform();
+    eye = t.position();
+    view = glm::lookAt(eye, eye + t.forward(), t.up());
+    fov = std::clamp(cam->fieldOfView, 1.0f, 179.0f);
+    near_clip = std::max(cam->nearClipPlane, 0.001f);
+    far_clip = std::max(cam->farClipPlane, near_clip * 2);
+    background = cam->backgroundColor;
+  }
+  const float aspect = static_cast<float>(width) / static_cast<float>(height);
+  // The game looks down +z with +x on the right; glm's view looks down -z, so mirror x.
+  const glm::mat4 proj = glm::scale(glm::perspective(glm::radians(fov), aspect, near_clip, far_clip), Vec3(-1, 1, 1));
+  const glm::mat4 view_proj = proj * view;
+  view_projection_ = view_proj;
+
+  // Lights: the brightest active sun, and the point lights nearest the camera.
+  Vec3 sun_dir = glm::normalize(Vec3(-0.4f, -0.75f, 0.5f));
+  Vec3 sun_color(0);
+  float best_sun = -1;
+  struct Point {
+    Vec3 position, color;
+    float range, distance;
+  };
+  std::vector<Point> points;
+  for (Light* l : world.find_objects_of_type<Light>()) {
+    if (!l->enabled()) continue;
+    if (l->type == LightType::Directional) {
+      if (l->intensity > best_sun) {
+        best_sun = l->intensity;
+        sun_dir = glm::normalize(l->transform().forward());
+        sun_color = rgb(l->color) * l->intensity;
+      }
+    } else {
+      const Vec3 p = l->transform().position();
+      points.push_back({p, rgb(l->color) * l->intensity, std::max(l->range, 0.01f), glm::length(p - eye)});
+    }
+  }
+  std::sort(points.begin(), points.end(), [](const Point& a, const Point& b) { return a.distance < b.distance; });
+  if (points.size() > 8) points.resize(8);
+
+  Material* sky = world.system<MaterialLibrary>().find(world.render_settings().skybox);
+  if (sky && sky->shader != MaterialShader::Sky) sky = nullptr;
+
+  std::vector<DrawItem> shadow_items;
+  collect(world, view_proj, shadow_items);
+
+  // The sun's shadow box follows the camera: it covers what is near, where shadows read.
+  const float reach = std::min(far_clip, 70.0f);
+  const Vec3 look = cam ? cam->transform().forward() : glm::normalize(-eye);
+  const Vec3 focus = eye + look * (reach * 0.4f);
+  const Vec3 up = std::abs(sun_dir.y) > 0.99f ? kForward : kUp;
+  const glm::mat4 light_view = glm::lookAt(focus - sun_dir * 150.0f, focus, up);
+  const glm::mat4 light_proj = glm::ortho(-reach, reach, -reach, reach, 1.0f, 300.0f);
+  const glm::mat4 light_view_proj = light_proj * light_view;
+  const bool shadows = g.shadow_size > 0 && glm::length(sun_color) > 0;
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  // Meshes wind counter-clockwise seen from outside; the mirrored x of the projection turns that clockwise on screen.
+  glFrontFace(GL_CW);
+
+  if (shadows) {
+    const Frustum light_box(light_view_proj);
+    std::erase_if(shadow_items, [&](const DrawItem& it) {
+      Vec3 c, e;
+      world_bounds(*it.mesh, it.model, c, e);
+      return !light_box.sees(c, e);
+    });
+    glBindFramebuffer(GL_FRAMEBUFFER, g.shadow_fbo);
+    glViewport(0, 0, g.shadow_size, g.shadow_size);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glUseProgram(g.shadow);
+    glUniformMatrix4fv(g.shadow_u["u_light_view_proj"], 1, GL_FALSE, glm::value_ptr(light_view_proj));
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    glDisable(GL_CULL_FACE);  // planes and open meshes cast too
+    draw_batches(shadow_items, true);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glEnable(GL_CULL_FACE);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+
+  glViewport(0, 0, width, height);
+  glClearColor(background.r, background.g, background.b, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (sky) draw_sky(*sky, glm::inverse(view_proj), eye, sun_dir);
+
+  // The scene, lit by the sun, the sky's ambient and the point lights.
+  const Vec3 sky_top = sky ? rgb(sky->top) : rgb(background);
+  const Vec3 sky_horizon = sky ? rgb(sky->horizon) : rgb(background);
+  const Vec3 sky_ground = sky ? rgb(sky->ground) : rgb(background) * 0.5f;
+  glUseProgram(g.lit);
+  glUniformMatrix4fv(g.lit_u["u_view_proj"], 1, GL_FALSE, glm::value_ptr(view_proj));
+  glUniformMatrix4fv(g.lit_u["u_light_view_proj"], 1, GL_FALSE, glm::value_ptr(light_view_proj));
+  glUniform3fv(g.lit_u["u_camera"], 1, glm::value_ptr(eye));
+  glUniform3fv(g.lit_u["u_sun_dir"], 1, glm::value_ptr(sun_dir));
+  glUniform3fv(g.lit_u["u_sun_color"], 1, glm::value_ptr(sun_color));
+  glUniform3fv(g.lit_u["u_sky_top"], 1, glm::value_ptr(sky_top));
+  glUniform3fv(g.lit_u["u_sky_horizon"], 1, glm::value_ptr(sky_horizon));
+  glUniform3fv(g.lit_u["u_sky_ground"], 1, glm::value_ptr(sky_ground));
+  glUniform1f(g.lit_u["u_night"], sky ? std::clamp(sky->stars, 0.0f, 1.0f) : 0.0f);
+  glUniform3fv(g.lit_u["u_fog_color"], 1, glm::value_ptr(sky_horizon));
+  glUniform1f(g.lit_u["u_fog_density"], 1.6f / std::max(far_clip, 1.0f));
+  glUniform1i(g.lit_u["u_shadows"], shadows);
+  glUniform2f(g.lit_u["u_shadow_texel"], 1.0f / std::max(g.shadow_size, 1), 1.0f / std::max(g.shadow_size, 1));
+  glUniform1i(g.lit_u["u_texture"], 0);
+  glUniform1i(g.lit_u["u_shadow_map"], 1);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, shadows ? g.shadow_tex : 0);
+  glUniform1i(g.lit_u["u_point_count"], static_cast<int>(points.size()));
+  for (size_t i = 0; i < points.size(); ++i) {
+    const std::string idx = "[" + std::to_string(i) + "]";
+    glUniform3fv(g.lit_u[("u_point_position" + idx).c_str()], 1, glm::value_ptr(points[i].position));
+    glUniform3fv(g.lit_u[("u_point_color" + idx).c_str()], 1, glm::value_ptr(points[i].color));
+    glUniform1f(g.lit_u[("u_point_range" + idx).c_str()], points[i].range);
+  }
+  draw_batches(items_, false);
+  draw_lines(world, view_proj, eye);
+  glActiveTexture(GL_TEXTURE0);
+
+  OverlayFrame frame;
+  frame.width = width;
+  frame.height = height;
+  frame.view_projection = view_proj;
+  run_overlays(frame);
+}
+
+bool Renderer::world_to_pixel(const Vec3& world, int width, int height, Vec2& pixel) const {
+  const Vec4 clip = view_projection_ * Vec4(world, 1);
+  if (clip.w <= 1e-6f) return false;
+  const Vec3 ndc = Vec3(clip) / clip.w;
+  pixel = Vec2((ndc.x * 0.5f + 0.5f) * static_cast<float>(width), (0.5f - ndc.y * 0.5f) * static_cast<float>(height));
+  return true;
+}
+
+std::vector<uint8_t> Renderer::read_pixels(int width, int height) const {
+  std::vector<uint8_t> rows(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+  if (rows.empty()) return rows;
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+  // GL reads bottom row first.
+  const size_t stride = static_cast<size_t>(width) * 4;
+  std::vector<uint8_t> flipped(rows.size());
+  for (int y = 0; y < height; ++y)
+    std::copy_n(rows.data() + static_cast<size_t>(height - 1 - y) * stride, stride, flipped.data() + static_cast<size_t>(y) * stride);
+  return flipped;
+}
+
+bool Renderer::write_png(const std::filesystem::path& file, int width, int height, std::string* error) const {
+  std::vector<uint8_t> pixels = read_pixels(width, height);
+  for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;  // a screenshot is opaque
+  stbi_flip_vertically_on_write(0);
+  if (pixels.empty() || !stbi_write_png(file.string().c_str(), width, height, 4, pixels.data(), width * 4)) {
+    if (error) *error = "cannot write the screenshot " + file.string();
+    return false;
+  }
+  return true;
+}
+
+void RenderSystem::render() {
+  if (!renderer_ || !window_) return;
+  renderer_->render(world_, window_->width(), window_->height());
+  window_->swap();
+}
+
+}  // namespace sky

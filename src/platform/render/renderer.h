@@ -1,0 +1,139 @@
+#pragma once
+// The OpenGL renderer: draws a world's main camera view (sun shadows, sky,
+// lit meshes, character figures, lines), then the overlay passes (widgets,
+// developer overlay). Needs a current GL 3.3 context (a RenderWindow).
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/assets.h"
+#include "platform/engine/math.h"
+#include "platform/engine/world.h"
+
+namespace sky {
+
+struct MeshData;
+struct Material;
+class MeshCache;
+
+/// What the last frame cost.
+struct RenderStats {
+  int draw_calls = 0;      ///< every glDraw* of the frame, shadow pass included
+  int objects_drawn = 0;   ///< renderers and figure parts that passed culling
+  int objects_culled = 0;  ///< those outside the view
+  int batches = 0;         ///< instanced groups in the main pass
+};
+
+/// Handed to overlay passes: the frame's size and the view of the 3D scene,
+/// so overlays can place things over world points.
+struct OverlayFrame {
+  int width = 0;
+  int height = 0;
+  glm::mat4 view_projection{1};  ///< of the 3D pass; identity when no camera drew
+};
+
+/// One piece of geometry to draw this frame (a renderer's sub-mesh, a figure part).
+struct DrawItem {
+  const MeshData* mesh = nullptr;
+  int submesh = 0;
+  Material* material = nullptr;
+  glm::mat4 model{1};
+  bool cast_shadows = true;
+};
+
+class Renderer {
+public:
+  explicit Renderer(std::filesystem::path content_dir);
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  /// Compiles shaders and makes the shadow map; false with one message. Needs a current context.
+  bool init(std::string* error);
+
+  /// Draws one whole frame of `world` into the current framebuffer (`width` x `height` pixels).
+  void render(World& world, int width, int height);
+  const RenderStats& stats() const { return stats_; }
+  /// The last frame's view-projection (world to clip space), for placing things over world points.
+  const glm::mat4& view_projection() const { return view_projection_; }
+  /// Pixel position (x right, y down from the top-left) of a world point in the last frame; false behind the camera.
+  bool world_to_pixel(const Vec3& world, int width, int height, Vec2& pixel) const;
+
+  /// The frame as RGBA bytes, top row first. Call after render, before the swap.
+  std::vector<uint8_t> read_pixels(int width, int height) const;
+  /// Writes the current frame as a PNG; false with one message.
+  bool write_png(const std::filesystem::path& file, int width, int height, std::string* error) const;
+
+  // ---- the second pass, drawn after the 3D scene
+  /// Called every frame after the scene, in rising `order` (equal orders in the order added),
+  /// with depth testing off, alpha blending on, the viewport on the whole frame and no
+  /// program or vertex array bound. A pass may change GL state; the renderer resets what it needs.
+  using OverlayPass = std::function<void(const OverlayFrame&)>;
+  int add_overlay(int order, OverlayPass pass);
+  void remove_overlay(int id);
+
+  /// The GL texture of `ref` (content/textures/<name>), loaded on first use;
+  /// a white texel when it cannot be read (logged once). For widget drawing.
+  unsigned texture(const TextureRef& ref);
+  /// Pixel size of `ref`'s image, (1, 1) when it could not be read.
+  glm::ivec2 texture_size(const TextureRef& ref);
+
+  /// Meshes by asset name (shared with figures and tools).
+  MeshCache& meshes() { return *meshes_; }
+
+  /// Shadow map size in texels (square); 0 turns shadows off.
+  void set_shadow_map_size(int texels);
+
+private:
+  struct Gpu;
+  struct GpuMesh;
+  struct Texture;
+  GpuMesh* gpu_mesh(const MeshData& mesh);
+  Texture& load_texture(const TextureRef& ref);
+  void collect(World& world, const glm::mat4& view_proj, std::vector<DrawItem>& shadow_items);
+  void draw_batches(std::vector<DrawItem>& items, bool shadow_pass);
+  void draw_sky(const Material& sky, const glm::mat4& inv_view_proj, const Vec3& camera, const Vec3& sun_dir);
+  void draw_lines(World& world, const glm::mat4& view_proj, const Vec3& camera);
+  void run_overlays(const OverlayFrame& frame);
+
+  std::filesystem::path content_dir_;
+  std::unique_ptr<Gpu> gpu_;
+  std::unique_ptr<MeshCache> meshes_;
+  std::map<const MeshData*, std::unique_ptr<GpuMesh>> gpu_meshes_;
+  std::map<std::string, std::unique_ptr<Texture>, std::less<>> textures_;
+  std::vector<DrawItem> items_;
+  RenderStats stats_;
+  glm::mat4 view_projection_{1};
+  struct Overlay {
+    int id;
+    int order;
+    OverlayPass pass;
+  };
+  std::vector<Overlay> overlays_;
+  int next_overlay_id_ = 1;
+  int shadow_size_ = 2048;
+};
+
+/// Connects a world's frame loop to a window: in window mode the world's render
+/// step draws the frame and shows it. Created by the runner; game code never needs it.
+class RenderSystem final : public System {
+public:
+  explicit RenderSystem(World& world) : world_(world) {}
+  void attach(Renderer* renderer, class RenderWindow* window) {
+    renderer_ = renderer;
+    window_ = window;
+  }
+  Renderer* renderer() const { return renderer_; }
+  void render() override;
+
+private:
+  World& world_;
+  Renderer* renderer_ = nullptr;
+  class RenderWindow* window_ = nullptr;
+};
+
+}  // namespace sky

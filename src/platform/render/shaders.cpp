@@ -1,0 +1,221 @@
+#include "platform/render/shaders.h"
+
+namespace sky::shaders {
+
+const char* const kLitVertex = R"(#version 330 core
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec2 a_uv;
+layout(location = 3) in mat4 a_model;
+uniform mat4 u_view_proj;
+uniform mat4 u_light_view_proj;
+out vec3 v_world;
+out vec3 v_normal;
+out vec2 v_uv;
+out vec3 v_local;        // object space in metres: patterns fit the object whatever its scale
+out vec3 v_local_normal;
+out vec3 v_scale;
+out vec4 v_light;
+void main() {
+  vec4 world = a_model * vec4(a_position, 1.0);
+  vec3 scale = vec3(length(a_model[0].xyz), length(a_model[1].xyz), length(a_model[2].xyz));
+  v_world = world.xyz;
+  // The inverse transpose of rotation * scale is rotation * (1 / scale).
+  v_normal = mat3(a_model) * (a_normal / max(scale * scale, vec3(1e-8)));
+  v_uv = a_uv;
+  v_local = a_position * scale;
+  v_local_normal = a_normal;
+  v_scale = scale;
+  v_light = u_light_view_proj * world;
+  gl_Position = u_view_proj * world;
+}
+)";
+
+const char* const kLitFragment = R"(#version 330 core
+in vec3 v_world;
+in vec3 v_normal;
+in vec2 v_uv;
+in vec3 v_local;
+in vec3 v_local_normal;
+in vec3 v_scale;
+in vec4 v_light;
+out vec4 o_color;
+
+uniform vec3 u_camera;
+uniform vec3 u_sun_dir;      // the way sunlight travels
+uniform vec3 u_sun_color;    // colour times intensity; black without a sun
+uniform vec3 u_sky_top;
+uniform vec3 u_sky_horizon;
+uniform vec3 u_sky_ground;
+uniform float u_night;       // 0 day .. 1 night: lit windows
+uniform vec3 u_fog_color;
+uniform float u_fog_density;
+uniform sampler2DShadow u_shadow_map;
+uniform int u_shadows;
+uniform vec2 u_shadow_texel;
+
+const int kMaxPoints = 8;
+uniform int u_point_count;
+uniform vec3 u_point_position[kMaxPoints];
+uniform vec3 u_point_color[kMaxPoints];
+uniform float u_point_range[kMaxPoints];
+
+uniform vec4 u_color;
+uniform vec3 u_emission;
+uniform int u_unlit;
+uniform int u_has_texture;
+uniform sampler2D u_texture;
+uniform vec2 u_tiling;
+uniform int u_pattern;       // 0 none, 1 windows, 2 road, 3 tiles
+uniform vec3 u_pattern_color;
+uniform vec2 u_pattern_size;
+uniform float u_smoothness;
+
+float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+
+float sun_visibility(float slope) {
+  if (u_shadows == 0) return 1.0;
+  vec3 p = v_light.xyz / v_light.w * 0.5 + 0.5;
+  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+  float bias = 0.0008 + 0.002 * slope;
+  float lit = 0.0;
+  for (int x = -2; x <= 2; ++x)
+    for (int y = -2; y <= 2; ++y)
+      lit += texture(u_shadow_map, vec3(p.xy + vec2(x, y) * u_shadow_texel, p.z - bias));
+  return lit / 25.0;
+}
+
+void main() {
+  vec3 base = u_color.rgb;
+  if (u_has_texture == 1) base *= texture(u_texture, v_uv * u_tiling).rgb;
+  vec3 glow = u_emission;
+  float gloss = u_smoothness;
+  vec3 n_local = abs(v_local_normal);
+
+  if (u_pattern == 1 && n_local.y < 0.5) {
+    // Window bays on the walls, none on the street floor.
+    float across = n_local.x > n_local.z ? v_local.z : v_local.x;
+    float height = v_local.y + v_scale.y * 0.5;
+    vec2 cell = vec2(across + 0.5 * u_pattern_size.x, height) / u_pattern_size;
+    vec2 f = fract(cell);
+    float frame = step(0.2, f.x) * step(f.x, 0.8) * step(0.3, f.y) * step(f.y, 0.85);
+    float glass = frame * step(1.0, cell.y) * step(height, v_scale.y - 0.6);
+    float lit = step(0.62, hash(floor(cell) + floor(v_local_normal.xz * 7.0)));
+    vec3 window = u_pattern_color * (0.8 + 0.4 * hash(floor(cell) * 1.7));
+    base = mix(base, window, glass);
+    gloss = mix(gloss, 0.9, glass);
+    glow += glass * lit * u_night * vec3(1.0, 0.82, 0.5) * 0.9;
+  } else if (u_pattern == 2) {
+    // Lanes run along the longer side of the road.
+    bool along_z = v_scale.z >= v_scale.x;
+    float across = along_z ? v_local.x : v_local.z;
+    float along = along_z ? v_local.z : v_local.x;
+    float half_width = 0.5 * (along_z ? v_scale.x : v_scale.z);
+    float centre = step(abs(across), 0.12) * step(fract(along / u_pattern_size.y), 0.5);
+    float edge = step(half_width - 0.45, abs(across)) * step(abs(across), half_width - 0.3);
+    base = mix(base, u_pattern_color, max(centre, edge * 0.8));
+    base *= 0.92 + 0.08 * hash(floor(v_local.xz * 2.0));
+  } else if (u_pattern == 3) {
+    vec2 plane = n_local.y > 0.5 ? v_local.xz : (n_local.x > n_local.z ? v_local.zy : v_local.xy);
+    vec2 f = fract(plane / u_pattern_size);
+    float seam = 1.0 - step(0.04, f.x) * step(0.04, f.y);
+    base = mix(base, u_pattern_color, seam);
+  }
+
+  if (u_unlit == 1) {
+    o_color = vec4(base + glow, u_color.a);
+    return;
+  }
+
+  vec3 n = normalize(v_normal);
+  vec3 to_sun = -u_sun_dir;
+  vec3 to_eye = normalize(u_camera - v_world);
+  float ndl = max(dot(n, to_sun), 0.0);
+  float visible = sun_visibility(1.0 - ndl);
+  float hemi = n.y * 0.5 + 0.5;
+  vec3 ambient = mix(u_sky_ground, mix(u_sky_horizon, u_sky_top, 0.5), hemi) * 0.55;
+  float shininess = mix(8.0, 96.0, gloss);
+  float spec = pow(max(dot(n, normalize(to_sun + to_eye)), 0.0), shininess) * gloss;
+  vec3 light = ambient + u_sun_color * ndl * visible;
+  vec3 highlight = u_sun_color * spec * visible;
+  for (int i = 0; i < u_point_count; ++i) {
+    vec3 d = u_point_position[i] - v_world;
+    float dist = length(d);
+    float fade = clamp(1.0 - dist / u_point_range[i], 0.0, 1.0);
+    fade *= fade;
+    vec3 l = d / max(dist, 1e-4);
+    light += u_point_color[i] * max(dot(n, l), 0.0) * fade;
+    highlight += u_point_color[i] * pow(max(dot(n, normalize(l + to_eye)), 0.0), shininess) * gloss * fade;
+  }
+  vec3 color = base * light + highlight + glow;
+  float fog = 1.0 - exp(-length(u_camera - v_world) * u_fog_density);
+  o_color = vec4(mix(color, u_fog_color, fog), u_color.a);
+}
+)";
+
+const char* const kShadowVertex = R"(#version 330 core
+layout(location = 0) in vec3 a_position;
+layout(location = 3) in mat4 a_model;
+uniform mat4 u_light_view_proj;
+void main() { gl_Position = u_light_view_proj * a_model * vec4(a_position, 1.0); }
+)";
+
+const char* const kShadowFragment = R"(#version 330 core
+void main() {}
+)";
+
+const char* const kSkyVertex = R"(#version 330 core
+out vec2 v_ndc;
+void main() {
+  // One triangle covering the screen, at the far plane.
+  vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
+  v_ndc = p;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* const kSkyFragment = R"(#version 330 core
+in vec2 v_ndc;
+out vec4 o_color;
+uniform mat4 u_inv_view_proj;
+uniform vec3 u_camera;
+uniform vec3 u_top;
+uniform vec3 u_horizon;
+uniform vec3 u_ground;
+uniform vec4 u_sun;
+uniform vec3 u_sun_dir;
+uniform float u_stars;
+
+float hash(vec3 p) { return fract(sin(dot(p, vec3(127.1, 311.7, 74.7))) * 43758.5453); }
+
+void main() {
+  vec4 far = u_inv_view_proj * vec4(v_ndc, 1.0, 1.0);
+  vec3 dir = normalize(far.xyz / far.w - u_camera);
+  float y = dir.y;
+  vec3 color = y >= 0.0 ? mix(u_horizon, u_top, pow(clamp(y, 0.0, 1.0), 0.55))
+                        : mix(u_horizon, u_ground, pow(clamp(-y * 4.0, 0.0, 1.0), 0.5));
+  float toward_sun = dot(dir, -u_sun_dir);
+  color += u_sun.rgb * u_sun.a * (smoothstep(0.9990, 0.9994, toward_sun) + 0.35 * pow(max(toward_sun, 0.0), 64.0));
+  if (u_stars > 0.0 && y > 0.0) {
+    vec3 cell = floor(dir * 260.0);
+    float h = hash(cell);
+    float star = step(1.0 - 0.012 * u_stars, h) * (0.5 + 0.5 * hash(cell + 7.0));
+    color += vec3(star) * u_stars * smoothstep(0.0, 0.15, y);
+  }
+  o_color = vec4(color, 1.0);
+}
+)";
+
+const char* const kLineVertex = R"(#version 330 core
+layout(location = 0) in vec3 a_position;
+uniform mat4 u_view_proj;
+void main() { gl_Position = u_view_proj * vec4(a_position, 1.0); }
+)";
+
+const char* const kLineFragment = R"(#version 330 core
+out vec4 o_color;
+uniform vec4 u_color;
+void main() { o_color = u_color; }
+)";
+
+}  // namespace sky::shaders

@@ -1,0 +1,84 @@
+#include "screenshot_support.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace sky::test {
+
+std::unique_ptr<RenderWindow> DrawingTest::window_;
+std::unique_ptr<Renderer> DrawingTest::renderer_;
+std::string DrawingTest::skip_reason_;
+
+Vec3 Frame::at(int x, int y) const {
+  x = std::clamp(x, 0, width - 1);
+  y = std::clamp(y, 0, height - 1);
+  const uint8_t* p = &rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
+  return Vec3(p[0], p[1], p[2]) / 255.0f;
+}
+
+Vec3 Frame::mean(int x0, int y0, int x1, int y1) const {
+  Vec3 sum(0);
+  int n = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x, ++n) sum += at(x, y);
+  return n ? sum / static_cast<float>(n) : sum;
+}
+
+float brightness(const Vec3& c) { return (c.r + c.g + c.b) / 3; }
+
+void DrawingTest::SetUpTestSuite() {
+  if (window_) return;
+  // The same pixels with or without a display: always the offscreen driver.
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  auto window = std::make_unique<RenderWindow>();
+  WindowOptions o;
+  o.width = kWidth;
+  o.height = kHeight;
+  o.hidden = true;
+  o.vsync = false;
+  std::string error;
+  if (!window->open(o, &error)) {
+    skip_reason_ = "no OpenGL context can be made here: " + error;
+    return;
+  }
+  auto renderer = std::make_unique<Renderer>(source_content_dir());
+  if (!renderer->init(&error)) {
+    skip_reason_ = error;
+    return;
+  }
+  window_ = std::move(window);
+  renderer_ = std::move(renderer);
+}
+
+void DrawingTest::TearDownTestSuite() {
+  renderer_.reset();
+  window_.reset();
+}
+
+void DrawingTest::SetUp() {
+  if (!renderer_) {
+    // A context that opens but cannot build the shaders is a fault, not a missing machine feature.
+    if (skip_reason_.rfind("no OpenGL context", 0) == 0) GTEST_SKIP() << skip_reason_;
+    FAIL() << skip_reason_;
+  }
+}
+
+Frame DrawingTest::draw(TestWorld& tw, const std::string& name) {
+  renderer_->render(tw.world(), kWidth, kHeight);
+  Frame f;
+  f.width = kWidth;
+  f.height = kHeight;
+  f.rgba = renderer_->read_pixels(kWidth, kHeight);
+  std::filesystem::create_directories("screenshots");
+  renderer_->write_png("screenshots/" + name + ".png", kWidth, kHeight, nullptr);
+  window_->swap();
+  return f;
+}
+
+Vec2 DrawingTest::pixel_of(const Vec3& world) const {
+  Vec2 p(-1);
+  renderer_->world_to_pixel(world, kWidth, kHeight, p);
+  return p;
+}
+
+}  // namespace sky::test

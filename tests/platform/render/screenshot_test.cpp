@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include "platform/render/material.h"
+#include "platform/render/mesh_renderer.h"
+#include "screenshot_support.h"
+
+namespace sky::test {
+namespace {
+
+// A camera 6 m behind the origin looking along +z at 1 m height, a sun from
+// behind the camera's left shoulder, the day sky, and the given objects.
+std::string stage(const std::string& objects, const std::string& sky = "sky_day",
+                  const std::string& camera = R"("position": [0, 1, -6], "rotation": [0, 0, 0])",
+                  const std::string& sun = "[50, 30, 0]") {
+  std::string s = R"({"render": {"skybox": "material:)" + sky + R"("}, "objects": [
+    {"id": "cam", "name": "Camera", "tag": "MainCamera", )" + camera + R"(, "components": [{"type": "Camera", "fieldOfView": 60}]},
+    {"id": "sun", "name": "Sun", "rotation": )" + sun + R"(, "components": [{"type": "Light", "lightType": "Directional"}]})";
+  if (!objects.empty()) s += ",\n" + objects;
+  return s + "]}";
+}
+
+std::string cube(const std::string& name, const std::string& material, const std::string& position,
+                 const std::string& extra = "", const std::string& scale = "[1, 1, 1]") {
+  return R"({"id": ")" + name + R"(", "name": ")" + name + R"(", "position": )" + position + R"(, "scale": )" + scale +
+         (extra.empty() ? "" : ", " + extra) + R"(, "components": [{"type": "MeshRenderer", "mesh": "mesh:cube", "materials": ["material:)" +
+         material + R"("]}]})";
+}
+
+class Drawing : public DrawingTest {
+protected:
+  /// A plain lit material made in code, so the test does not depend on the look of shipped ones.
+  void paint(TestWorld& tw, const std::string& name, Color color) {
+    Material m;
+    m.color = color;
+    m.smoothness = 0;
+    tw.world().system<MaterialLibrary>().put(name, m);
+  }
+};
+
+TEST_F(Drawing, ALitRedCubeIsRedAtTheCentreUnderASkyColouredTop) {
+  TestWorld tw;
+  paint(tw, "red", {0.9f, 0.05f, 0.05f, 1});
+  ASSERT_TRUE(tw.load_scene_text(stage(cube("Cube", "red", "[0, 1, 0]", "", "[2, 2, 2]"))));
+  const Frame f = draw(tw, "red_cube");
+  const Vec3 centre = f.at(kWidth / 2, kHeight / 2);
+  EXPECT_GT(centre.r, 0.4f) << "centre " << centre.r << " " << centre.g << " " << centre.b;
+  EXPECT_LT(centre.g, centre.r * 0.35f);
+  EXPECT_LT(centre.b, centre.r * 0.35f);
+  const Vec3 top = f.mean(0, 0, kWidth, 8);
+  const Material* day = tw.world().system<MaterialLibrary>().find("sky_day");
+  EXPECT_GT(top.b, top.r) << "the sky above is blue";
+  EXPECT_LT(glm::length(top - (Vec3(day->top) + Vec3(day->horizon)) * 0.5f), 0.25f)
+      << "top " << top.r << " " << top.g << " " << top.b;
+  EXPECT_GT(renderer().stats().draw_calls, 0);
+}
+
+TEST_F(Drawing, DayAndNightSkiesGiveClearlyDifferentTops) {
+  Vec3 tops[2];
+  const char* skies[2] = {"sky_day", "sky_night"};
+  for (int i = 0; i < 2; ++i) {
+    TestWorld tw;
+    ASSERT_TRUE(tw.load_scene_text(stage("", skies[i])));
+    tops[i] = draw(tw, skies[i]).mean(0, 0, kWidth, kHeight / 4);
+  }
+  EXPECT_GT(brightness(tops[0]) - brightness(tops[1]), 0.3f)
+      << "day " << brightness(tops[0]) << ", night " << brightness(tops[1]);
+}
+
+TEST_F(Drawing, AShadowCasterDarkensTheGroundBehindIt) {
+  TestWorld tw;
+  paint(tw, "grey", {0.6f, 0.6f, 0.6f, 1});
+  // Seen from straight above; the sun comes down at 45 degrees travelling +z, so a 2 m post
+  // throws a shadow about 2 m long towards +z.
+  const std::string ground =
+      R"({"id": "g", "name": "Ground", "scale": [30, 1, 30], "components": [{"type": "MeshRenderer", "mesh": "mesh:plane", "materials": ["material:grey"]}]})";
+  ASSERT_TRUE(tw.load_scene_text(stage(ground + ",\n" + cube("Post", "grey", "[0, 1, 0]", "", "[0.6, 2, 0.6]"), "sky_day",
+                                       R"("position": [0, 14, 0], "rotation": [90, 0, 0])", "[45, 0, 0]")));
+  const Frame f = draw(tw, "shadow");
+  const Vec2 shaded = pixel_of(Vec3(0, 0, 1.5f));
+  const Vec2 open = pixel_of(Vec3(0, 0, -1.5f));
+  const Vec3 in_shadow = f.mean(int(shaded.x) - 2, int(shaded.y) - 2, int(shaded.x) + 3, int(shaded.y) + 3);
+  const Vec3 in_sun = f.mean(int(open.x) - 2, int(open.y) - 2, int(open.x) + 3, int(open.y) + 3);
+  EXPECT_LT(brightness(in_shadow), brightness(in_sun) * 0.75f)
+      << "shadow " << brightness(in_shadow) << ", open ground " << brightness(in_sun);
+}
+
+TEST_F(Drawing, AWebLineCoversThePixelBetweenItsEnds) {
+  TestWorld tw;
+  ASSERT_TRUE(tw.load_scene_text(stage(R"({"id": "w", "name": "WebLine", "components": [{"type": "LineRenderer",
+      "positions": [[-2, 0.5, 2], [2, 1.8, 2]], "width": 0.08, "material": "material:web"}]})")));
+  const Frame f = draw(tw, "web_line");
+  const Vec2 a = pixel_of(Vec3(-2, 0.5f, 2)), b = pixel_of(Vec3(2, 1.8f, 2));
+  const Vec2 mid = (a + b) * 0.5f;
+  const Vec3 on = f.at(int(mid.x + 0.5f), int(mid.y + 0.5f));
+  const Vec3 off = f.at(int(mid.x + 0.5f), int(mid.y + 0.5f) - 12);
+  EXPECT_GT(brightness(on), 0.9f) << "the web is white where it crosses the sky";
+  EXPECT_GT(brightness(on) - brightness(off), 0.1f);
+  EXPECT_LT(a.x, b.x) << "+x is on the right of a camera looking along +z";
+}
+
+TEST_F(Drawing, HiddenObjectsAndDisabledRenderersDrawNothing) {
+  struct Case {
+    const char* label;
+    std::string objects;
+  } cases[] = {
+      {"inactive object", cube("Cube", "red", "[0, 1, 0]", R"("active": false)", "[2, 2, 2]")},
+      {"inactive parent", R"({"id": "p", "name": "Parent", "active": false}, )" +
+                              cube("Cube", "red", "[0, 1, 0]", R"("parent": "#p")", "[2, 2, 2]")},
+      {"disabled renderer", R"({"id": "c", "name": "Cube", "position": [0, 1, 0], "scale": [2, 2, 2], "components": [
+          {"type": "MeshRenderer", "enabled": false, "materials": ["material:red"]}]})"},
+      {"no material", R"({"id": "c", "name": "Cube", "position": [0, 1, 0], "scale": [2, 2, 2], "components": [
+          {"type": "MeshRenderer", "materials": []}]})"},
+  };
+  TestWorld empty;
+  ASSERT_TRUE(empty.load_scene_text(stage("")));
+  const Vec3 background = draw(empty, "empty").at(kWidth / 2, kHeight / 2);
+  for (const Case& c : cases) {
+    TestWorld tw;
+    paint(tw, "red", {0.9f, 0.05f, 0.05f, 1});
+    ASSERT_TRUE(tw.load_scene_text(stage(c.objects))) << c.label;
+    const Vec3 centre = draw(tw, std::string("hidden_") + c.label).at(kWidth / 2, kHeight / 2);
+    EXPECT_LT(glm::length(centre - background), 0.02f) << c.label;
+    EXPECT_EQ(renderer().stats().objects_drawn, 0) << c.label;
+  }
+}
+
+}  // namespace
+}  // namespace sky::test
