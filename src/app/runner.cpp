@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include "app/register_types.h"
 #include "app/script.h"
 #include "platform/ads/services_system.h"
+#include "platform/engine/json_file.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
 #include "platform/store/kv_store.h"
@@ -92,10 +94,13 @@ bool parse_runner_options(const std::vector<std::string>& args, RunnerOptions& o
       else if (a == "--store-seed") o.store_seed = v;
       else if (a == "--log") o.log_file = v;
       else if (a == "--dt") {
-        if (!parse_double(v, d) || !(d > 0 && d <= 1)) return fail("--dt takes seconds, more than 0 and at most 1");
+        // Checked as the float the frame loop uses: 1e-50 is more than 0 only as a double.
+        if (!parse_double(v, d) || !(static_cast<float>(d) > 0 && d <= 1))
+          return fail("--dt takes seconds, more than 0 and at most 1");
         o.dt = static_cast<float>(d);
       } else if (a == "--seconds") {
-        if (!parse_double(v, d) || !(d >= 0)) return fail("--seconds takes a number of seconds, 0 or more");
+        if (!parse_double(v, d) || !(d >= 0) || !std::isfinite(d))
+          return fail("--seconds takes a number of seconds, 0 or more");
         o.seconds = d;
       } else if (a == "--frames") {
         if (!parse_int(v, n) || n < 0) return fail("--frames takes a whole number, 0 or more");
@@ -177,11 +182,8 @@ int run_skyrope(const RunnerOptions& in) {
   if (!o.script.empty() && !script.load(o.script, &error)) return refuse(error);
   nlohmann::json seed_values;
   if (!o.store_seed.empty()) {
-    std::ifstream in(o.store_seed);
-    if (!in) return refuse("cannot read the store seed " + o.store_seed.string());
-    seed_values = nlohmann::json::parse(in, nullptr, false);
-    if (seed_values.is_discarded() || !seed_values.is_object())
-      return refuse(o.store_seed.string() + ": expected a JSON object of keys");
+    if (!read_json_file(o.store_seed, o.store_seed.string(), seed_values, &error)) return refuse(error);
+    if (!seed_values.is_object()) return refuse(o.store_seed.string() + ": expected a JSON object of keys");
   }
 
   std::error_code ec;

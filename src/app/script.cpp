@@ -1,11 +1,12 @@
 #include "app/script.h"
 
 #include <algorithm>
-#include <fstream>
+#include <cmath>
 #include <set>
 #include <sstream>
 
 #include "platform/engine/game_object.h"
+#include "platform/engine/json_file.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
 #include "platform/store/kv_store.h"
@@ -71,28 +72,21 @@ bool Script::parse(const std::string& text, const std::string& label, std::strin
   next_ = 0;
   std::vector<Json> entries;
   auto first = text.find_first_not_of(" \t\r\n");
-  try {
-    if (first != std::string::npos && text[first] == '[') {
-      Json all = Json::parse(text);
-      for (auto& e : all) entries.push_back(e);
-    } else {
-      std::istringstream in(text);
-      std::string line;
-      int n = 0;
-      while (std::getline(in, line)) {
-        ++n;
-        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-        try {
-          entries.push_back(Json::parse(line));
-        } catch (const Json::parse_error& e) {
-          if (error) *error = label + ": line " + std::to_string(n) + ": bad JSON: " + e.what();
-          return false;
-        }
-      }
+  if (first != std::string::npos && text[first] == '[') {
+    Json all;
+    if (!parse_json(text, label, all, error)) return false;
+    for (auto& e : all) entries.push_back(std::move(e));
+  } else {
+    std::istringstream in(text);
+    std::string line;
+    int n = 0;
+    while (std::getline(in, line)) {
+      ++n;
+      if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+      Json entry;
+      if (!parse_json(line, label + ": line " + std::to_string(n), entry, error)) return false;
+      entries.push_back(std::move(entry));
     }
-  } catch (const Json::parse_error& e) {
-    if (error) *error = label + ": bad JSON at byte " + std::to_string(e.byte) + ": " + e.what();
-    return false;
   }
   for (size_t i = 0; i < entries.size(); ++i) {
     const std::string why = check_entry(entries[i]);
@@ -108,14 +102,9 @@ bool Script::parse(const std::string& text, const std::string& label, std::strin
 }
 
 bool Script::load(const std::filesystem::path& file, std::string* error) {
-  std::ifstream in(file);
-  if (!in) {
-    if (error) *error = file.string() + ": cannot read the script";
-    return false;
-  }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return parse(ss.str(), file.string(), error);
+  std::string text;
+  if (!read_text_file(file, file.string(), text, error)) return false;
+  return parse(text, file.string(), error);
 }
 
 void Script::run_due(World& world, double real_time) {
@@ -217,12 +206,19 @@ bool write_store_values(KeyValueStore& store, const Json& values, std::string* e
   }
   for (auto& [k, v] : values.items()) {
     if (v.is_number_integer()) {
-      const long long n = v.get<long long>();
-      if (n < INT32_MIN || n > INT32_MAX) {
-        if (error) *error = "key \"" + k + "\": " + std::to_string(n) + " does not fit a 32-bit integer";
+      // Read as unsigned first: 18446744073709551615 would wrap to -1 as a signed number.
+      const bool too_big = v.is_number_unsigned() ? v.get<unsigned long long>() > INT32_MAX
+                                                  : v.get<long long>() < INT32_MIN || v.get<long long>() > INT32_MAX;
+      if (too_big) {
+        if (error) *error = "key \"" + k + "\": " + v.dump() + " does not fit a 32-bit integer";
         return false;
       }
-    } else if (!v.is_number_float() && !v.is_string()) {
+    } else if (v.is_number_float()) {
+      if (!std::isfinite(v.get<float>())) {
+        if (error) *error = "key \"" + k + "\": " + v.dump() + " is past the range of a float";
+        return false;
+      }
+    } else if (!v.is_string()) {
       if (error) *error = "key \"" + k + "\": only whole numbers, numbers with a fraction and strings can be stored";
       return false;
     }

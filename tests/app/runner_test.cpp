@@ -159,6 +159,9 @@ TEST_F(Runner, BadOptionsAndUnreadableContentExitTwoWithOneMessage) {
       {{"--headless", "--dt"}, "--dt needs a value"},
       {{"--headless", "--dt", "0"}, "--dt"},
       {{"--headless", "--dt", "fast"}, "--dt"},
+      {{"--headless", "--dt", "1e-50"}, "--dt"},  // more than 0 as a double, 0 as the float used
+      {{"--headless", "--seconds", "inf"}, "--seconds"},
+      {{"--headless", "--seconds", "nan"}, "--seconds"},
       {{"--headless", "--seconds", "-1"}, "--seconds"},
       {{"--headless", "--frames", "1.5"}, "--frames"},
       {{"--headless", "--seed", "-3"}, "--seed"},
@@ -185,6 +188,9 @@ TEST_F(Runner, BadOptionsAndUnreadableContentExitTwoWithOneMessage) {
 }
 
 TEST_F(Runner, MalformedScriptsAndSeedsAreRefused) {
+  const std::string deep = "[" + std::string(70000, '[') + std::string(70000, ']') + "]";
+  const std::string deep_call =
+      R"({"at": 0, "call": "Probe", "component": "RunnerProbe", "op": "Echo", "args": )" + deep + "}";
   const struct {
     const char* text;
     const char* says;
@@ -198,6 +204,9 @@ TEST_F(Runner, MalformedScriptsAndSeedsAreRefused) {
       {R"([{"at": 0, "set": "Probe", "component": "RunnerProbe", "field": "value"}])", "\"value\""},
       {R"([{"at": 0,)", "bad JSON"},
       {"{\"at\": 0, \"quit\": true}\n{\"at\": oops}\n", "line 2"},
+      {R"([{"at": 1e400, "quit": true}])", "bad JSON"},
+      {deep.c_str(), "nested deeper than"},
+      {deep_call.c_str(), "line 1: bad JSON at byte"},
   };
   for (auto& s : scripts) {
     const std::string file = script(s.text);
@@ -207,7 +216,10 @@ TEST_F(Runner, MalformedScriptsAndSeedsAreRefused) {
     EXPECT_NE(r.err.find(file), std::string::npos) << r.err;
     EXPECT_NE(r.err.find(s.says), std::string::npos) << s.text << "\n" << r.err;
   }
-  for (const char* seed : {R"({"on": true})", R"({"list": [1]})", R"([1, 2])", R"({"huge": 4294967296})", R"({)"}) {
+  for (const std::string& seed : std::vector<std::string>{
+           R"({"on": true})", R"({"list": [1]})", R"([1, 2])", R"({"huge": 4294967296})", R"({)",
+           R"({"wraps": 18446744073709551615})", R"({"below": -2147483649})", R"({"past float": 1.5e39})",
+           R"({"past double": 1e400})", "{\"deep\": " + deep + "}"}) {
     const std::string file = script(seed);
     RunResult r = run(base({"--store-seed", file}));
     EXPECT_EQ(r.status, 2) << seed;

@@ -13,7 +13,7 @@ PhoneServices::PhoneServices(const Options& options)
       ads_(dispatcher_, trace_),
       consent_(dispatcher_, trace_, sdk_state_),
       app_(dispatcher_, trace_),
-      remote_config_(dispatcher_, io_, trace_, options.content_dir),
+      remote_config_(dispatcher_, io_, trace_, options.content_dir, options.data_dir),
       analytics_(dispatcher_, trace_, sdk_state_, options.data_dir / "analytics.jsonl"),
       timed_rewards_(dispatcher_, trace_) {
   auto config = options.content_dir / "config";

@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/content_path.h"
+#include "platform/engine/json_file.h"
 #include "platform/engine/log.h"
 
 namespace sky {
@@ -294,18 +296,8 @@ AnimatorControllerLoad parse_animator_controller(std::string_view json_text, std
                                                  std::string_view asset_name) {
   const std::string file(name_for_errors);
   AnimatorControllerLoad out;
-  json doc = json::parse(json_text, nullptr, /*allow_exceptions=*/false, /*ignore_comments=*/true);
-  if (doc.is_discarded()) {
-    // Parse again with exceptions only to get the library's message with its byte position.
-    try {
-      json again = json::parse(json_text, nullptr, true, true);
-      (void)again;
-      out.error = file + ": bad JSON";
-    } catch (const json::exception& e) {
-      out.error = file + ": bad JSON: " + e.what();
-    }
-    return out;
-  }
+  json doc;
+  if (!parse_json(json_text, file, doc, &out.error, JsonReadOptions{.comments = true})) return out;
   auto asset = std::make_shared<AnimatorControllerAsset>();
   asset->name = asset_name.empty() ? file : std::string(asset_name);
   try {
@@ -322,15 +314,10 @@ AnimatorControllerLoad parse_animator_controller(std::string_view json_text, std
 }
 
 AnimatorControllerLoad load_animator_controller(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    AnimatorControllerLoad out;
-    out.error = path.string() + ": cannot open the file";
-    return out;
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return parse_animator_controller(text.str(), path.string(), path.stem().string());
+  std::string text;
+  AnimatorControllerLoad out;
+  if (!read_text_file(path, path.string(), text, &out.error)) return out;
+  return parse_animator_controller(text, path.string(), path.stem().string());
 }
 
 AnimatorControllerCache::AnimatorControllerCache(std::filesystem::path animators_dir) : dir_(std::move(animators_dir)) {}
@@ -342,7 +329,12 @@ void AnimatorControllerCache::set_directory(std::filesystem::path animators_dir)
 
 AnimatorControllerLoad AnimatorControllerCache::get(const std::string& name) {
   if (auto it = entries_.find(name); it != entries_.end()) return it->second;
-  AnimatorControllerLoad load = load_animator_controller(dir_ / (name + ".json"));
+  AnimatorControllerLoad load;
+  std::filesystem::path file;
+  if (resolve_inside(dir_, name + ".json", file, &load.error))
+    load = load_animator_controller(file);
+  else
+    load.error = "animator:" + name + ": " + load.error;
   if (!load) debug_log(load.error);
   return entries_.emplace(name, std::move(load)).first->second;
 }

@@ -1,9 +1,8 @@
 #include "platform/engine/scene_manager.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
-
+#include "platform/engine/content_path.h"
+#include "platform/engine/json_file.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene_loader.h"
 #include "platform/engine/world.h"
@@ -18,26 +17,9 @@ SceneManager::SceneManager(World& world) : world_(world) {
   layer_names_[0] = "Default";
 }
 
-static bool parse_json_file(const std::filesystem::path& path, const std::string& label, Json& out, std::string* error) {
-  std::ifstream in(path);
-  if (!in) {
-    if (error) *error = label + ": cannot read " + path.string();
-    return false;
-  }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  try {
-    out = Json::parse(ss.str());
-  } catch (const Json::parse_error& e) {
-    if (error) *error = label + ": bad JSON at byte " + std::to_string(e.byte) + ": " + e.what();
-    return false;
-  }
-  return true;
-}
-
 bool SceneManager::load_build_list(const std::filesystem::path& file, std::string* error) {
   Json doc;
-  if (!parse_json_file(file, file.string(), doc, error)) return false;
+  if (!read_json_file(file, file.string(), doc, error)) return false;
   auto bad = [&](const std::string& why) {
     if (error) *error = file.string() + ": " + why;
     return false;
@@ -47,6 +29,10 @@ bool SceneManager::load_build_list(const std::filesystem::path& file, std::strin
   std::vector<std::string> scenes;
   for (auto& s : doc["scenes"]) {
     if (!s.is_string()) return bad("every scene name must be a string");
+    std::filesystem::path unused;
+    std::string why;
+    if (!resolve_inside(world_.content_dir() / "scenes", s.get<std::string>() + ".json", unused, &why))
+      return bad("scene " + why);
     scenes.push_back(s.get<std::string>());
   }
   std::vector<std::string> layers(32, "");
@@ -96,17 +82,19 @@ int SceneManager::build_index_of(std::string_view name) const {
   return -1;
 }
 
-std::filesystem::path SceneManager::scene_path(std::string_view name) const {
-  return world_.content_dir() / "scenes" / (std::string(name) + ".json");
-}
-
 bool SceneManager::read_scene(const std::string& name, Json& doc, std::string& label, std::string* error) const {
   if (build_index_of(name) < 0) {
     if (error) *error = "scene \"" + name + "\" is not in the build list";
     return false;
   }
   label = "scenes/" + name + ".json";
-  return parse_json_file(scene_path(name), label, doc, error);
+  std::filesystem::path file;
+  std::string why;
+  if (!resolve_inside(world_.content_dir() / "scenes", name + ".json", file, &why)) {
+    if (error) *error = label + ": " + why;
+    return false;
+  }
+  return read_json_file(file, label, doc, error);
 }
 
 void SceneManager::load(std::string_view name) {
@@ -209,12 +197,7 @@ bool SceneManager::load_now(std::string_view name, std::string* error) {
 bool SceneManager::load_text_now(const std::string& text, const std::string& name, std::string* error) {
   Json doc;
   const std::string label = "scenes/" + name + ".json";
-  try {
-    doc = Json::parse(text);
-  } catch (const Json::parse_error& e) {
-    if (error) *error = label + ": bad JSON at byte " + std::to_string(e.byte) + ": " + e.what();
-    return false;
-  }
+  if (!parse_json(text, label, doc, error)) return false;
   return switch_to(name, doc, label, error);
 }
 

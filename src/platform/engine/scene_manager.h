@@ -70,7 +70,6 @@ private:
     std::string name;
     std::shared_ptr<SceneLoadOperation> op;  // null for a plain load
   };
-  std::filesystem::path scene_path(std::string_view name) const;
   void drop_background_loads();
   bool switch_to(const std::string& name, const nlohmann::json& doc, const std::string& label, std::string* error);
   bool read_scene(const std::string& name, nlohmann::json& doc, std::string& label, std::string* error) const;

@@ -1,8 +1,8 @@
 #include "platform/engine/world.h"
 
 #include <algorithm>
-#include <fstream>
-
+#include "platform/engine/content_path.h"
+#include "platform/engine/json_file.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene_loader.h"
 #include "platform/store/kv_store.h"
@@ -212,15 +212,20 @@ void World::remove_component_now(Component& c) {
 const Json* World::template_document(const TemplateRef& tmpl) {
   auto it = template_cache_.find(tmpl.name);
   if (it != template_cache_.end()) return it->second.get();
-  const auto path = options_.content_dir / "templates" / (tmpl.name + ".json");
-  std::ifstream in(path);
-  if (!in) {
-    debug_log("template " + tmpl.name + ": cannot read " + path.string());
+  const std::string label = "templates/" + tmpl.name + ".json";
+  std::filesystem::path path;
+  std::string error;
+  if (!resolve_inside(options_.content_dir / "templates", tmpl.name + ".json", path, &error)) {
+    debug_log("template:" + tmpl.name + ": " + error);
     return nullptr;
   }
-  auto doc = std::make_unique<Json>(Json::parse(in, nullptr, false));
-  if (doc->is_discarded() || !doc->is_object() || !(*doc)["objects"].is_array() || (*doc)["objects"].empty()) {
-    debug_log(path.string() + ": not a template (a JSON object with a non-empty \"objects\" array)");
+  auto doc = std::make_unique<Json>();
+  if (!read_json_file(path, label, *doc, &error)) {
+    debug_log(error);
+    return nullptr;
+  }
+  if (!doc->is_object() || !doc->contains("objects") || !(*doc)["objects"].is_array() || (*doc)["objects"].empty()) {
+    debug_log(label + ": not a template (a JSON object with a non-empty \"objects\" array)");
     return nullptr;
   }
   const Json* raw = doc.get();

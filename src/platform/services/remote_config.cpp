@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
-#include <sstream>
-
+#include "platform/engine/content_path.h"
+#include "platform/engine/json_file.h"
 #include "platform/engine/log.h"
 #include "platform/services/main_thread_dispatcher.h"
 #include "platform/services/service_trace.h"
@@ -34,18 +33,12 @@ struct FetchOutcome {
 };
 
 // Runs on the I/O worker: touches nothing but the file.
-FetchOutcome read_document(const std::filesystem::path& file) {
+FetchOutcome read_document(const std::filesystem::path& file, const std::string& label) {
   FetchOutcome outcome;
-  std::ifstream in(file);
-  if (!in) {
-    outcome.error = "cannot read " + file.string();
-    return outcome;
-  }
-  std::stringstream text;
-  text << in.rdbuf();
-  auto document = nlohmann::json::parse(text.str(), nullptr, false);
-  if (document.is_discarded() || !document.is_object()) {
-    outcome.error = file.string() + " is not a JSON object";
+  nlohmann::json document;
+  if (!read_json_file(file, label, document, &outcome.error)) return outcome;
+  if (!document.is_object()) {
+    outcome.error = label + " is not a JSON object";
     return outcome;
   }
   for (auto& [key, value] : document.items()) outcome.values[key] = value_text(value);
@@ -61,8 +54,10 @@ bool ConfigValue::boolean_value() const {
 }
 
 RemoteConfig::RemoteConfig(MainThreadDispatcher& dispatcher, WorkerThread& io,
-                           const ServiceTrace& trace, std::filesystem::path content_dir)
-    : dispatcher_(dispatcher), io_(io), trace_(trace), content_dir_(std::move(content_dir)) {
+                           const ServiceTrace& trace, std::filesystem::path content_dir,
+                           std::filesystem::path data_dir)
+    : dispatcher_(dispatcher), io_(io), trace_(trace), content_dir_(std::move(content_dir)),
+      data_dir_(std::move(data_dir)) {
   settings_.source = "config/remote_config.json";
 }
 
@@ -80,28 +75,57 @@ std::filesystem::path RemoteConfig::source_path() const {
   return content_dir_ / settings_.source;
 }
 
+std::string RemoteConfig::source_label() const {
+  if (settings_.source.is_absolute() && is_inside(content_dir_, settings_.source))
+    return std::filesystem::relative(settings_.source, content_dir_).generic_string();
+  return settings_.source.generic_string();
+}
+
+// The document may only come from the content folder or the data folder.
+bool RemoteConfig::allowed_source(std::filesystem::path& path, std::string& error) const {
+  const std::filesystem::path& source = settings_.source;
+  if (source.is_absolute()) {
+    if (is_inside(content_dir_, source) || (!data_dir_.empty() && is_inside(data_dir_, source))) {
+      path = source;
+      return true;
+    }
+    error = "source \"" + source.string() + "\" is outside the content and data folders";
+    return false;
+  }
+  if (resolve_inside(content_dir_, source.string(), path, &error)) return true;
+  error = "source " + error;
+  return false;
+}
+
 void RemoteConfig::fetch(std::function<void(bool)> done) {
   fetch(settings_.cache_expiry, std::move(done));
 }
 
 void RemoteConfig::fetch(double cache_expiry_seconds, std::function<void(bool)> done) {
-  auto path = source_path();
   bool cached = last_success_time_ >= 0 && dispatcher_.now() - last_success_time_ < cache_expiry_seconds;
-  trace_.line("remote", "fetch", path.string(), "pending", {ServiceTrace::Detail("cached", cached)});
+  const std::string label = source_label();
+  trace_.line("remote", "fetch", label, "pending", {ServiceTrace::Detail("cached", cached)});
   if (cached) {
     dispatcher_.post_after(0, [this, done = std::move(done)] {
       last_status_ = FetchStatus::Success;
-      trace_.line("remote", "fetch.done", source_path().string(), "ok",
-                  {ServiceTrace::Detail("cached", true)});
+      trace_.line("remote", "fetch.done", source_label(), "ok", {ServiceTrace::Detail("cached", true)});
       if (done) done(true);
     });
     return;
   }
   auto shared_done = std::make_shared<std::function<void(bool)>>(std::move(done));
+  std::filesystem::path path;
+  std::string refused;
+  if (!allowed_source(path, refused)) {
+    dispatcher_.post_after(settings_.fetch_latency, [this, refused, shared_done] {
+      finish_fetch(false, {}, refused, *shared_done);
+    });
+    return;
+  }
   dispatcher_.post_work(
       io_, settings_.fetch_latency,
-      [this, path, shared_done]() -> MainThreadDispatcher::Callback {
-        auto outcome = std::make_shared<FetchOutcome>(read_document(path));
+      [this, path, label, shared_done]() -> MainThreadDispatcher::Callback {
+        auto outcome = std::make_shared<FetchOutcome>(read_document(path, label));
         return [this, outcome, shared_done] {
           finish_fetch(outcome->success, std::move(outcome->values), outcome->error, *shared_done);
         };
@@ -116,12 +140,12 @@ void RemoteConfig::finish_fetch(bool success, Values values, const std::string& 
     fetched_pending_ = true;
     last_success_time_ = dispatcher_.now();
     last_status_ = FetchStatus::Success;
-    trace_.line("remote", "fetch.done", source_path().string(), "ok",
+    trace_.line("remote", "fetch.done", source_label(), "ok",
                 {ServiceTrace::Detail("keys", static_cast<int>(fetched_.size()))});
   } else {
     last_status_ = FetchStatus::Failure;
     debug_log("remote config: fetch failed: " + error);
-    trace_.line("remote", "fetch.done", source_path().string(), "error",
+    trace_.line("remote", "fetch.done", source_label(), "error",
                 {ServiceTrace::Detail("message", error)});
   }
   if (done) done(success);

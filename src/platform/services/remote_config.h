@@ -39,9 +39,10 @@ public:
   };
   enum class FetchStatus { None, Success, Failure };
 
-  /// `content_dir` anchors a relative source path. The references must outlive this.
+  /// `content_dir` anchors a relative source path; an absolute one must lie
+  /// in the content or the data folder. The references must outlive this.
   RemoteConfig(MainThreadDispatcher& dispatcher, WorkerThread& io, const ServiceTrace& trace,
-               std::filesystem::path content_dir);
+               std::filesystem::path content_dir, std::filesystem::path data_dir = {});
 
   /// Changes the settings named in `section` (keys "source", "fetch_latency",
   /// "activate_latency", "cache_expiry"); `source_name` names it in messages.
@@ -49,6 +50,8 @@ public:
   void apply_settings(const nlohmann::json& section, const std::string& source_name);
   const Settings& settings() const { return settings_; }
   std::filesystem::path source_path() const;
+  /// The source as trace lines name it: relative to the content folder when inside it.
+  std::string source_label() const;
 
   /// Fetches with the default cache expiry; `done(success)` runs at a pump.
   void fetch(std::function<void(bool success)> done);
@@ -63,6 +66,7 @@ public:
 
 private:
   using Values = std::map<std::string, std::string, std::less<>>;
+  bool allowed_source(std::filesystem::path& path, std::string& error) const;
   void finish_fetch(bool success, Values values, const std::string& error,
                     const std::function<void(bool)>& done);
 
@@ -70,6 +74,7 @@ private:
   WorkerThread& io_;
   const ServiceTrace& trace_;
   std::filesystem::path content_dir_;
+  std::filesystem::path data_dir_;
   Settings settings_;
   Values fetched_;
   Values active_;

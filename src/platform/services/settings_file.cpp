@@ -1,20 +1,22 @@
 #include "platform/services/settings_file.h"
 
-#include <fstream>
-#include <sstream>
-
+#include "platform/engine/json_file.h"
 #include "platform/engine/log.h"
 
 namespace sky {
 
 nlohmann::json load_settings_file(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  if (!in) return nlohmann::json::object();
-  std::stringstream text;
-  text << in.rdbuf();
-  auto parsed = nlohmann::json::parse(text.str(), nullptr, false);
-  if (parsed.is_discarded() || !parsed.is_object()) {
-    debug_log("settings: " + file.string() + " is not a JSON object; using the default settings");
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) return nlohmann::json::object();
+  nlohmann::json parsed;
+  std::string error;
+  const std::string label = "config/" + file.filename().string();
+  if (!read_json_file(file, label, parsed, &error)) {
+    debug_log("settings: " + error + "; using the default settings");
+    return nlohmann::json::object();
+  }
+  if (!parsed.is_object()) {
+    debug_log("settings: " + label + " is not a JSON object; using the default settings");
     return nlohmann::json::object();
   }
   return parsed;

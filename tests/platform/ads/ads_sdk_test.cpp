@@ -2,6 +2,7 @@
 // with real settings files, threads and SQLite in a temp folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -245,8 +246,9 @@ TEST_F(ServicesFixture, MalformedSettingsFileIsOneLineAndDefaults) {
   write("content/config/ads.json", "{\"fill\": fals");
   LogCapture log;
   auto& ads = open().ads();
-  EXPECT_EQ(log.text(), "settings: " + (root / "content/config/ads.json").string() +
-                            " is not a JSON object; using the default settings\n");
+  EXPECT_TRUE(log.text().starts_with("settings: config/ads.json: bad JSON at byte ")) << log.text();
+  EXPECT_TRUE(log.text().ends_with("; using the default settings\n")) << log.text();
+  EXPECT_EQ(std::count(log.text().begin(), log.text().end(), '\n'), 1) << log.text();
   EXPECT_EQ(ads.device_memory_mb(), 4096);
   EXPECT_TRUE(ads.settings().for_unit("any").fill);
   log.clear();

@@ -28,7 +28,7 @@ TEST(AnimatorControllerAsset, MalformedDocumentsGiveOneClearMessage) {
     std::string message;  // the whole error, file name first
   } cases[] = {
       {"valid baseline", document("", "", ""), ""},
-      {"bad JSON", R"({ "layers": [ )", "bad.json: bad JSON: [json.exception.parse_error.101]"},
+      {"bad JSON", R"({ "layers": [ )", "bad.json: bad JSON at byte 15: [json.exception.parse_error.101]"},
       {"unknown parameter kind", document(R"(, { "name": "Blend", "kind": "vector" })", "", ""),
        R"(bad.json: parameter 1 "Blend": unknown parameter kind "vector" (float, bool, int or trigger))"},
       {"transition to unknown state", document("", "", R"(, { "from": "B", "to": "C", "exit_time": 1 })"),
@@ -89,7 +89,7 @@ TEST(AnimatorControllerAsset, FilesAreParsedOncePerNameAndFailuresLoggedOnce) {
   EXPECT_FALSE(cache.get("broken"));
   EXPECT_FALSE(cache.get("broken"));
   AnimatorControllerLoad missing = cache.get("ghost");
-  EXPECT_NE(missing.error.find("ghost.json: cannot open the file"), std::string::npos) << missing.error;
+  EXPECT_NE(missing.error.find("ghost.json: cannot read"), std::string::npos) << missing.error;
   EXPECT_EQ(log.text().find("broken.json: bad JSON"), log.text().rfind("broken.json: bad JSON"));  // one line
   EXPECT_NE(log.text().find("broken.json: bad JSON"), std::string::npos);
   std::filesystem::remove_all(dir);

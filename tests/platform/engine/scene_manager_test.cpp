@@ -4,6 +4,8 @@
 // and leave the running scene as it was.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <fstream>
 
@@ -193,6 +195,11 @@ TEST_F(Scenes, UnknownScenesChangeNothing) {
 }
 
 TEST_F(Scenes, MalformedFilesAreRefusedWithOneMessage) {
+  const std::string deep_scene = R"({"objects": [{"id": "x", "name": )" + std::string(70000, '[') +
+                                 std::string(70000, ']') + "}]}";
+  // Just under the limit: the wrong-typed value is named in the message without a crash.
+  const std::string deep_value_scene = R"({"objects": [{"id": "x", "name": )" + std::string(190, '[') +
+                                       std::string(190, ']') + "}]}";
   struct Case {
     const char* what;
     const char* scene_text;  // written as scenes/Bad.json; null: no file
@@ -237,6 +244,10 @@ TEST_F(Scenes, MalformedFilesAreRefusedWithOneMessage) {
       {"bad layer name", R"({"objects": [{"id": "x", "layer": "NoSuchLayer"}]})", "Bad",
        {"scenes/Bad.json", "object \"x\"", "layer", "NoSuchLayer"}},
       {"layer out of range", R"({"objects": [{"id": "x", "layer": 40}]})", "Bad", {"scenes/Bad.json", "object \"x\"", "layer"}},
+      {"number past double range", R"({"objects": [{"id": "x", "components": [{"type": "Probe", "speed": 1e400}]}]})",
+       "Bad", {"scenes/Bad.json", "bad JSON", "number overflow"}},
+      {"nesting too deep", deep_scene.c_str(), "Bad", {"scenes/Bad.json", "bad JSON at byte", "nested deeper than"}},
+      {"deep, wrong-typed value", deep_value_scene.c_str(), "Bad", {"scenes/Bad.json", "object \"x\"", "a string"}},
   };
   GameObject* keeper = tw.find("Keeper");
   Probe* kp = keeper->get_component<Probe>();
@@ -283,6 +294,39 @@ TEST_F(Scenes, BuildListLayerCollisionsNameListedLayers) {
   EXPECT_NE(error.find("\"Hitz\""), std::string::npos) << error;
   EXPECT_EQ(scenes.ignored_layer_pairs().size(), 1u) << "the list in force stays";
   EXPECT_EQ(scenes.layer_by_name("Hits"), 6);
+}
+
+TEST_F(Scenes, OnlyRegularFilesInsideTheScenesFolderAreRead) {
+  // A folder or a FIFO in place of a scene file, and build-list names that climb out of scenes/.
+  const auto scenes = content.path() / "scenes";
+  std::filesystem::remove(scenes / "Bad.json");
+  std::filesystem::create_directories(scenes / "Bad.json");
+  ASSERT_EQ(::mkfifo((scenes / "Missing.json").c_str(), 0600), 0);
+  for (const char* name : {"Bad", "Missing"}) {
+    std::string error;
+    EXPECT_FALSE(tw.world().scenes().load_now(name, &error)) << name;
+    EXPECT_EQ(error, "scenes/" + std::string(name) + ".json: not a regular file");
+  }
+  write_file(content.path() / "outside.json", R"({"objects": [{"id": "o", "name": "Outsider"}]})");
+  std::filesystem::create_symlink(content.path() / "outside.json", scenes / "Linked.json");
+  const std::string absolute = (content.path() / "outside").string();
+  const struct {
+    std::string name;
+    const char* says;
+  } escapes[] = {{"../outside", "leads outside scenes/"},
+                 {"Sub/../../outside", "leads outside scenes/"},
+                 {"Linked", "leads outside scenes/"},
+                 {absolute, "absolute path"}};
+  const auto list = content.path() / "escaping_build.json";
+  for (auto& e : escapes) {
+    write_file(list, R"({"scenes": ["First", )" + nlohmann::json(e.name).dump() + "]}");
+    std::string error;
+    EXPECT_FALSE(tw.world().scenes().load_build_list(list, &error)) << e.name;
+    EXPECT_NE(error.find("escaping_build.json: scene \""), std::string::npos) << error;
+    EXPECT_NE(error.find(e.says), std::string::npos) << error;
+  }
+  EXPECT_EQ(tw.world().scenes().build_index_of("Linked"), -1) << "the list in force stays";
+  EXPECT_EQ(tw.find("Outsider"), nullptr);
 }
 
 }  // namespace

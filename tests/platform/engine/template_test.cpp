@@ -3,6 +3,8 @@
 // given is in place before anything wakes.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <fstream>
 
@@ -39,6 +41,15 @@ protected:
     ]})");
     write_file(content.path() / "templates" / "broken.json", R"({"objects": [{"id": "x", "components": [{"type": "Nope"}]}]})");
     write_file(content.path() / "templates" / "garbled.json", R"({"objects": [)");
+    write_file(content.path() / "templates" / "huge.json", R"({"objects": [{"id": "x", "position": [1e400, 0, 0]}]})");
+    write_file(content.path() / "templates" / "deep.json",
+               R"({"objects": [{"id": "x", "components": [{"type": "Probe", "label": )" + std::string(70000, '[') +
+                   std::string(70000, ']') + "}]}]}");
+    std::filesystem::create_directories(content.path() / "templates" / "folder.json");
+    ::mkfifo((content.path() / "templates" / "pipe.json").c_str(), 0600);
+    // A template outside the templates folder, reachable by path tricks only.
+    write_file(content.path() / "outside.json", R"({"objects": [{"id": "o", "name": "Outsider"}]})");
+    std::filesystem::create_symlink(content.path() / "outside.json", content.path() / "templates" / "link.json");
     TestWorld::Options o;
     o.content_dir = content.path();
     return o;
@@ -128,13 +139,24 @@ TEST_F(Copies, BadTemplatesGiveNullAndOneLine) {
       {"missing", "templates/missing.json"},
       {"broken", "unknown component type \"Nope\""},
       {"garbled", "garbled.json"},
+      {"huge", "templates/huge.json: bad JSON"},
+      {"deep", "templates/deep.json: bad JSON at byte "},
+      {"folder", "templates/folder.json: not a regular file"},
+      {"pipe", "templates/pipe.json: not a regular file"},
+      {"../outside", "leads outside templates/"},
+      {"sub/../../outside", "leads outside templates/"},
+      {"link", "leads outside templates/"},
   };
+  const std::string absolute = (content.path() / "outside").string();
   for (auto& c : cases) {
     tw.log().clear();
     EXPECT_EQ(tw.world().instantiate(TemplateRef{{c.name}}, Vec3{0, 0, 0}, Quat{1, 0, 0, 0}), nullptr) << c.name;
     EXPECT_EQ(std::count(tw.log().text().begin(), tw.log().text().end(), '\n'), 1) << tw.log().text();
     EXPECT_NE(tw.log().text().find(c.expect), std::string::npos) << tw.log().text();
   }
+  tw.log().clear();
+  EXPECT_EQ(tw.world().instantiate(TemplateRef{{absolute}}), nullptr);
+  EXPECT_NE(tw.log().text().find("absolute path"), std::string::npos) << tw.log().text();
   EXPECT_TRUE(tw.world().roots().empty()) << "nothing left behind";
 }
 

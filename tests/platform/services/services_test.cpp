@@ -160,20 +160,39 @@ TEST_F(RemoteFixture, FetchOkThenActivateGivesTheDocumentsValues) {
 }
 
 TEST_F(RemoteFixture, MissingOrMalformedDocumentIsOneLogLineAndEmptyValues) {
-  const char* cases[][2] = {{"missing", nullptr}, {"malformed", "{\"Inter1\": "}, {"not an object", "[1, 2]"}};
+  const std::string deep = "{\"Inter1\": " + std::string(70000, '[') + std::string(70000, ']') + "}";
+  const fs::path outside = dir.path.parent_path() / (dir.path.filename().string() + "-outside.json");
+  std::ofstream(outside) << R"({"Inter1": "from outside"})";
+  const struct {
+    const char* what;
+    const char* text;  // the document; null: none
+    std::string source;
+    const char* says;
+  } cases[] = {
+      {"missing", nullptr, "config/remote_config.json", "cannot read"},
+      {"malformed", "{\"Inter1\": ", "config/remote_config.json", "config/remote_config.json: bad JSON at byte"},
+      {"not an object", "[1, 2]", "config/remote_config.json", "is not a JSON object"},
+      {"number past double range", "{\"Level\": 1e400}", "config/remote_config.json", "number overflow"},
+      {"nested too deep", deep.c_str(), "config/remote_config.json", "nested deeper than"},
+      {"a folder", nullptr, "config", "not a regular file"},
+      {"outside by an absolute path", nullptr, outside.string(), "outside the content and data folders"},
+      {"outside by ..", nullptr, "../" + outside.filename().string(), "leads outside"},
+  };
   for (auto& c : cases) {
-    SCOPED_TRACE(c[0]);
+    SCOPED_TRACE(c.what);
     fs::remove(dir.path / "config/remote_config.json");
-    if (c[1]) dir.write("config/remote_config.json", c[1]);
-    remote.apply_settings(nlohmann::json::object(), "test");
+    if (c.text) dir.write("config/remote_config.json", c.text);
+    remote.apply_settings({{"source", c.source}}, "test");
     LogCapture log;
     EXPECT_FALSE(fetch_and_activate());
     EXPECT_EQ(std::count(log.text().begin(), log.text().end(), '\n'), 1) << log.text();
     EXPECT_EQ(log.text().rfind("remote config: fetch failed: ", 0), 0u) << log.text();
+    EXPECT_NE(log.text().find(c.says), std::string::npos) << log.text();
     EXPECT_EQ(remote.get_value("Inter1").string_value(), "");
     EXPECT_FALSE(remote.get_value("PlayAd").boolean_value());
     EXPECT_EQ(remote.last_fetch_status(), RemoteConfig::FetchStatus::Failure);
   }
+  fs::remove(outside);
 }
 
 TEST_F(RemoteFixture, CachedFetchDoesNotRereadUntilSettingsChange) {
