@@ -4,6 +4,7 @@
 #include "ads/google_ads.h"
 #include "combat/combat_types.h"
 #include "combat/fighting_types.h"
+#include "jobs/jobs_types.h"
 #include "mission/mission_types.h"
 #include "platform/anim/animator.h"
 #include "platform/audio/audio_source.h"
@@ -34,6 +35,7 @@ void register_all_types() {
   register_combat_types();
   register_fighting_types();
   register_mission_types();
+  register_jobs_types();
 }
 
 }  // namespace sky

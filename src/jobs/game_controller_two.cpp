@@ -1,0 +1,58 @@
+#include "jobs/game_controller_two.h"
+
+#include "mission/progress_store.h"
+#include "platform/engine/reflection.h"
+#include "platform/physics/box_collider.h"
+#include "platform/store/kv_store.h"
+
+namespace sky {
+
+void gamecontrollertwo::Start() {
+  store().set_int(progress::keys::Coins, kCoins);
+  ShowroomScreen::Start();
+}
+
+void gamecontrollertwo::OnTriggerEnter(Collider& other) {
+  GameObject& zone = other.game_object();
+  if (zone.compare_tag("Cube3")) {
+    refs_.set_active(PricePanel, "PricePanel", true);
+    disable_box(C2, "C2");
+  }
+  if (zone.compare_tag("Cube2")) {
+    // DOOR_TWEENS
+    disable_box(C1, "C1");
+    start_sequence(Arrival());
+  }
+}
+
+Sequence gamecontrollertwo::Arrival() {
+  co_await wait_seconds(kWaitSeconds);
+  // MOVE_TWEEN
+  refs_.set_active(RFPSpanel, "RFPSpanel", false);
+  refs_.set_active(CarSalePanel, "CarSalePanel", true);
+}
+
+void gamecontrollertwo::disable_box(const Ref<GameObject>& object, std::string_view field) {
+  GameObject* g = refs_.get(object, field);
+  if (!g) return;
+  if (auto* box = g->get_component<BoxCollider>()) box->set_enabled(false);
+  else refs_.report(std::string(field) + " (its BoxCollider)");
+}
+
+void register_gamecontrollertwo() {
+  using G = gamecontrollertwo;
+  register_component<G>("gamecontrollertwo")
+      .base<ShowroomScreen>()
+      .field("PricePanel", &G::PricePanel)
+      .field("Plyr", &G::Plyr)
+      .field("C1", &G::C1)
+      .field("C2", &G::C2)
+      .field("D1", &G::D1)
+      .field("D2", &G::D2)
+      .field("Cube1", &G::Cube1)
+      .field("RFPSpanel", &G::RFPSpanel)
+      .field("CarSalePanel", &G::CarSalePanel)
+      .sequence("Arrival", &G::Arrival);
+}
+
+}  // namespace sky

@@ -1,0 +1,38 @@
+#include "jobs/jobs_types.h"
+
+#include "jobs/car_selection.h"
+#include "jobs/door_slider.h"
+#include "jobs/door_trigger.h"
+#include "jobs/game_controller_two.h"
+#include "jobs/guidlenies.h"
+#include "jobs/new_trigger_for_tyre.h"
+#include "jobs/new_vantu_script.h"
+#include "jobs/parking_detector.h"
+#include "jobs/showroom_screen.h"
+#include "jobs/text_input_dialog.h"
+#include "jobs/trigger_tyre.h"
+#include "jobs/vantu_trigger.h"
+#include "jobs/vehicle_select.h"
+
+namespace sky {
+
+void register_jobs_types() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  register_textinputdialog();
+  register_showroom_screen();
+  register_car_selection();
+  register_gamecontrollertwo();
+  register_vehicle_select();
+  register_triggertyre();
+  register_new_trigger_for_tyre();
+  register_parking_detector();
+  register_doorslider();
+  register_door_trigger();
+  register_guidlenies();
+  register_new_vantu_script();
+  register_vantu_trigger();
+}
+
+}  // namespace sky

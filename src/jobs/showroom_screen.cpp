@@ -1,0 +1,62 @@
+#include "jobs/showroom_screen.h"
+
+#include <string>
+
+#include "jobs/showroom_start.h"
+#include "mission/progress_store.h"
+#include "platform/engine/log.h"
+#include "platform/engine/reflection.h"
+#include "platform/store/kv_store.h"
+
+namespace sky {
+
+namespace keys = progress::keys;
+
+ShowroomScreen::~ShowroomScreen() = default;
+
+void ShowroomScreen::Start() {
+  begin_car_screen(*this);
+  carousel().show(activeObjectIdx);
+  show_earnings(refs_, totalEarningTxt, store());
+  store().set_int(keys::Vehicle1, 1);
+}
+
+void ShowroomScreen::LeftFun() { carousel().browse(activeObjectIdx, -1); }
+void ShowroomScreen::RightFun() { carousel().browse(activeObjectIdx, +1); }
+void ShowroomScreen::BuyFun() { showDialogs(); }
+
+void ShowroomScreen::showDialogs() {
+  const int number = activeObjectIdx + 1;
+  const int prices[] = {Vehicle2Price, Vehicle3Price, Vehicle4Price};
+  const std::string flag = progress::vehicle_key(number);
+  const int earnings = store().get_int(keys::TotalEarning, 0);
+  // Only cars 2 to 4 are sold here, for strictly more than their price.
+  if (number < 2 || number > 4 || earnings <= prices[number - 2] || store().get_int(flag, 0) != 0) {
+    debug_log("OKkk");
+    return;
+  }
+  store().set_int(keys::TotalEarning, earnings_after(earnings, prices[number - 2]));
+  refs_.set_active(buyBtn, "buyBtn", false);
+  store().set_int(flag, 1);
+}
+
+void ShowroomScreen::NextBtnFun() { store().set_int(keys::Vehicle, activeObjectIdx + 1); }
+
+void register_showroom_screen() {
+  register_component<ShowroomScreen>("ShowroomScreen")
+      .field("totalEarningTxt", &ShowroomScreen::totalEarningTxt)
+      .field("activeObjectIdx", &ShowroomScreen::activeObjectIdx)
+      .field("vehicleList", &ShowroomScreen::vehicleList)
+      .field("Vehicle2Price", &ShowroomScreen::Vehicle2Price)
+      .field("Vehicle3Price", &ShowroomScreen::Vehicle3Price)
+      .field("Vehicle4Price", &ShowroomScreen::Vehicle4Price)
+      .field("Car_Prices", &ShowroomScreen::Car_Prices)
+      .field("buyBtn", &ShowroomScreen::buyBtn)
+      .field("insuficientCash", &ShowroomScreen::insuficientCash)
+      .op("LeftFun", &ShowroomScreen::LeftFun)
+      .op("RightFun", &ShowroomScreen::RightFun)
+      .op("BuyFun", &ShowroomScreen::BuyFun)
+      .op("NextBtnFun", &ShowroomScreen::NextBtnFun);
+}
+
+}  // namespace sky

@@ -1,0 +1,84 @@
+#include "jobs/vantu_trigger.h"
+
+#include <array>
+#include <string_view>
+
+#include "platform/engine/reflection.h"
+#include "platform/physics/collider.h"
+
+namespace sky {
+
+namespace {
+
+// One zone of the job. The tags are shared with other scenes' zones; what
+// they mean here is only this table, whatever their names suggest.
+struct Zone {
+  std::string_view tag;
+  Ref<GameObject> VantuTrigger::*shown;
+  std::string_view shown_field;
+  Ref<GameObject> VantuTrigger::*hidden;  // null: nothing hidden
+  std::string_view hidden_field;
+  bool completes;  // a filled bowl: "Completed" follows
+};
+
+using T = VantuTrigger;
+constexpr std::array<Zone, 15> kZones{{
+    {"ShowRPos1", &T::AdoptPanel, "AdoptPanel", &T::RfpsCanvas, "RfpsCanvas", false},
+    {"BarginPanel", &T::PetfoodPanel, "PetfoodPanel", &T::RfpsCanvas, "RfpsCanvas", false},
+    {"StartPoss", &T::feedthepets, "feedthepets", nullptr, {}, false},
+    {"SalePanel", &T::Dogbowl, "Dogbowl", &T::handfood, "handfood", true},
+    {"AdPanel", &T::Dogbowl1, "Dogbowl1", &T::handfood, "handfood", true},
+    {"VipCarPanel", &T::Dogbowl2, "Dogbowl2", &T::handfood, "handfood", true},
+    {"AdsBtn", &T::DrinkPanel, "DrinkPanel", &T::RfpsCanvas, "RfpsCanvas", false},
+    {"UpgradeBtn", &T::D1, "D1", &T::handDrink, "handDrink", true},
+    {"DialogueCube", &T::D2, "D2", &T::handDrink, "handDrink", true},
+    {"DialogueCubeL3", &T::D3, "D3", &T::handDrink, "handDrink", true},
+    {"DialogueCubeL4", &T::drinkthepet, "drinkthepet", nullptr, {}, false},
+    {"OrbekCube", &T::ShowerpetsPanel, "ShowerpetsPanel", &T::RfpsCanvas, "RfpsCanvas", false},
+    {"DoorColl", &T::Leavethepet, "Leavethepet", nullptr, {}, false},
+    {"EOil", &T::LeavethePet1, "LeavethePet1", nullptr, {}, false},
+    {"Screw", &T::LeavethePet2, "LeavethePet2", nullptr, {}, false},
+}};
+
+}  // namespace
+
+void VantuTrigger::OnTriggerEnter(Collider& other) {
+  for (const Zone& zone : kZones) {
+    if (!other.game_object().compare_tag(zone.tag)) continue;
+    refs_.set_active(this->*zone.shown, zone.shown_field, true);
+    if (zone.hidden) refs_.set_active(this->*zone.hidden, zone.hidden_field, false);
+    if (zone.completes) invoke("Completed", kSuccessDelay);
+    return;  // tags are distinct: no later row can match
+  }
+}
+
+void VantuTrigger::Completed() {
+  refs_.set_active(SuccessPanel, "SuccessPanel", true);
+  refs_.set_active(RfpsCanvas, "RfpsCanvas", false);
+}
+
+void register_vantu_trigger() {
+  register_component<VantuTrigger>("VantuTrigger")
+      .field("AdoptPanel", &T::AdoptPanel)
+      .field("RfpsCanvas", &T::RfpsCanvas)
+      .field("PetfoodPanel", &T::PetfoodPanel)
+      .field("feedthepets", &T::feedthepets)
+      .field("Dogbowl", &T::Dogbowl)
+      .field("Dogbowl1", &T::Dogbowl1)
+      .field("Dogbowl2", &T::Dogbowl2)
+      .field("handfood", &T::handfood)
+      .field("SuccessPanel", &T::SuccessPanel)
+      .field("DrinkPanel", &T::DrinkPanel)
+      .field("D1", &T::D1)
+      .field("D2", &T::D2)
+      .field("D3", &T::D3)
+      .field("handDrink", &T::handDrink)
+      .field("drinkthepet", &T::drinkthepet)
+      .field("ShowerpetsPanel", &T::ShowerpetsPanel)
+      .field("Leavethepet", &T::Leavethepet)
+      .field("LeavethePet1", &T::LeavethePet1)
+      .field("LeavethePet2", &T::LeavethePet2)
+      .op("Completed", &T::Completed);
+}
+
+}  // namespace sky

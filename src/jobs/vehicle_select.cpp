@@ -1,0 +1,120 @@
+#include "jobs/vehicle_select.h"
+
+#include <string>
+
+#include "jobs/showroom_start.h"
+#include "mission/progress_store.h"
+#include "platform/engine/log.h"
+#include "platform/engine/reflection.h"
+#include "platform/engine/world.h"
+#include "platform/store/kv_store.h"
+
+namespace sky {
+
+namespace keys = progress::keys;
+
+void VehicleSelect::Start() {
+  begin_car_screen(*this);
+  carousel().show(activeObjectIdx);
+  isLocked = false;
+  show_earnings(refs_, totalEarningTxt, store());
+  store().set_int(keys::Vehicle1, 1);
+}
+
+void VehicleSelect::Update() {
+  show_earnings(refs_, totalEarningTxt, store());
+  setLeftRightButtons(activeObjectIdx, 0, static_cast<int>(vehicleList.size()) - 1);
+  setLocks();
+}
+
+void VehicleSelect::setLeftRightButtons(int number, int min, int max) {
+  // Only the first car hides an arrow; the last keeps both (the row wraps round).
+  const bool at_first = number <= min && number < max;
+  refs_.set_active(leftButton, "leftButton", !at_first);
+  refs_.set_active(rightButton, "rightButton", true);
+}
+
+void VehicleSelect::setLocks() {
+  const bool owned = store().get_int(progress::vehicle_key(activeObjectIdx + 1), 0) != 0;
+  refs_.set_active(playbtn, "playbtn", owned);
+  refs_.set_active(buyBtn, "buyBtn", !owned);
+  isLocked = !owned;
+}
+
+void VehicleSelect::LeftFun() { carousel().browse(activeObjectIdx, -1); }
+void VehicleSelect::RightFun() { carousel().browse(activeObjectIdx, +1); }
+
+void VehicleSelect::BuyFun() {
+  if (isLocked) showDialogs();
+}
+
+void VehicleSelect::showDialogs() {
+  const int number = activeObjectIdx + 1;
+  const int prices[] = {Vehicle1Price, Vehicle2Price, Vehicle3Price, Vehicle4Price, Vehicle5Price, Vehicle6Price};
+  Ref<GameObject>* cars[] = {&Car1, &Car2, &Car3, &Car4, &Car5, &Car6};
+  const int earnings = store().get_int(keys::TotalEarning, 0);
+  // Here the price itself is enough.
+  if (number >= 1 && number <= progress::VehicleCount && earnings >= prices[number - 1]) {
+    const std::string flag = progress::vehicle_key(number);
+    store().set_int(keys::TotalEarning, earnings_after(earnings, prices[number - 1]));
+    store().set_int(flag, 1);
+    refs_.set_active(*cars[number - 1], "Car" + std::to_string(number), true);
+    refs_.set_active(buyBtn, "buyBtn", false);
+    debug_log(flag);
+    refs_.set_active(playbtn, "playbtn", true);
+  } else {
+    debug_log("OKkk");
+  }
+  show_earnings(refs_, totalEarningTxt, store());
+}
+
+void VehicleSelect::NextBtnFun() {
+  // A locked car counts one down, as the chooser always has.
+  store().set_int(keys::Vehicle, isLocked ? activeObjectIdx - 1 : activeObjectIdx + 1);
+  world().scenes().load(kNextScene);
+}
+
+void VehicleSelect::CamDelay() { invoke("PlayCameraOff", kCameraDelay); }
+void VehicleSelect::PlayCameraOff() { refs_.set_active(PlayCam, "PlayCam", false); }
+void VehicleSelect::RewardedVideo() { debug_log("hello"); }
+
+void register_vehicle_select() {
+  using V = VehicleSelect;
+  register_component<V>("VehicleSelect")
+      .field("totalEarningTxt", &V::totalEarningTxt)
+      .field("activeObjectIdx", &V::activeObjectIdx)
+      .field("rightButton", &V::rightButton)
+      .field("PlayCam", &V::PlayCam)
+      .field("leftButton", &V::leftButton)
+      .field("vehicleList", &V::vehicleList)
+      .field("Car1", &V::Car1)
+      .field("Car2", &V::Car2)
+      .field("Car3", &V::Car3)
+      .field("Car4", &V::Car4)
+      .field("Car5", &V::Car5)
+      .field("Car6", &V::Car6)
+      .field("Vehicle1Price", &V::Vehicle1Price)
+      .field("Vehicle2Price", &V::Vehicle2Price)
+      .field("Vehicle3Price", &V::Vehicle3Price)
+      .field("Vehicle4Price", &V::Vehicle4Price)
+      .field("Vehicle5Price", &V::Vehicle5Price)
+      .field("Vehicle6Price", &V::Vehicle6Price)
+      .field("Actual_Prices", &V::Actual_Prices)
+      .field("Selling_Prices", &V::Selling_Prices)
+      .field("Offer_Prices", &V::Offer_Prices)
+      .field("buyBtn", &V::buyBtn)
+      .field("playbtn", &V::playbtn)
+      .field("insuficientCash", &V::insuficientCash)
+      .op("LeftFun", &V::LeftFun)
+      .op("RightFun", &V::RightFun)
+      .op("BuyFun", &V::BuyFun)
+      .op("NextBtnFun", &V::NextBtnFun)
+      .op("CamDelay", &V::CamDelay)
+      .op("PlayCameraOff", &V::PlayCameraOff)
+      .op("showAd", &V::showAd)
+      .op("RateUs", &V::RateUs)
+      .op("MoreApps", &V::MoreApps)
+      .op("RewardedVideo", &V::RewardedVideo);
+}
+
+}  // namespace sky
