@@ -2,7 +2,6 @@
 // The row of cars on the showroom screens: one car shown at a time with its
 // price labels, browsed with wrap-round at both ends. Every visit lifts the
 // car a little further, as the screens always have.
-#include <initializer_list>
 #include <string_view>
 #include <vector>
 
@@ -22,7 +21,7 @@ struct CarCarousel {
 
   SceneRefs& refs;
   const std::vector<Ref<GameObject>>& cars;  ///< the screen's vehicleList
-  std::initializer_list<PriceLabels> price_labels;
+  std::vector<PriceLabels> price_labels;
 
   /// Lifts car `n`, shows its price labels, then the car.
   void show(int n) const;

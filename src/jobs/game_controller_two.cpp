@@ -4,8 +4,15 @@
 #include "platform/engine/reflection.h"
 #include "platform/physics/box_collider.h"
 #include "platform/store/kv_store.h"
+#include "platform/tween/tween_system.h"
 
 namespace sky {
+
+namespace {
+// World rotations of the open door leaves, in Euler degrees: they swing apart.
+const Vec3 kDoorOpenD1{0, 90, 0};
+const Vec3 kDoorOpenD2{0, -90, 0};
+}  // namespace
 
 void gamecontrollertwo::Start() {
   store().set_int(progress::keys::Coins, kCoins);
@@ -19,7 +26,8 @@ void gamecontrollertwo::OnTriggerEnter(Collider& other) {
     disable_box(C2, "C2");
   }
   if (zone.compare_tag("Cube2")) {
-    // DOOR_TWEENS
+    swing_door(D1, "D1", kDoorOpenD1);
+    swing_door(D2, "D2", kDoorOpenD2);
     disable_box(C1, "C1");
     start_sequence(Arrival());
   }
@@ -27,9 +35,24 @@ void gamecontrollertwo::OnTriggerEnter(Collider& other) {
 
 Sequence gamecontrollertwo::Arrival() {
   co_await wait_seconds(kWaitSeconds);
-  // MOVE_TWEEN
+  // Cube1 is read now, not when the doors began to open: the target may have moved.
+  GameObject* player = refs_.get(Plyr, "Plyr");
+  GameObject* target = refs_.get(Cube1, "Cube1");
+  if (player && target) {
+    TweenSettings walk;
+    walk.time = kWalkInSeconds;
+    world().system<TweenSystem>().move_to(player->transform(), target->transform().position(), walk);
+  }
   refs_.set_active(RFPSpanel, "RFPSpanel", false);
   refs_.set_active(CarSalePanel, "CarSalePanel", true);
+}
+
+void gamecontrollertwo::swing_door(const Ref<GameObject>& door, std::string_view field, const Vec3& degrees) {
+  GameObject* leaf = refs_.get(door, field);
+  if (!leaf) return;
+  TweenSettings swing;
+  swing.time = kDoorSeconds;
+  world().system<TweenSystem>().rotate_to_euler(leaf->transform(), degrees, swing);
 }
 
 void gamecontrollertwo::disable_box(const Ref<GameObject>& object, std::string_view field) {

@@ -30,6 +30,7 @@ public:
   Sequence Arrival();
 
 private:
+  void swing_door(const Ref<GameObject>& door, std::string_view field, const Vec3& degrees);
   void disable_box(const Ref<GameObject>& object, std::string_view field);
 };
 

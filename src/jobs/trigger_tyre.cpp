@@ -3,6 +3,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/reflection.h"
 #include "platform/physics/collider.h"
+#include "platform/render/mesh_renderer.h"
 
 namespace sky {
 
@@ -26,7 +27,15 @@ void TRIGGERTYRE::MirrorPAnel() { refs_.set_active(panelMirror, "panelMirror", t
 
 void TRIGGERTYRE::mirrior() {
   invoke("KuchBhi", kPanelDelay);
-  // MIRROR_MATERIALS
+  GameObject* mirror = refs_.get(carmirior, "carmirior");
+  if (!mirror) return;
+  auto* look = mirror->get_component<MeshRenderer>();
+  if (!look) {
+    refs_.report("carmirior (its MeshRenderer)");
+    return;
+  }
+  look->set_material(0, newmirrir2);
+  look->set_material(1, newmirrir);
 }
 
 void TRIGGERTYRE::KuchBhi() { refs_.set_active(panelSuccess, "panelSuccess", true); }
