@@ -88,7 +88,7 @@ void BM_GameplayFrame(benchmark::State& state) {
   state.counters["enemies"] = static_cast<double>(state.range(0));
   state.counters["clock"] = world->clock().time_scale();
 }
-BENCHMARK(BM_GameplayFrame)->Arg(30)->Arg(300)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_GameplayFrame)->Arg(30)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 }  // namespace
 

@@ -156,6 +156,12 @@ struct PhysicsWorld::Impl {
   std::vector<JointSlot> joints;
   std::vector<uint32_t> free_joints;
 
+  // Bodies in the world per layer, so that a query whose mask meets none of
+  // them (a headroom cast against an empty "Head" layer, every character,
+  // every frame) returns without walking the broadphase.
+  std::array<uint32_t, kLayerCount> in_world_by_layer{};
+  uint32_t occupied_layers = 0;
+
   std::vector<OverlapPair> overlaps;  // sorted; the previous step's trigger pairs
   std::vector<TriggerEvent> events;
   uint32_t warned = 0;  // bit per kind of edge error, each reported once
@@ -339,13 +345,27 @@ struct PhysicsWorld::Impl {
     groups(s, group, mask);
     world->addRigidBody(s.body.get(), group, mask);
     s.in_world = true;
+    count_in_layer(s.desc.layer, +1);
   }
 
   void remove_from_world(BodySlot& s) {
     if (!s.in_world) return;
     world->removeRigidBody(s.body.get());
     s.in_world = false;
+    count_in_layer(s.desc.layer, -1);
   }
+
+  void count_in_layer(uint32_t layer, int change) {
+    uint32_t& n = in_world_by_layer[layer];
+    n = uint32_t(int64_t(n) + change);
+    if (n)
+      occupied_layers |= layer_bit(layer);
+    else
+      occupied_layers &= ~layer_bit(layer);
+  }
+
+  // No body in the world sits on any layer of `mask`: a query cannot hit.
+  bool nothing_on(uint32_t mask) const { return (mask & occupied_layers) == 0; }
 
   // Out of the world, change, back in: the only safe way to change kind,
   // shape or trigger flag of a Bullet body.
@@ -696,6 +716,10 @@ void PhysicsWorld::set_layer(BodyId id, uint32_t layer) {
   }
   if (s->desc.layer == layer) return;
   const bool same_row = impl_->ignores[s->desc.layer] == impl_->ignores[layer];
+  if (s->in_world) {
+    impl_->count_in_layer(s->desc.layer, -1);
+    impl_->count_in_layer(layer, +1);
+  }
   s->desc.layer = layer;  // queries read it from the slot
   if (same_row) return;
   impl_->drop_refused_pairs();
@@ -916,7 +940,7 @@ std::optional<RayHit> PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 dir, flo
                                             bool hit_triggers, BodyId ignore) const {
   const Impl& w = *impl_;
   float len = glm::length(dir);
-  if (!(len > 0.0f) || !(max_dist > 0.0f)) return std::nullopt;
+  if (!(len > 0.0f) || !(max_dist > 0.0f) || w.nothing_on(mask)) return std::nullopt;
   float dist = std::min(max_dist, kMaxQueryDistance);
   glm::vec3 to = origin + dir / len * dist;
   const BodySlot* ignored = w.get(ignore);
@@ -939,7 +963,7 @@ std::optional<RayHit> PhysicsWorld::spherecast(glm::vec3 origin, float radius, g
                                                uint32_t mask, bool hit_triggers, BodyId ignore) const {
   const Impl& w = *impl_;
   float len = glm::length(dir);
-  if (!(len > 0.0f) || !(max_dist > 0.0f)) return std::nullopt;
+  if (!(len > 0.0f) || !(max_dist > 0.0f) || w.nothing_on(mask)) return std::nullopt;
   float dist = std::min(max_dist, kMaxQueryDistance);
   glm::vec3 to = origin + dir / len * dist;
   const BodySlot* ignored = w.get(ignore);
@@ -964,6 +988,7 @@ std::optional<RayHit> PhysicsWorld::spherecast(glm::vec3 origin, float radius, g
 std::vector<BodyId> PhysicsWorld::overlap_sphere(glm::vec3 center, float radius, uint32_t mask,
                                                  bool hit_triggers) const {
   const Impl& w = *impl_;
+  if (w.nothing_on(mask)) return {};
   btSphereShape sphere(std::max(radius, kMinExtent));
   btCollisionObject probe;
   probe.setCollisionShape(&sphere);
