@@ -9,6 +9,12 @@
 #include <memory>
 #include <vector>
 
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+
+#include "platform/nav/nav_bake.h"
 #include "platform/nav/nav_geometry.h"
 #include "platform/nav/nav_world.h"
 
@@ -79,6 +85,36 @@ void BM_BuildCityNavmesh(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BuildCityNavmesh)->Unit(benchmark::kMillisecond);
+
+// What a scene load costs with the city's navmesh baked: keying the collected
+// triangles, reading the bake file and handing the tile to Detour.
+void BM_LoadBakedCityNavmesh(benchmark::State& state) {
+  const sky::NavGeometry geometry = city();
+  const sky::NavBuildSettings settings;
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("bench_nav_" + std::to_string(getpid()) + ".navmesh");
+  {
+    sky::NavWorld built;
+    if (!built.build(geometry.vertices, geometry.indices, settings) ||
+        !sky::write_nav_bake(file, sky::nav_bake_key(geometry, settings), built.tile_data())) {
+      state.SkipWithError("could not bake the city");
+      return;
+    }
+  }
+  std::vector<uint8_t> tile;
+  for (auto _ : state) {
+    sky::NavWorld nav;
+    const bool loaded = sky::read_nav_bake(file, sky::nav_bake_key(geometry, settings), tile) ==
+                            sky::NavBakeRead::Loaded &&
+                        nav.load(tile, settings);
+    if (!loaded) state.SkipWithError("the bake did not load");
+    benchmark::DoNotOptimize(nav.polygon_count());
+  }
+  state.counters["triangles"] = static_cast<double>(geometry.indices.size() / 3);
+  state.counters["bytes"] = static_cast<double>(tile.size());
+  std::filesystem::remove(file);
+}
+BENCHMARK(BM_LoadBakedCityNavmesh)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -17,6 +17,7 @@
 #include "platform/engine/json_file.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
+#include "platform/nav/nav_system.h"
 #include "platform/store/kv_store.h"
 
 namespace sky {
@@ -217,6 +218,8 @@ int run_skyrope(const RunnerOptions& in) {
   for (const auto& trace : o.traces)
     if (trace == "services") services.set_tracing(true);
   script.on_ads = [&services](const nlohmann::json& settings) { services.apply_settings(settings); };
+  // A scene whose static colliders did not change since the last run loads its navmesh from here.
+  world.system<NavSystem>().set_bake_dir(o.data_dir / "navmesh");
   if (!world.scenes().load_now(first, &error)) return refuse(error);
 
   for (int64_t frame = 0;; ++frame) {

@@ -8,6 +8,7 @@
 
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
+#include "platform/nav/nav_bake.h"
 #include "platform/nav/nav_mesh_agent.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/mesh_collider.h"
@@ -111,13 +112,42 @@ NavGeometry NavSystem::collect_geometry() const {
 
 bool NavSystem::rebuild() {
   stale_ = false;
+  from_bake_ = false;
   const NavBuildSettings settings = scene_settings();
   const NavGeometry g = collect_geometry();
   if (g.indices.empty()) {
     nav_.clear_mesh();
     return false;
   }
-  return nav_.build(g.vertices, g.indices, settings);
+  if (bake_dir_.empty()) return nav_.build(g.vertices, g.indices, settings);
+  return build_or_load(g, settings);
+}
+
+// A bake is used only when it was made from exactly this geometry and these
+// settings and reads back whole; anything else is built again and rebaked.
+bool NavSystem::build_or_load(const NavGeometry& g, const NavBuildSettings& settings) {
+  const std::string& scene = world_.scenes().active_name();
+  const std::filesystem::path file = bake_dir_ / nav_bake_file_name(scene);
+  const uint64_t key = nav_bake_key(g, settings);
+  std::vector<uint8_t> tile;
+  const char* why = nullptr;
+  switch (read_nav_bake(file, key, tile)) {
+    case NavBakeRead::Loaded:
+      if (nav_.load(tile, settings)) {
+        from_bake_ = true;
+        return true;
+      }
+      why = "is damaged";
+      break;
+    case NavBakeRead::Damaged: why = "is damaged"; break;
+    case NavBakeRead::Stale: why = "is out of date"; break;
+    case NavBakeRead::Missing: break;
+  }
+  if (why) debug_log("navigation: the baked navmesh of \"" + scene + "\" " + why + "; building it again");
+  if (!nav_.build(g.vertices, g.indices, settings)) return false;
+  if (!write_nav_bake(file, key, nav_.tile_data()))
+    debug_log("navigation: could not write the baked navmesh of \"" + scene + "\"; it is built at every load");
+  return true;
 }
 
 void NavSystem::ensure_mesh() {

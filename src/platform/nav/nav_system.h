@@ -2,6 +2,7 @@
 // The engine side of navigation: one NavWorld whose mesh is built from the
 // scene's static colliders when a scene loads, and the crowd stepped after
 // Update with the frame's game delta.
+#include <filesystem>
 #include <vector>
 
 #include "platform/engine/world.h"
@@ -22,8 +23,14 @@ public:
   /// Steps the crowd and keeps agents and objects together.
   void after_update() override;
 
-  /// Rebuilds the navmesh from the static colliders now (for scenes made by code).
+  /// Rebuilds the navmesh from the static colliders now (for scenes made by
+  /// code); with a bake folder, a bake of the same geometry is loaded instead.
   bool rebuild();
+  /// Where navmeshes are baked, one file per scene; empty (the default)
+  /// builds at every load and writes nothing.
+  void set_bake_dir(std::filesystem::path dir) { bake_dir_ = std::move(dir); }
+  /// The current mesh came from a bake rather than a build.
+  bool loaded_from_bake() const { return from_bake_; }
   /// Builds once if the mesh is out of date (a system made mid-scene).
   void ensure_mesh();
   /// The triangles the mesh is built from: enabled, solid colliders with no
@@ -39,10 +46,13 @@ public:
 
 private:
   void sync_agent(NavMeshAgent& a);
+  bool build_or_load(const NavGeometry& g, const NavBuildSettings& settings);
   World& world_;
   NavWorld nav_;
   std::vector<Ref<NavMeshAgent>> agents_;
   bool stale_ = true;
+  std::filesystem::path bake_dir_;
+  bool from_bake_ = false;
 };
 
 /// Registers NavMeshAgent.

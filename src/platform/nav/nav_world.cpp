@@ -59,6 +59,21 @@ struct RecastFree {
 template <class T>
 using Owned = std::unique_ptr<T, RecastFree>;
 
+// The size of a tile packed by dtCreateNavMeshData with these counts: the
+// header and each array after it, every part padded to four bytes.
+size_t packed_tile_size(const dtMeshHeader& h) {
+  const int counts[] = {h.vertCount, h.polyCount, h.maxLinkCount, h.detailMeshCount, h.detailVertCount,
+                        h.detailTriCount, h.bvNodeCount, h.offMeshConCount};
+  for (int c : counts)
+    if (c < 0 || c > (1 << 24)) return 0;
+  auto part = [](size_t bytes) { return (bytes + 3) & ~size_t(3); };
+  return part(sizeof(dtMeshHeader)) + part(sizeof(float) * 3 * size_t(h.vertCount)) +
+         part(sizeof(dtPoly) * size_t(h.polyCount)) + part(sizeof(dtLink) * size_t(h.maxLinkCount)) +
+         part(sizeof(dtPolyDetail) * size_t(h.detailMeshCount)) + part(sizeof(float) * 3 * size_t(h.detailVertCount)) +
+         part(4 * size_t(h.detailTriCount)) + part(sizeof(dtBVNode) * size_t(h.bvNodeCount)) +
+         part(sizeof(dtOffMeshConnection) * size_t(h.offMeshConCount));
+}
+
 }  // namespace
 
 struct NavWorld::Detour {
@@ -203,6 +218,41 @@ bool NavWorld::build(const std::vector<glm::vec3>& vertices, const std::vector<u
   int data_size = 0;
   if (!dtCreateNavMeshData(&params, &data, &data_size)) return fail("could not pack the navmesh");
 
+  return adopt(data, data_size, settings);
+}
+
+bool NavWorld::load(const std::vector<uint8_t>& tile, const NavBuildSettings& settings) {
+  clear_mesh();
+  settings_ = settings;
+  // Detour reads the tile in place and trusts its header's counts: a tile
+  // whose size does not match them is refused before anything points into it.
+  if (tile.size() < sizeof(dtMeshHeader)) return false;
+  dtMeshHeader header;
+  std::memcpy(&header, tile.data(), sizeof header);
+  if (header.magic != DT_NAVMESH_MAGIC || header.version != DT_NAVMESH_VERSION) return false;
+  if (packed_tile_size(header) != tile.size()) return false;
+  auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<int>(tile.size()), DT_ALLOC_PERM));
+  if (!data) return false;
+  std::memcpy(data, tile.data(), tile.size());
+  return adopt(data, static_cast<int>(tile.size()), settings, /*quiet=*/true);
+}
+
+std::vector<uint8_t> NavWorld::tile_data() const {
+  if (!dt_) return {};
+  const dtNavMesh& mesh = *dt_->mesh;
+  for (int i = 0; i < mesh.getMaxTiles(); ++i) {
+    const dtMeshTile* tile = mesh.getTile(i);
+    if (tile && tile->header && tile->data) return std::vector<uint8_t>(tile->data, tile->data + tile->dataSize);
+  }
+  return {};
+}
+
+// Takes ownership of `data` (one packed Detour tile) and sets up the query and crowd on it.
+bool NavWorld::adopt(unsigned char* data, int data_size, const NavBuildSettings& settings, bool quiet) {
+  auto fail = [quiet](const std::string& why) {
+    if (!quiet) debug_log("Navmesh build failed: " + why);
+    return false;
+  };
   auto dt = std::make_unique<Detour>();
   dt->mesh.reset(dtAllocNavMesh());
   if (!dt->mesh || dtStatusFailed(dt->mesh->init(data, data_size, DT_TILE_FREE_DATA))) {

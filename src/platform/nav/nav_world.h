@@ -81,6 +81,12 @@ public:
   bool build(const std::vector<glm::vec3>& vertices, const std::vector<uint32_t>& indices,
              const NavBuildSettings& settings = {});
   bool has_mesh() const;
+  /// Puts back a mesh from the bytes `tile_data` gave (a baked navmesh), as
+  /// `build` would have made it from the same geometry and settings. False,
+  /// with no mesh and no log line, when Detour cannot read them.
+  bool load(const std::vector<uint8_t>& tile, const NavBuildSettings& settings = {});
+  /// The mesh as one packed Detour tile, for baking; empty without a mesh.
+  std::vector<uint8_t> tile_data() const;
   /// Drops the mesh; agents keep their handles and positions and stand still.
   void clear_mesh();
   int polygon_count() const;
@@ -151,6 +157,7 @@ private:
   struct Detour;
   struct Slot;
 
+  bool adopt(unsigned char* data, int data_size, const NavBuildSettings& settings, bool quiet = false);
   Slot* slot(AgentId id);
   const Slot* slot(AgentId id) const;
   void place_in_crowd(Slot& s);

@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+
+#include "platform/nav/nav_bake.h"
+#include "platform/nav/nav_mesh_agent.h"
+#include "platform/nav/nav_system.h"
+#include "support/fixture.h"
+
+namespace sky::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A 20 x 20 floor and a wall across it at z = `wall_z`, from x = -10 to x = 4,
+// and a walker at (0, 0, -5).
+std::string walled_floor(float wall_z, const std::string& navigation = R"({"agentRadius": 0.4})") {
+  return R"({"navigation": )" + navigation + R"(, "objects": [
+    {"id": "floor", "name": "Floor", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [20, 1, 20]}]},
+    {"id": "wall", "name": "Wall", "position": [-3, 1, )" + std::to_string(wall_z) + R"(],
+     "components": [{"type": "BoxCollider", "size": [14, 2, 0.5]}]},
+    {"id": "walker", "name": "Walker", "position": [0, 0, -5], "components": [{"type": "NavMeshAgent", "speed": 4}]}]})";
+}
+
+// The tile a plain build of `scene` gives, with no bake anywhere.
+std::vector<uint8_t> built_tile(const std::string& scene) {
+  TestWorld fresh;
+  fresh.load_scene_text(scene, "Street");
+  return NavSystem::of(fresh.world()).nav().tile_data();
+}
+
+std::vector<char> read_all(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_all(const fs::path& file, const std::vector<char>& bytes) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+// Public, so the table's spoiling steps can reach the bake.
+class NavBake : public ::testing::Test {
+public:
+  void SetUp() override { nav().set_bake_dir(bake_dir()); }
+  NavSystem& nav() { return NavSystem::of(tw.world()); }
+  fs::path bake_dir() const { return tw.temp_dir() / "navmesh"; }
+  fs::path bake_file() const { return bake_dir() / "Street.navmesh"; }
+  void load(const std::string& scene) {
+    tw.log().clear();
+    tw.load_scene_text(scene, "Street");
+  }
+  // The lines the navigation wrote since the last load.
+  int nav_lines() {
+    int n = 0;
+    for (size_t at = tw.log().text().find("navigation:"); at != std::string::npos;
+         at = tw.log().text().find("navigation:", at + 1))
+      ++n;
+    return n;
+  }
+  TestWorld tw;
+};
+
+TEST_F(NavBake, FirstLoadBakesAndTheNextLoadsTheSameMeshFromTheBake) {
+  const std::string scene = walled_floor(0);
+  load(scene);
+  EXPECT_FALSE(nav().loaded_from_bake());
+  EXPECT_TRUE(fs::exists(bake_file()));
+  EXPECT_EQ(nav_lines(), 0) << tw.log().text();
+
+  load(scene);
+  ASSERT_TRUE(nav().loaded_from_bake());
+  EXPECT_EQ(nav_lines(), 0) << tw.log().text();
+  EXPECT_EQ(nav().nav().tile_data(), built_tile(scene));
+  // Agents walk on it as on a built one: round the wall's end to the far side.
+  auto* agent = tw.component<NavMeshAgent>("Walker");
+  ASSERT_TRUE(agent->SetDestination(Vec3(0, 0, 5)));
+  tw.step(60 * 10, 1.0f / 60);
+  const Vec3 at = tw.find("Walker")->transform().position();
+  EXPECT_LT(glm::length(Vec2(at.x, at.z - 5)), 0.3f);
+}
+
+// A bake that does not match the scene, or does not read back whole, is never
+// used: one line says why, the mesh is built from the scene, and the new bake
+// serves the load after.
+TEST_F(NavBake, StaleOrDamagedBakeIsBuiltAgainWithOneLine) {
+  const std::string first = walled_floor(0);
+  struct Case {
+    const char* name;
+    std::string scene;                         // what is loaded over the bake of `first`
+    std::function<void(NavBake&)> spoil;       // done to the bake file before that load
+    const char* line;
+  };
+  const std::string damaged = "navigation: the baked navmesh of \"Street\" is damaged; building it again";
+  const std::string stale = "navigation: the baked navmesh of \"Street\" is out of date; building it again";
+  const Case cases[] = {
+      {"wall moved", walled_floor(3), [](NavBake&) {}, stale.c_str()},
+      {"agent radius changed", walled_floor(0, R"({"agentRadius": 0.6})"), [](NavBake&) {}, stale.c_str()},
+      {"cut short", first,
+       [](NavBake& t) {
+         auto bytes = read_all(t.bake_file());
+         bytes.resize(bytes.size() / 2);
+         write_all(t.bake_file(), bytes);
+       },
+       damaged.c_str()},
+      {"one byte of the tile flipped", first,
+       [](NavBake& t) {
+         auto bytes = read_all(t.bake_file());
+         bytes[bytes.size() - 100] ^= 0x10;
+         write_all(t.bake_file(), bytes);
+       },
+       damaged.c_str()},
+      {"not a bake at all", first, [](NavBake& t) { write_all(t.bake_file(), {'h', 'e', 'l', 'l', 'o'}); },
+       damaged.c_str()},
+      // Sound file, right key and checksum, but a tile shorter than its header
+      // says: Detour would read past its end.
+      {"tile shorter than its header", first,
+       [](NavBake& t) {
+         std::vector<uint8_t> tile = t.nav().nav().tile_data();
+         tile.resize(tile.size() - 4);
+         ASSERT_TRUE(write_nav_bake(t.bake_file(), nav_bake_key(t.nav().collect_geometry(), t.nav().scene_settings()),
+                                    tile));
+       },
+       damaged.c_str()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(bake_dir());
+    load(first);
+    load(first);
+    ASSERT_TRUE(nav().loaded_from_bake());
+    c.spoil(*this);
+
+    load(c.scene);
+    EXPECT_FALSE(nav().loaded_from_bake());
+    EXPECT_EQ(tw.log().count(c.line), 1) << tw.log().text();
+    EXPECT_EQ(nav_lines(), 1) << tw.log().text();
+    EXPECT_EQ(nav().nav().tile_data(), built_tile(c.scene));
+
+    load(c.scene);
+    EXPECT_TRUE(nav().loaded_from_bake());
+    EXPECT_EQ(nav_lines(), 0) << tw.log().text();
+  }
+}
+
+TEST_F(NavBake, UnwritableBakeFolderStillGivesAMesh) {
+  write_all(tw.temp_dir() / "taken", {'x'});
+  nav().set_bake_dir(tw.temp_dir() / "taken");  // a file where the folder should be
+  load(walled_floor(0));
+  EXPECT_TRUE(nav().nav().has_mesh());
+  EXPECT_TRUE(tw.log().contains("navigation: could not write the baked navmesh of \"Street\"; it is built at every load"))
+      << tw.log().text();
+}
+
+TEST(NavBakeFileName, SceneNamesStayInsideTheFolder) {
+  const std::pair<const char*, const char*> names[] = {
+      {"GamePlay 2", "GamePlay_2.navmesh"}, {"../../etc/passwd", "______etc_passwd.navmesh"},
+      {"", "scene.navmesh"},                {"Main-Menu_1", "Main-Menu_1.navmesh"}};
+  for (auto [scene, file] : names) EXPECT_EQ(nav_bake_file_name(scene), file) << scene;
+}
+
+}  // namespace
+}  // namespace sky::test
