@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include "platform/engine/log.h"
@@ -292,6 +293,48 @@ TEST_F(PhysicsWorldTest, RaysAndSphereCastsRespectMasksAndTriggers) {
   EXPECT_EQ(world.overlap_sphere({3, 0, 0}, 2.0f, layer_bit(kEnemy), true).size(), 2u);
   EXPECT_EQ(world.overlap_sphere({3, 0, 0}, 2.0f, layer_bit(kGround), true).size(), 0u);
   EXPECT_EQ(world.overlap_sphere({3, 0, 0}, 3.0f, layer_bit(kGround), true), std::vector<BodyId>{wall});
+}
+
+// Casts on a layer with no body return early; a body that comes onto the
+// layer by any route must be found again at once, and one that leaves it not.
+TEST_F(PhysicsWorldTest, CastsFollowBodiesOntoAndOffTheirLayer) {
+  constexpr uint32_t kHead = 12;
+  BodyId beam = add(Shape::box({4, 0.5f, 4}), BodyKind::Static, {0, 3, 0}, 0);
+  BodyId other = add(Shape::box({4, 0.5f, 4}), BodyKind::Static, {0, 6, 0}, kHead);
+  // The ray, the sphere cast and the overlap test all agree on the beam.
+  auto finds_beam = [&] {
+    std::optional<RayHit> ray = world.raycast({0, 0, 0}, {0, 1, 0}, 10, layer_bit(kHead));
+    std::optional<RayHit> sweep = world.spherecast({0, 0, 0}, 0.2f, {0, 1, 0}, 10, layer_bit(kHead));
+    const bool by_ray = ray && ray->body == beam;
+    const bool by_sweep = sweep && sweep->body == beam;
+    const bool by_overlap = !world.overlap_sphere({0, 3, 0}, 0.5f, layer_bit(kHead)).empty();
+    EXPECT_EQ(by_ray, by_sweep);
+    EXPECT_EQ(by_ray, by_overlap);
+    return by_ray;
+  };
+  struct Step {
+    const char* name;
+    std::function<void()> change;
+    bool found;
+  };
+  const Step steps[] = {
+      {"on another layer", [] {}, false},
+      {"moved onto the layer", [&] { world.set_layer(beam, kHead); }, true},
+      {"disabled", [&] { world.set_enabled(beam, false); }, false},
+      {"moved off while disabled", [&] { world.set_layer(beam, 0); }, false},
+      {"enabled on the old layer", [&] { world.set_enabled(beam, true); }, false},
+      {"back on the layer", [&] { world.set_layer(beam, kHead); }, true},
+      {"made kinematic (rebuilt)", [&] { world.set_kind(beam, BodyKind::Kinematic); }, true},
+      {"the last other body on the layer gone", [&] { world.destroy_body(other); }, true},
+      {"destroyed", [&] { world.destroy_body(beam); }, false},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    s.change();
+    EXPECT_EQ(finds_beam(), s.found);
+  }
+  // Nothing is left on the layer at all.
+  EXPECT_FALSE(world.raycast({0, 0, 0}, {0, 1, 0}, 10, layer_bit(kHead)));
 }
 
 TEST_F(PhysicsWorldTest, CastsFromInsideACharacterCanIgnoreIt) {
