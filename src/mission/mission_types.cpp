@@ -3,7 +3,9 @@
 #include "mission/game_manager.h"
 #include "mission/health_controller.h"
 #include "mission/level_mngr.h"
+#include "mission/map_item.h"
 #include "mission/objectives_handler.h"
+#include "mission/skybox_controller.h"
 
 namespace sky {
 
@@ -15,6 +17,8 @@ void register_mission_types() {
   register_game_manager();
   register_health_controller();
   register_level_mngr();
+  register_map_item();
+  register_skybox_controller();
 }
 
 }  // namespace sky

@@ -1,5 +1,8 @@
 #include "player/player_types.h"
 
+#include "player/actionfeatures.h"
+#include "player/actions.h"
+#include "player/end_point.h"
 #include "player/qm_char_controller.h"
 #include "player/third_person_character.h"
 #include "player/third_person_character_two.h"
@@ -13,6 +16,9 @@ void register_player_types() {
   register_third_person_character_type();
   register_third_person_character_two_type();
   register_qm_char_controller_type();
+  register_actions_types();
+  register_actionfeatures_type();
+  register_end_point_type();
 }
 
 }  // namespace sky

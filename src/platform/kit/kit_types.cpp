@@ -2,6 +2,7 @@
 
 #include "platform/kit/follow_camera.h"
 #include "platform/kit/game_interface.h"
+#include "platform/kit/roaming_character.h"
 #include "platform/kit/third_person_user_control.h"
 
 namespace sky {
@@ -13,6 +14,7 @@ void register_kit_types() {
   register_third_person_user_control_type();
   register_follow_camera_type();
   register_game_interface_type();
+  register_roaming_character_type();
 }
 
 }  // namespace sky

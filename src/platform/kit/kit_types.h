@@ -3,7 +3,7 @@
 
 namespace sky {
 
-/// Registers every kit type once (input controller, follow camera, game interface).
+/// Registers every kit type once (input controller, follow camera, game interface, roaming character).
 void register_kit_types();
 
 }  // namespace sky

@@ -1,14 +1,9 @@
 #include "platform/physics/fixed_joint.h"
 
-#include "platform/engine/world.h"
-#include "platform/physics/physics_system.h"
+#include "platform/physics/physics_world.h"
 
 namespace sky {
 
-void FixedJoint::on_enable() { PhysicsSystem::of(world()).add(*this); }
-
-void FixedJoint::on_disable() {
-  if (auto* s = world().find_system<PhysicsSystem>()) s->remove(*this);
-}
+JointId FixedJoint::create(PhysicsWorld& physics, BodyId a, BodyId b) const { return physics.add_fixed_joint(a, b); }
 
 }  // namespace sky

@@ -10,7 +10,9 @@
 #include "platform/physics/box_collider.h"
 #include "platform/physics/capsule_collider.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/character_joint.h"
 #include "platform/physics/fixed_joint.h"
+#include "platform/physics/hinge_joint.h"
 #include "platform/physics/mesh_collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/sphere_collider.h"
@@ -76,8 +78,8 @@ void PhysicsSystem::remove(Rigidbody& r) {
   erase_ref(rigidbodies_, r);
   dirty_ = true;
 }
-void PhysicsSystem::add(FixedJoint& j) { joint_components_.emplace_back(&j); }
-void PhysicsSystem::remove(FixedJoint& j) {
+void PhysicsSystem::add(Joint& j) { joint_components_.emplace_back(&j); }
+void PhysicsSystem::remove(Joint& j) {
   erase_ref(joint_components_, j);
   // Released at once, so code that destroys the joint sees free bodies next step.
   if (auto it = joints_.find(key(j)); it != joints_.end()) {
@@ -265,15 +267,17 @@ void PhysicsSystem::sync_entry(Entry& e) {
 void PhysicsSystem::sync_joints() {
   std::erase_if(joint_components_, [](auto& r) { return !r; });
   for (auto& jr : joint_components_) {
-    FixedJoint& j = *jr;
+    Joint& j = *jr;
     const Rigidbody* own = j.game_object().get_component<Rigidbody>();
     const BodyId a = own ? body_of(*own) : BodyId{};
     const BodyId b = j.connectedBody ? body_of(*j.connectedBody) : BodyId{};
+    // A connected body that has died frees this one; it is not pinned to the world instead.
+    const bool end_gone = j.connectedBody.is_set() && !physics_.is_valid(b);
     auto it = joints_.find(key(j));
     if (it != joints_.end() && physics_.is_valid(it->second.joint) && it->second.a == a && it->second.b == b) continue;
     if (it != joints_.end()) physics_.remove_joint(it->second.joint);
     JointEntry je{{}, a, b};
-    if (physics_.is_valid(a)) je.joint = physics_.add_fixed_joint(a, b);
+    if (physics_.is_valid(a) && !end_gone) je.joint = j.create(physics_, a, b);
     joints_[key(j)] = je;
   }
 }
@@ -456,7 +460,13 @@ void register_physics_types() {
       .base<Collider>()
       .field("vertices", &MeshCollider::vertices)
       .field("triangles", &MeshCollider::triangles);
-  register_component<FixedJoint>("FixedJoint").field("connectedBody", &FixedJoint::connectedBody);
+  register_component<Joint>("Joint").field("connectedBody", &Joint::connectedBody);
+  register_component<FixedJoint>("FixedJoint").base<Joint>();
+  register_component<HingeJoint>("HingeJoint")
+      .base<Joint>()
+      .field("anchor", &HingeJoint::anchor)
+      .field("axis", &HingeJoint::axis);
+  register_component<CharacterJoint>("CharacterJoint").base<Joint>().field("anchor", &CharacterJoint::anchor);
 }
 
 }  // namespace sky

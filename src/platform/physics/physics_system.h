@@ -19,7 +19,7 @@ namespace sky {
 
 class Collider;
 class Rigidbody;
-class FixedJoint;
+class Joint;
 
 /// Whether trigger colliders count in a query (they do unless told otherwise).
 enum class QueryTriggers : uint8_t { Collide, Ignore };
@@ -83,8 +83,8 @@ public:
   void remove(Collider& c);
   void add(Rigidbody& r);
   void remove(Rigidbody& r);
-  void add(FixedJoint& j);
-  void remove(FixedJoint& j);
+  void add(Joint& j);
+  void remove(Joint& j);
   /// Syncs what one Rigidbody call needs and returns its body.
   BodyId prepare(const Rigidbody& r);
 
@@ -136,7 +136,7 @@ private:
   PhysicsWorld physics_;
   std::vector<Ref<Collider>> colliders_;   // registration order
   std::vector<Ref<Rigidbody>> rigidbodies_;
-  std::vector<Ref<FixedJoint>> joint_components_;
+  std::vector<Ref<Joint>> joint_components_;
   std::map<uint64_t, Entry> entries_;      // by the owner's handle (rigid body or collider)
   std::map<uint64_t, JointEntry> joints_;  // by the joint component's handle
   bool dirty_ = false;                     // registrations changed since the last regroup
@@ -148,7 +148,7 @@ private:
   void sync_for_query();
 };
 
-/// Registers Rigidbody, the colliders, FixedJoint and ForceMode.
+/// Registers Rigidbody, the colliders, the joints and ForceMode.
 void register_physics_types();
 
 }  // namespace sky

@@ -120,7 +120,7 @@ struct JointSlot {
   bool alive = false;
   bool in_world = false;
   BodyId a, b;  // b empty: fixed to the world
-  std::unique_ptr<btFixedConstraint> constraint;
+  std::unique_ptr<btTypedConstraint> constraint;
 };
 
 struct OverlapPair {
@@ -1004,28 +1004,62 @@ std::vector<BodyId> PhysicsWorld::overlap_sphere(glm::vec3 center, float radius,
   return out;
 }
 
-JointId PhysicsWorld::add_fixed_joint(BodyId a, BodyId b) {
+// Every joint kind: both ends checked, the constraint made from the two
+// Bullet bodies (b the fixed body for a joint to the world), then recorded.
+template <class Make>
+JointId PhysicsWorld::add_joint(BodyId a, BodyId b, Make&& make) {
   Impl& w = *impl_;
   BodySlot* sa = w.get(a);
   BodySlot* sb = b ? w.get(b) : nullptr;
   if (!sa || (b && !sb) || sa == sb) return {};
   btRigidBody& ra = *sa->body;
   btRigidBody& rb = sb ? *sb->body : btTypedConstraint::getFixedBody();
-  // Frames chosen so that the current relative pose is the one held.
-  btTransform frame_in_a = ra.getWorldTransform().inverse() * rb.getWorldTransform();
   const uint32_t index = take_slot(w.joints, w.free_joints);
   JointSlot& j = w.joints[index];
   j.alive = true;
   j.in_world = false;
   j.a = a;
   j.b = sb ? b : BodyId{};
-  j.constraint = std::make_unique<btFixedConstraint>(ra, rb, frame_in_a, btTransform::getIdentity());
+  j.constraint = make(ra, rb, sb != nullptr);
   sa->joints.push_back(index);
   if (sb) sb->joints.push_back(index);
   w.sync_joint(j);
   ra.activate(true);
   if (sb) rb.activate(true);
   return JointId{index, j.gen};
+}
+
+JointId PhysicsWorld::add_fixed_joint(BodyId a, BodyId b) {
+  return add_joint(a, b, [](btRigidBody& ra, btRigidBody& rb, bool) -> std::unique_ptr<btTypedConstraint> {
+    // Frames chosen so that the current relative pose is the one held.
+    btTransform frame_in_a = ra.getWorldTransform().inverse() * rb.getWorldTransform();
+    return std::make_unique<btFixedConstraint>(ra, rb, frame_in_a, btTransform::getIdentity());
+  });
+}
+
+JointId PhysicsWorld::add_point_joint(BodyId a, BodyId b, glm::vec3 pivot) {
+  if (!finite(pivot)) return {};
+  return add_joint(a, b, [&](btRigidBody& ra, btRigidBody& rb, bool has_b) -> std::unique_ptr<btTypedConstraint> {
+    const btVector3 in_a = ra.getWorldTransform().inverse() * bt(pivot);
+    if (!has_b) return std::make_unique<btPoint2PointConstraint>(ra, in_a);
+    const btVector3 in_b = rb.getWorldTransform().inverse() * bt(pivot);
+    return std::make_unique<btPoint2PointConstraint>(ra, rb, in_a, in_b);
+  });
+}
+
+JointId PhysicsWorld::add_hinge_joint(BodyId a, BodyId b, glm::vec3 pivot, glm::vec3 axis) {
+  if (!finite(pivot) || !finite(axis) || glm::dot(axis, axis) < 1e-12f) return {};
+  const glm::vec3 unit = glm::normalize(axis);
+  return add_joint(a, b, [&](btRigidBody& ra, btRigidBody& rb, bool has_b) -> std::unique_ptr<btTypedConstraint> {
+    const btTransform& ta = ra.getWorldTransform();
+    const btVector3 pivot_a = ta.inverse() * bt(pivot);
+    const btVector3 axis_a = ta.getBasis().transpose() * bt(unit);
+    if (!has_b) return std::make_unique<btHingeConstraint>(ra, pivot_a, axis_a);
+    const btTransform& tb = rb.getWorldTransform();
+    const btVector3 pivot_b = tb.inverse() * bt(pivot);
+    const btVector3 axis_b = tb.getBasis().transpose() * bt(unit);
+    return std::make_unique<btHingeConstraint>(ra, rb, pivot_a, pivot_b, axis_a, axis_b);
+  });
 }
 
 void PhysicsWorld::remove_joint(JointId id) {

@@ -149,10 +149,17 @@ public:
   /// Locks b to a in their current relative pose. An invalid `b` fixes a to
   /// the world. The two bodies stop colliding with each other.
   JointId add_fixed_joint(BodyId a, BodyId b);
+  /// Ties a and b together at the world point `pivot`, free to turn every
+  /// way about it (a rope link, a shoulder). An invalid `b` pins a to the world there.
+  JointId add_point_joint(BodyId a, BodyId b, glm::vec3 pivot);
+  /// As a point joint, but turning only about the world direction `axis`
+  /// through `pivot` (a door, a knee). A zero or non-finite axis is refused.
+  JointId add_hinge_joint(BodyId a, BodyId b, glm::vec3 pivot, glm::vec3 axis);
   void remove_joint(JointId id);
   bool is_valid(JointId id) const;
 
 private:
+  template <class Make> JointId add_joint(BodyId a, BodyId b, Make&& make);
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

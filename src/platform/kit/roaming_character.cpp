@@ -1,0 +1,120 @@
+#include "platform/kit/roaming_character.h"
+
+#include <array>
+
+#include "platform/anim/animator.h"
+#include "platform/engine/reflection.h"
+#include "platform/engine/world.h"
+#include "platform/kit/character_mover.h"
+#include "platform/kit/third_person_user_control.h"
+#include "platform/nav/nav_mesh_agent.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/capsule_collider.h"
+#include "platform/physics/character_joint.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/physics/sphere_collider.h"
+
+namespace sky {
+
+namespace {
+
+enum class PartShape { Box, Sphere, Capsule };
+
+// A figure 1.8 m tall; other heights scale it. `joint` is where the part
+// hangs from its parent part (the pelvis hangs from nothing).
+struct PartSpec {
+  const char* name;
+  PartShape shape;
+  Vec3 center;      // from the feet
+  Vec3 size;        // box: extents; sphere: x = radius; capsule: x = radius, y = height
+  float mass_share;
+  int parent;       // index into the table, -1 for none
+  Vec3 joint;       // from the feet
+};
+
+constexpr std::array<PartSpec, 7> kParts{{
+    {"Pelvis", PartShape::Box, {0, 0.95f, 0}, {0.34f, 0.2f, 0.2f}, 0.25f, -1, {0, 0, 0}},
+    {"Torso", PartShape::Box, {0, 1.3f, 0}, {0.4f, 0.46f, 0.22f}, 0.3f, 0, {0, 1.06f, 0}},
+    {"Head", PartShape::Sphere, {0, 1.67f, 0}, {0.12f, 0, 0}, 0.08f, 1, {0, 1.55f, 0}},
+    {"LeftLeg", PartShape::Capsule, {-0.1f, 0.45f, 0}, {0.08f, 0.86f, 0}, 0.12f, 0, {-0.1f, 0.88f, 0}},
+    {"RightLeg", PartShape::Capsule, {0.1f, 0.45f, 0}, {0.08f, 0.86f, 0}, 0.12f, 0, {0.1f, 0.88f, 0}},
+    {"LeftArm", PartShape::Capsule, {-0.3f, 1.22f, 0}, {0.06f, 0.6f, 0}, 0.065f, 1, {-0.26f, 1.5f, 0}},
+    {"RightArm", PartShape::Capsule, {0.3f, 1.22f, 0}, {0.06f, 0.6f, 0}, 0.065f, 1, {0.26f, 1.5f, 0}},
+}};
+
+}  // namespace
+
+void RoamingCharacter::StartRagdoll() {
+  if (ragdoll_.is_set()) return;
+  GameObject& self = game_object();
+  World& w = world();
+
+  // The animated character lets go: nothing may steer or pose it any more.
+  Vec3 velocity{0};
+  if (auto* body = get_component<Rigidbody>()) {
+    velocity = body->velocity();
+    body->isKinematic = true;
+  }
+  for (auto& c : self.components()) {
+    if (auto* collider = dynamic_cast<Collider*>(c.get()); collider && !collider->isTrigger) collider->set_enabled(false);
+    if (auto* b = dynamic_cast<Behaviour*>(c.get());
+        b && (dynamic_cast<CharacterMover*>(b) || dynamic_cast<Animator*>(b) || dynamic_cast<NavMeshAgent*>(b) ||
+              dynamic_cast<ThirdPersonUserControl*>(b)))
+      b->set_enabled(false);
+  }
+
+  const float s = height > 0 ? height / 1.8f : 1;
+  const Vec3 feet = transform().position();
+  const Quat rot = transform().rotation();
+  GameObject& root = w.create_object(self.name() + " Ragdoll");
+  ragdoll_ = &root;
+  std::array<Rigidbody*, kParts.size()> bodies{};
+  for (size_t i = 0; i < kParts.size(); ++i) {
+    const PartSpec& spec = kParts[i];
+    GameObject& part = w.create_object(spec.name, &root.transform());
+    part.set_layer(self.layer());
+    const Vec3 at = feet + rot * (spec.center * s);
+    part.transform().set_position_and_rotation(at, rot);
+    switch (spec.shape) {
+      case PartShape::Box: part.add_component<BoxCollider>()->size = spec.size * s; break;
+      case PartShape::Sphere: part.add_component<SphereCollider>()->radius = spec.size.x * s; break;
+      case PartShape::Capsule: {
+        auto* cap = part.add_component<CapsuleCollider>();
+        cap->radius = spec.size.x * s;
+        cap->height = spec.size.y * s;
+        break;
+      }
+    }
+    auto* body = part.add_component<Rigidbody>();
+    body->mass = ragdollMass * spec.mass_share;
+    body->angularDrag = 0.5f;
+    body->set_velocity(velocity);
+    bodies[i] = body;
+    if (spec.parent >= 0) {
+      auto* joint = part.add_component<CharacterJoint>();
+      joint->connectedBody = bodies[size_t(spec.parent)];
+      joint->anchor = spec.joint * s - spec.center * s;
+    }
+  }
+}
+
+std::vector<Rigidbody*> RoamingCharacter::parts() const {
+  std::vector<Rigidbody*> out;
+  if (GameObject* root = ragdoll_.get())
+    for (Transform* c : root->transform().children())
+      if (auto* b = c->game_object().get_component<Rigidbody>()) out.push_back(b);
+  return out;
+}
+
+void RoamingCharacter::OnDestroy() {
+  if (GameObject* root = ragdoll_.get()) world().destroy(*root);
+}
+
+void register_roaming_character_type() {
+  register_component<RoamingCharacter>("RoamingCharacter")
+      .field("height", &RoamingCharacter::height)
+      .field("ragdollMass", &RoamingCharacter::ragdollMass)
+      .op("StartRagdoll", &RoamingCharacter::StartRagdoll);
+}
+
+}  // namespace sky

@@ -1,0 +1,401 @@
+#include "player/actions.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "combat/health_manager.h"
+#include "combat/reaction_controller.h"
+#include "platform/engine/log.h"
+#include "platform/engine/world.h"
+#include "platform/kit/follow_camera.h"
+#include "platform/kit/roaming_character.h"
+#include "platform/kit/third_person_user_control.h"
+#include "platform/physics/physics_system.h"
+#include "platform/render/camera.h"
+#include "platform/render/line_renderer.h"
+#include "player/end_point.h"
+
+namespace sky {
+
+namespace {
+
+constexpr float kStrikeRadius = 2;
+constexpr float kShotRange = 3000;
+constexpr float kShotTime = 0.4f;     // web-shot animation time at which the web leaves the hand
+constexpr float kDockTime = 0.8f;     // ... and at which a shot that hit starts the flight
+constexpr float kPullDistance = 2;    // a pulled body lands this far in front of the player
+constexpr float kCrawlTurnSpeed = 64;   // degrees per second at full stick
+constexpr float kCrawlSpeed = 0.5f;     // metres per second at full stick
+constexpr float kSurfaceProbe = 0.3f;   // length of both surface rays
+constexpr float kSurfaceLift = 0.1f;    // the rays start this far off the surface
+constexpr float kSwingSeconds = 1.4f;
+constexpr float kRollStart = 0.3f;
+const Vec3 kWalkCameraOffset{0, 2.6f, 0};
+
+// Forward along the surface, up out of it: the player lies on a face whose
+// normal is `normal`, keeping its right-hand side where it was.
+Quat surface_rotation(const Transform& t, const Vec3& normal) {
+  Vec3 forward = glm::cross(t.right(), normal);
+  // Sideways onto a face, right is along the normal: keep heading instead.
+  if (glm::dot(forward, forward) < 1e-8f) forward = t.forward() - glm::dot(t.forward(), normal) * normal;
+  if (glm::dot(forward, forward) < 1e-8f) return t.rotation();
+  return look_rotation(glm::normalize(forward), normal);
+}
+
+float yaw_of(const Vec3& direction) { return glm::degrees(std::atan2(direction.x, direction.z)); }
+
+FollowCamera* follow_camera_of(World& w, const Transform& player) {
+  FollowCamera* any = nullptr;
+  for (FollowCamera* cam : w.find_objects_of_type<FollowCamera>()) {
+    if (cam->target.get() == &player) return cam;
+    if (!any) any = cam;
+  }
+  return any;
+}
+
+}  // namespace
+
+void Actions::Start() {
+  m_Animator = get_component<Animator>();
+  start_sequence(Dispatch());
+}
+
+// ------------------------------------------------------------ dispatcher
+
+Sequence Actions::Dispatch() {
+  for (;;) {
+    // Started from Start, the first pass and the end of that frame would
+    // both see the same press: a press fires its rows once.
+    const int64_t frame = time().frame_count();
+    if (frame != dispatched_frame_) {
+      dispatched_frame_ = frame;
+      // A row's sequence may edit nothing of the table, but copy the rows
+      // anyway: a sequence started here runs at once.
+      const std::vector<Action> rows = AllActions;
+      for (const Action& row : rows)
+        if (!row.ButtonName.empty() && input().get_button_down(row.ButtonName)) fire(row);
+    }
+    co_await end_of_frame();
+  }
+}
+
+void Actions::fire(const Action& row) {
+  if (!row.AnimationName.empty())
+    if (Animator* a = m_Animator.get()) a->Play(row.AnimationName, row.layer, row.NormalizeTime);
+  if (!row.CoroutineName.empty()) start_sequence(row.CoroutineName);
+}
+
+// ------------------------------------------------------------ punch and kick
+
+Sequence Actions::Punch() { return strike(); }
+Sequence Actions::kick() { return strike(); }
+
+Sequence Actions::strike() {
+  const Vec3 here = transform().position();
+  for (Collider* c : PhysicsSystem::of(world()).overlap_sphere(here, kStrikeRadius, EnemyLayer)) {
+    GameObject& struck = c->game_object();
+    auto* health = struck.get_component<HealthManager>();
+    if (!health || health->Dead) continue;
+    debug_log("name: " + struck.name());
+    face_yaw(c->transform().position() - here);
+    health->OnHit();
+    if (auto* reactions = struck.get_component<ReactionController>()) reactions->React();
+    break;
+  }
+  co_await next_frame();
+}
+
+void Actions::face_yaw(const Vec3& direction) {
+  const Vec3 flat{direction.x, 0, direction.z};
+  if (glm::dot(flat, flat) < 1e-10f) return;  // straight above or below: no heading to take
+  Vec3 euler = transform().euler_angles();
+  euler.y = yaw_of(flat);
+  transform().set_euler_angles(euler);
+}
+
+// ------------------------------------------------------------ web line
+
+Sequence Actions::UpdateRope(Ref<Transform> PointZero, Vec3 PointOne) {
+  while (!FinishUpdateRope) {
+    debug_log("Update: ");
+    if (Transform* from = PointZero.get()) set_line_point(0, from->position());
+    set_line_point(1, PointOne);
+    co_await end_of_frame();
+  }
+}
+
+Sequence Actions::UpdateRope(Ref<Transform> PointZero, Ref<Transform> PointOne) {
+  while (!FinishUpdateRope) {
+    debug_log("Updating Rope");
+    Transform* from = PointZero.get();
+    Transform* to = PointOne.get();
+    if (!from || !to) {
+      FinishUpdateRope = true;
+      co_return;
+    }
+    set_line_point(0, from->position());
+    set_line_point(1, to->position());
+    co_await next_frame();
+  }
+}
+
+void Actions::set_line_point(int index, const Vec3& p) {
+  if (GameObject* line = WebLine.get())
+    if (auto* lr = line->get_component<LineRenderer>()) lr->SetPosition(index, p);
+}
+
+void Actions::show_web_line(bool on) {
+  if (GameObject* line = WebLine.get()) line->set_active(on);
+}
+
+// ------------------------------------------------------------ buttons and message
+
+void Actions::apply(const ButtonRow& row) {
+  auto set = [](Ref<GameObject>& button, std::optional<bool> on) {
+    if (GameObject* g = button.get(); g && on) g->set_active(*on);
+  };
+  set(Drop, row.drop);
+  set(Jump, row.jump);
+  set(Dock, row.dock);
+  set(Grb, row.grb);
+  set(Swingbtn, row.swing);
+  if (row.message) set_message(row.message);
+}
+
+void Actions::set_message(const std::string& text) {
+  if (Text* label = Grxb.get()) label->text = text;
+  message_time_ = time().time();
+  invoke("OnGrxb", kMessageSeconds);
+}
+
+void Actions::OnGrxb() {
+  // Every message schedules this call; only the one 2 s after the newest clears.
+  if (message_time_ < 0 || time().time() - message_time_ < kMessageSeconds - 1e-4) return;
+  if (Text* label = Grxb.get()) label->text.clear();
+}
+
+namespace {
+const char* const kInRange = " In Range ";
+const char* const kNotInRange = "Not In Range";
+}  // namespace
+
+void Actions::end_crawl_row() { apply({.drop = false, .jump = true, .dock = true, .swing = true}); }
+
+// ------------------------------------------------------------ grab
+
+bool Actions::grab_plays_past(float normalized_time) {
+  Animator* a = m_Animator.get();
+  if (!a || AllActions.size() <= size_t(kWebShotRow)) return false;
+  const Action& row = AllActions[kWebShotRow];
+  const Animator::StateInfo state = a->GetCurrentAnimatorStateInfo(row.layer);
+  return state.IsName(row.AnimationName) && state.normalizedTime > normalized_time;
+}
+
+Sequence Actions::Grab() {
+  bool Docked = false;
+  bool gotHit = false;
+  Vec3 orgPos{0}, dstPos{0};
+  Quat orgRot{1, 0, 0, 0}, dstRot{1, 0, 0, 0};
+  float t = 0;
+  Ref<Rigidbody> pulled;  // the body being pulled, when the last hit was one
+
+  Transform& player = transform();
+  if (Camera* cam = Camera::main(world())) face_yaw(cam->transform().forward());
+  apply({.drop = false, .jump = false, .dock = false, .grb = false, .swing = false, .message = kInRange});
+
+  // Aiming: every pass past the shot time shoots again; the last hit before
+  // the dock time decides what flies where.
+  while (!Docked) {
+    if (!ShootPoint) ShootPoint = &player;
+    set_line_point(0, ShootPoint->position());
+    if (gotHit && grab_plays_past(kDockTime)) Docked = true;
+    if (grab_plays_past(kShotTime)) {
+      Vec3 origin = player.position() + player.up() * 1.6f;
+      Vec3 aim = player.forward();
+      if (Camera* cam = Camera::main(world())) {
+        origin = cam->transform().position();
+        aim = cam->transform().forward();
+      }
+      if (auto hit = PhysicsSystem::of(world()).raycast(origin, aim, kShotRange, ShootLayer)) {
+        debug_log("got hit");
+        show_web_line(true);
+        FinishUpdateRope = false;
+        if (Rigidbody* body = hit->rigidbody.get()) {
+          start_sequence(UpdateRope(ShootPoint, Ref<Transform>(&body->transform())));
+          body->isKinematic = true;
+          pulled = body;
+          Mover = &hit->collider->transform();
+          orgPos = Mover->position();
+          dstPos = player.position() + player.forward() * kPullDistance;
+        } else {
+          start_sequence(UpdateRope(ShootPoint, hit->point));
+          if (auto* own = get_component<Rigidbody>()) own->isKinematic = true;
+          pulled.reset();
+          Mover = &player;
+          orgPos = player.position();
+          dstPos = hit->point;
+          orgRot = player.rotation();
+          dstRot = surface_rotation(player, hit->normal);
+        }
+        gotHit = true;
+      } else {
+        apply({.drop = false, .jump = true, .dock = true, .grb = true, .swing = true, .message = kNotInRange});
+      }
+    }
+    co_await end_of_frame();
+  }
+
+  // Flight: about one second whatever the distance.
+  t = 0;
+  bool lost = false;
+  while (t < 1) {
+    Transform* mover = Mover.get();
+    if (!mover) {  // the pulled body died in flight
+      lost = true;
+      break;
+    }
+    t += time().delta_time();
+    const float k = std::clamp(t, 0.0f, 1.0f);
+    mover->set_position(orgPos + (dstPos - orgPos) * k);
+    if (mover == &player) mover->set_rotation(glm::slerp(orgRot, dstRot, k));
+    co_await next_frame();
+  }
+
+  show_web_line(false);
+  FinishUpdateRope = true;
+  Transform* mover = Mover.get();
+  if (lost || mover != &player) {
+    if (Rigidbody* body = pulled.get()) {
+      body->isKinematic = false;
+      if (auto* roamer = body->get_component<RoamingCharacter>()) roamer->StartRagdoll();
+    }
+    apply({.drop = false, .jump = true, .dock = true, .grb = true, .swing = true, .message = kNotInRange});
+  } else {
+    start_sequence(Crawling());
+    if (Animator* a = m_Animator.get()) a->Play("Crawl", 1, 0);
+  }
+  co_await end_of_frame();
+}
+
+// ------------------------------------------------------------ crawl
+
+Sequence Actions::Crawling() {
+  bool Complete = false;
+  const Vec3 targetRot{0, 0, 0};
+  Transform& player = transform();
+  if (FollowCamera* cam = follow_camera_of(world(), player)) cam->targetOffset = Vec3{0, 0, 0};
+  if (auto* control = get_component<ThirdPersonUserControl>()) control->set_enabled(false);
+  apply({.drop = true});
+
+  PhysicsSystem& physics = PhysicsSystem::of(world());
+  for (;;) {
+    if (Complete) {
+      end_crawl_row();
+      if (FollowCamera* cam = follow_camera_of(world(), player)) cam->targetOffset = kWalkCameraOffset;
+      if (auto* control = get_component<ThirdPersonUserControl>()) control->set_enabled(true);
+      if (auto* own = get_component<Rigidbody>()) own->isKinematic = false;
+      const Vec3 euler = player.euler_angles();
+      player.set_euler_angles({targetRot.x, euler.y, targetRot.z});
+      if (Animator* a = m_Animator.get()) a->Play("None", 1, 0);
+      co_return;
+    }
+    const float dt = time().delta_time();
+    const float h = input().get_axis(ThirdPersonUserControl::kJoystickHorizontal);
+    player.set_rotation(angle_axis_degrees(h * kCrawlTurnSpeed * dt, player.up()) * player.rotation());
+    const float v = input().get_axis(ThirdPersonUserControl::kJoystickVertical);
+    player.translate(player.forward() * v * kCrawlSpeed * dt);
+    if (Animator* a = m_Animator.get()) {
+      a->SetFloat("Forward", v);
+      a->SetFloat("Turn", h);
+    }
+    if (input().get_button_down("Drop")) {
+      end_crawl_row();
+      Complete = true;
+    }
+
+    const Vec3 up = player.up();
+    const Vec3 start = player.position() + up * kSurfaceLift;
+    if (!physics.raycast(start, -up, kSurfaceProbe, ShootLayer)) {
+      // Off the face: look back under the edge just crossed for the next one.
+      if (auto under = physics.raycast(start - up * kSurfaceProbe, -player.forward(), kSurfaceProbe, ShootLayer)) {
+        player.set_rotation(surface_rotation(player, under->normal));
+      } else {
+        end_crawl_row();
+        Complete = true;
+      }
+    }
+    co_await end_of_frame();
+  }
+}
+
+// ------------------------------------------------------------ swing
+
+Sequence Actions::Swing() {
+  apply({.drop = false, .jump = false, .dock = false, .swing = false});
+  Transform& player = transform();
+  const Vec3 at = RefPoint ? RefPoint->position() : player.position();
+  Ref<GameObject> RopeInst = Rope.name.empty() ? nullptr : world().instantiate(Rope, at, player.rotation());
+
+  show_web_line(true);
+  FinishUpdateRope = false;
+  Ref<Transform> rope_top;
+  Ref<Rigidbody> end_body;
+  if (GameObject* rope = RopeInst.get()) {
+    if (rope->transform().child_count() > 0) rope_top = rope->transform().child(0);
+    if (auto* end = rope->get_component<EndPoint>(); end && end->endPoint)
+      end_body = end->endPoint->game_object().get_component<Rigidbody>();
+  }
+  start_sequence(UpdateRope(ShootPoint ? ShootPoint : Ref<Transform>(&player), rope_top));
+  Ref<FixedJoint> fd;
+  if (end_body) {
+    fd = game_object().add_component<FixedJoint>();
+    fd->connectedBody = end_body;
+  }
+
+  co_await wait_seconds(kSwingSeconds);
+
+  apply({.drop = true, .jump = true, .dock = true, .swing = true});
+  show_web_line(false);
+  if (Animator* a = m_Animator.get()) a->Play("Swing Roll And Jump", 1, kRollStart);
+  if (FixedJoint* joint = fd.get()) world().destroy(*joint);
+  FinishUpdateRope = true;
+  co_await next_frame();
+  if (GameObject* rope = RopeInst.get()) world().destroy(*rope);
+}
+
+// ------------------------------------------------------------ registration
+
+void register_actions_types() {
+  register_record<Action>("Action")
+      .field("ButtonName", &Action::ButtonName)
+      .field("AnimationName", &Action::AnimationName)
+      .field("layer", &Action::layer)
+      .field("NormalizeTime", &Action::NormalizeTime)
+      .field("CoroutineName", &Action::CoroutineName);
+  register_component<Actions>("Actions")
+      .field("AllActions", &Actions::AllActions)
+      .field("EnemyLayer", &Actions::EnemyLayer)
+      .field("WebLine", &Actions::WebLine)
+      .field("ShootPoint", &Actions::ShootPoint)
+      .field("Mover", &Actions::Mover)
+      .field("GroundedJoystick", &Actions::GroundedJoystick)
+      .field("CrawlJoystick", &Actions::CrawlJoystick)
+      .field("ShootLayer", &Actions::ShootLayer)
+      .field("Dock", &Actions::Dock)
+      .field("Jump", &Actions::Jump)
+      .field("Drop", &Actions::Drop)
+      .field("Grb", &Actions::Grb)
+      .field("Grxb", &Actions::Grxb)
+      .field("Rope", &Actions::Rope)
+      .field("RefPoint", &Actions::RefPoint)
+      .field("Swingbtn", &Actions::Swingbtn)
+      .op("OnGrxb", &Actions::OnGrxb)
+      .sequence("Punch", &Actions::Punch)
+      .sequence("kick", &Actions::kick)
+      .sequence("Grab", &Actions::Grab)
+      .sequence("Crawling", &Actions::Crawling)
+      .sequence("Swing", &Actions::Swing);
+}
+
+}  // namespace sky

@@ -1,0 +1,9 @@
+#include "player/end_point.h"
+
+#include "platform/engine/reflection.h"
+
+namespace sky {
+
+void register_end_point_type() { register_component<EndPoint>("EndPoint").field("endPoint", &EndPoint::endPoint); }
+
+}  // namespace sky
