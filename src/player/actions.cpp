@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 
 #include "combat/health_manager.h"
 #include "combat/reaction_controller.h"
@@ -11,9 +10,10 @@
 #include "platform/kit/follow_camera.h"
 #include "platform/kit/roaming_character.h"
 #include "platform/kit/third_person_user_control.h"
+#include "platform/physics/collider.h"
 #include "platform/physics/physics_system.h"
 #include "platform/render/camera.h"
-#include "platform/render/line_renderer.h"
+#include "platform/render/mesh_renderer.h"
 #include "player/end_point.h"
 
 namespace sky {
@@ -29,6 +29,7 @@ constexpr float kCrawlTurnSpeed = 64;   // degrees per second at full stick
 constexpr float kCrawlSpeed = 0.5f;     // metres per second at full stick
 constexpr float kSurfaceProbe = 0.3f;   // length of both surface rays
 constexpr float kSurfaceLift = 0.1f;    // the rays start this far off the surface
+constexpr float kEdgeSlack = 0.01f;
 constexpr float kSwingSeconds = 1.4f;
 constexpr float kRollStart = 0.3f;
 const Vec3 kWalkCameraOffset{0, 2.6f, 0};
@@ -152,8 +153,8 @@ void Actions::show_web_line(bool on) {
 // ------------------------------------------------------------ buttons and message
 
 void Actions::apply(const ButtonRow& row) {
-  auto set = [](Ref<GameObject>& button, std::optional<bool> on) {
-    if (GameObject* g = button.get(); g && on) g->set_active(*on);
+  auto set = [](Ref<GameObject>& button, Show show) {
+    if (GameObject* g = button.get(); g && show != Show::Keep) g->set_active(show == Show::On);
   };
   set(Drop, row.drop);
   set(Jump, row.jump);
@@ -176,11 +177,19 @@ void Actions::OnGrxb() {
 }
 
 namespace {
-const char* const kInRange = " In Range ";
-const char* const kNotInRange = "Not In Range";
+using S = Actions::Show;
+// The moments at which the moves change the on-screen buttons:
+//                                   Drop    Jump    Dock    Grb      Swingbtn  Grxb
+constexpr Actions::ButtonRow kGrabStart{S::Off, S::Off, S::Off, S::Off, S::Off, " In Range "};
+constexpr Actions::ButtonRow kMissed{S::Off, S::On, S::On, S::On, S::On, "Not In Range"};
+constexpr Actions::ButtonRow kPulled{S::Off, S::On, S::On, S::On, S::On, "Not In Range"};
+constexpr Actions::ButtonRow kCrawlStart{S::On, S::Keep, S::Keep, S::Keep, S::Keep, nullptr};
+constexpr Actions::ButtonRow kCrawlEnd{S::Off, S::On, S::On, S::Keep, S::On, nullptr};
+constexpr Actions::ButtonRow kSwingStart{S::Off, S::Off, S::Off, S::Keep, S::Off, nullptr};
+constexpr Actions::ButtonRow kSwingRelease{S::On, S::On, S::On, S::Keep, S::On, nullptr};
 }  // namespace
 
-void Actions::end_crawl_row() { apply({.drop = false, .jump = true, .dock = true, .swing = true}); }
+void Actions::end_crawl_row() { apply(kCrawlEnd); }
 
 // ------------------------------------------------------------ grab
 
@@ -202,7 +211,7 @@ Sequence Actions::Grab() {
 
   Transform& player = transform();
   if (Camera* cam = Camera::main(world())) face_yaw(cam->transform().forward());
-  apply({.drop = false, .jump = false, .dock = false, .grb = false, .swing = false, .message = kInRange});
+  apply(kGrabStart);
 
   // Aiming: every pass past the shot time shoots again; the last hit before
   // the dock time decides what flies where.
@@ -240,7 +249,7 @@ Sequence Actions::Grab() {
         }
         gotHit = true;
       } else {
-        apply({.drop = false, .jump = true, .dock = true, .grb = true, .swing = true, .message = kNotInRange});
+        apply(kMissed);
       }
     }
     co_await end_of_frame();
@@ -270,7 +279,7 @@ Sequence Actions::Grab() {
       body->isKinematic = false;
       if (auto* roamer = body->get_component<RoamingCharacter>()) roamer->StartRagdoll();
     }
-    apply({.drop = false, .jump = true, .dock = true, .grb = true, .swing = true, .message = kNotInRange});
+    apply(kPulled);
   } else {
     start_sequence(Crawling());
     if (Animator* a = m_Animator.get()) a->Play("Crawl", 1, 0);
@@ -286,7 +295,7 @@ Sequence Actions::Crawling() {
   Transform& player = transform();
   if (FollowCamera* cam = follow_camera_of(world(), player)) cam->targetOffset = Vec3{0, 0, 0};
   if (auto* control = get_component<ThirdPersonUserControl>()) control->set_enabled(false);
-  apply({.drop = true});
+  apply(kCrawlStart);
 
   PhysicsSystem& physics = PhysicsSystem::of(world());
   for (;;) {
@@ -318,7 +327,10 @@ Sequence Actions::Crawling() {
     const Vec3 start = player.position() + up * kSurfaceLift;
     if (!physics.raycast(start, -up, kSurfaceProbe, ShootLayer)) {
       // Off the face: look back under the edge just crossed for the next one.
-      if (auto under = physics.raycast(start - up * kSurfaceProbe, -player.forward(), kSurfaceProbe, ShootLayer)) {
+      // The look starts a hair ahead: a player standing exactly on the edge
+      // line would start it inside the block, and a ray leaves a solid unseen.
+      const Vec3 behind = start - up * kSurfaceProbe + player.forward() * kEdgeSlack;
+      if (auto under = physics.raycast(behind, -player.forward(), kSurfaceProbe + kEdgeSlack, ShootLayer)) {
         player.set_rotation(surface_rotation(player, under->normal));
       } else {
         end_crawl_row();
@@ -332,7 +344,7 @@ Sequence Actions::Crawling() {
 // ------------------------------------------------------------ swing
 
 Sequence Actions::Swing() {
-  apply({.drop = false, .jump = false, .dock = false, .swing = false});
+  apply(kSwingStart);
   Transform& player = transform();
   const Vec3 at = RefPoint ? RefPoint->position() : player.position();
   Ref<GameObject> RopeInst = Rope.name.empty() ? nullptr : world().instantiate(Rope, at, player.rotation());
@@ -355,7 +367,7 @@ Sequence Actions::Swing() {
 
   co_await wait_seconds(kSwingSeconds);
 
-  apply({.drop = true, .jump = true, .dock = true, .swing = true});
+  apply(kSwingRelease);
   show_web_line(false);
   if (Animator* a = m_Animator.get()) a->Play("Swing Roll And Jump", 1, kRollStart);
   if (FixedJoint* joint = fd.get()) world().destroy(*joint);

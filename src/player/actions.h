@@ -4,7 +4,6 @@
 // body or flies the hero to a wall (then crawling on it), and the rope
 // swing. The web line from the hand to the target and the on-screen buttons
 // and message label that these moves show and hide live here too.
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,6 +72,14 @@ public:
 
   bool finish_update_rope() const { return FinishUpdateRope; }
 
+  /// One moment of the button table: each button on, off or left as it is,
+  /// and the message label's new text (none: left as it is).
+  enum class Show : int8_t { Off, On, Keep };
+  struct ButtonRow {
+    Show drop, jump, dock, grb, swing;
+    const char* message;
+  };
+
 private:
   Sequence Dispatch();
   Sequence strike();
@@ -81,11 +88,6 @@ private:
   void set_line_point(int index, const Vec3& p);
   void show_web_line(bool on);
   void set_message(const std::string& text);
-  /// One moment of the button table; nullopt leaves that button as it is.
-  struct ButtonRow {
-    std::optional<bool> drop, jump, dock, grb, swing;
-    const char* message = nullptr;
-  };
   void apply(const ButtonRow& row);
   void end_crawl_row();
   void face_yaw(const Vec3& direction);

@@ -1004,6 +1004,22 @@ std::vector<BodyId> PhysicsWorld::overlap_sphere(glm::vec3 center, float radius,
   return out;
 }
 
+namespace {
+
+// Bullet's joints give a little under load by default (a 2 m link stretched
+// by a quarter at the bottom of a swing); ropes and ragdolls want them firm.
+void stiffen(btTypedConstraint& c) {
+  constexpr btScalar kErp = 0.8f;
+  if (c.getConstraintType() == POINT2POINT_CONSTRAINT_TYPE) {
+    c.setParam(BT_CONSTRAINT_ERP, kErp);
+    return;
+  }
+  if (c.getConstraintType() == D6_SPRING_2_CONSTRAINT_TYPE)
+    for (int axis = 0; axis < 6; ++axis) c.setParam(BT_CONSTRAINT_STOP_ERP, kErp, axis);
+}
+
+}  // namespace
+
 // Every joint kind: both ends checked, the constraint made from the two
 // Bullet bodies (b the fixed body for a joint to the world), then recorded.
 template <class Make>
@@ -1021,6 +1037,7 @@ JointId PhysicsWorld::add_joint(BodyId a, BodyId b, Make&& make) {
   j.a = a;
   j.b = sb ? b : BodyId{};
   j.constraint = make(ra, rb, sb != nullptr);
+  stiffen(*j.constraint);
   sa->joints.push_back(index);
   if (sb) sb->joints.push_back(index);
   w.sync_joint(j);

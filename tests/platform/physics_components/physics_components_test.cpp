@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
 #include "platform/physics/box_collider.h"
@@ -224,6 +225,82 @@ TEST_F(PhysicsComponents, FixedJointHoldsBodiesUntilDestroyed) {
   j->connectedBody = tw.component<Rigidbody>("Hook");
   tw.step_seconds(1.0, 0.02f);
   EXPECT_NEAR(pos("Load").y, 6.0f, 0.1f);
+}
+
+TEST_F(PhysicsComponents, JointKindsHangAndSwingAsTheyShould) {
+  // A bob 2 m beside its pin, let go: a point joint or a hinge about z swings
+  // it down through the bottom of its arc keeping the length; a hinge about
+  // x (the swing's own direction) holds it level; a fixed joint holds it in place.
+  struct Case {
+    const char* joint;
+    bool swings;
+  };
+  for (Case c : {Case{R"({"type": "CharacterJoint", "anchor": [-2, 0, 0]})", true},
+                 Case{R"({"type": "HingeJoint", "anchor": [-2, 0, 0], "axis": [0, 0, 1]})", true},
+                 Case{R"({"type": "HingeJoint", "anchor": [-2, 0, 0], "axis": [1, 0, 0]})", false},
+                 Case{R"({"type": "FixedJoint", "connectedBody": "#pin/Rigidbody"})", false}}) {
+    SCOPED_TRACE(c.joint);
+    TestWorld fresh;
+    fresh.load_scene_text(std::string(R"({"objects": [
+      {"id": "pin", "name": "Pin", "position": [0, 5, 0], "components": [{"type": "Rigidbody", "isKinematic": true}]},
+      {"id": "bob", "name": "Bob", "position": [2, 5, 0],
+       "components": [{"type": "Rigidbody", "mass": 5}, {"type": "SphereCollider", "radius": 0.2}, )") +
+                          c.joint + "]}]}");
+    Transform& bob = fresh.find("Bob")->transform();
+    float lowest = 5;
+    float longest = 0, shortest = 10;
+    for (int i = 0; i < 100; ++i) {
+      fresh.step(1, 0.02f);
+      lowest = std::min(lowest, bob.position().y);
+      const float r = glm::distance(bob.position(), Vec3(0, 5, 0));
+      longest = std::max(longest, r);
+      shortest = std::min(shortest, r);
+    }
+    if (c.swings) {
+      EXPECT_NEAR(lowest, 3, 0.15f) << "through the bottom of the arc";
+      EXPECT_NEAR(shortest, 2, 0.1f);
+      EXPECT_NEAR(longest, 2, 0.1f) << "the link keeps its length";
+    } else {
+      EXPECT_GT(lowest, 4.7f) << "held level (a 2 m arm may give a little)";
+    }
+  }
+}
+
+TEST_F(PhysicsComponents, AJointWhoseConnectedBodyDiesLetsGoInsteadOfPinningToTheWorld) {
+  tw.load_scene_text(R"({"objects": [
+    {"id": "hook", "name": "Hook", "position": [0, 5, 0], "components": [{"type": "Rigidbody", "useGravity": false}]},
+    {"id": "load", "name": "Load", "position": [1, 5, 0],
+     "components": [{"type": "Rigidbody", "mass": 3}, {"type": "BoxCollider", "size": [0.5, 0.5, 0.5]},
+                    {"type": "CharacterJoint", "connectedBody": "#hook/Rigidbody"}]}]})");
+  tw.step_seconds(0.2, 0.02f);
+  tw.world().destroy(*tw.find("Hook"));
+  tw.step_seconds(1.0, 0.02f);
+  EXPECT_LT(pos("Load").y, 1.5f) << "falls free";
+}
+
+TEST_F(PhysicsComponents, FixedJointAddedAtRunTimeBetweenKinematicAndDynamicBodies) {
+  // The swing's case: a dynamic body joined to a kinematic one being moved,
+  // then the joint destroyed and the hook taken away a frame later.
+  tw.load_scene_text(R"({"objects": [
+    {"id": "hook", "name": "Hook", "position": [0, 5, 0], "components": [{"type": "Rigidbody", "isKinematic": true}]},
+    {"id": "hero", "name": "Hero", "position": [0, 3, 0],
+     "components": [{"type": "Rigidbody", "mass": 70, "freezeRotation": true},
+                    {"type": "CapsuleCollider", "radius": 0.3, "height": 1.8, "center": [0, 0.9, 0]}]}]})");
+  tw.step(1, 0.02f);
+  auto* joint = tw.find("Hero")->add_component<FixedJoint>();
+  joint->connectedBody = tw.component<Rigidbody>("Hook");
+  for (int i = 1; i <= 25; ++i) {
+    tw.component<Rigidbody>("Hook")->MovePosition(Vec3(i * 0.04f, 5, 0));
+    tw.step(1, 0.02f);
+  }
+  EXPECT_NEAR(pos("Hero").x, 1.0f, 0.1f) << "carried along";
+  EXPECT_NEAR(pos("Hero").y, 3.0f, 0.1f);
+  tw.world().destroy(*joint);
+  tw.step(1, 0.02f);
+  tw.world().destroy(*tw.find("Hook"));
+  tw.step_seconds(0.5, 0.02f);
+  EXPECT_LT(pos("Hero").y, 2.0f) << "falls once released";
+  EXPECT_EQ(PhysicsSystem::of(tw.world()).physics().body_count(), 1u) << "nothing left behind";
 }
 
 TEST_F(PhysicsComponents, CapsuleResizedAtRunTimeKeepsVelocity) {
