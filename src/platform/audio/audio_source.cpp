@@ -1,8 +1,25 @@
 #include "platform/audio/audio_source.h"
 
+#include <algorithm>
+
+#include "platform/audio/audio_device.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/log.h"
+#include "platform/engine/transform.h"
+#include "platform/render/camera.h"
 
 namespace sky {
+
+AudioSystem::AudioSystem(World& world) : world_(world) {}
+AudioSystem::~AudioSystem() = default;
+
+bool AudioSystem::open_device() {
+  if (device_) return true;
+  std::string error;
+  device_ = AudioDevice::open(world_.content_dir() / "sounds", &error);
+  if (!device_) debug_log("audio: no sound device (" + error + "); the game plays on without sound");
+  return device_ != nullptr;
+}
 
 void AudioSystem::record(PlayedSound s) { played_.push_back(std::move(s)); }
 
@@ -13,24 +30,107 @@ int AudioSystem::count(std::string_view clip) const {
   return n;
 }
 
-void AudioSource::Awake() {
+float AudioSystem::heard_volume(const AudioSource& source, float volume_scale, float* pan) const {
+  if (pan) *pan = 0;
+  if (source.mute) return 0;
+  float v = std::clamp(source.volume * volume_scale, 0.0f, 1.0f) * master_volume_;
+  const float blend = std::clamp(source.spatialBlend, 0.0f, 1.0f);
+  const Camera* listener = Camera::main(world_);
+  if (blend <= 0 || !listener) return v;
+  const Vec3 to_source = source.transform().position() - listener->transform().position();
+  const float d = glm::length(to_source);
+  float fade = 1;
+  if (d > source.maxDistance) fade = 0;
+  else if (d > source.minDistance) fade = source.minDistance / d;
+  if (pan && d > 1e-4f) *pan = blend * glm::dot(to_source / d, listener->transform().right());
+  return v * (1 - blend + blend * fade);
+}
+
+void AudioSystem::start(AudioSource& source, const AudioClipRef& clip, bool one_shot, float volume_scale) {
+  record({source.game_object().name(), clip.name, one_shot, source.mute ? 0 : source.volume * volume_scale,
+          world_.clock().time()});
+  if (!device_) return;
+  if (!one_shot) stop(source);
+  std::string error;
+  if (!device_->load(clip.name, &error)) {
+    if (reported_clips_.insert(clip.name).second) debug_log("audio: clip \"" + clip.name + "\" cannot play: " + error);
+    return;
+  }
+  float pan = 0;
+  const float v = heard_volume(source, volume_scale, &pan);
+  const int channel = device_->play(clip.name, !one_shot && source.loop, v, pan);
+  if (channel < 0) return;  // every channel busy: this sound is dropped
+  // A channel reused by the mixer belongs to its new sound only.
+  std::erase_if(voices_, [&](const Voice& x) { return x.channel == channel; });
+  voices_.push_back({Ref<AudioSource>(&source), channel, one_shot, volume_scale});
+}
+
+void AudioSystem::stop(AudioSource& source) {
+  if (!device_) return;
+  std::erase_if(voices_, [&](const Voice& v) {
+    if (v.source.get() != &source || v.one_shot) return false;
+    device_->stop(v.channel);
+    return true;
+  });
+}
+
+bool AudioSystem::device_playing(const AudioSource& source) const {
+  for (const Voice& v : voices_)
+    if (v.source.get() == &source && !v.one_shot && device_->playing(v.channel)) return true;
+  return false;
+}
+
+float AudioSystem::mixer_volume(const AudioSource& source) const {
+  for (auto it = voices_.rbegin(); it != voices_.rend(); ++it)
+    if (it->source.get() == &source && device_->playing(it->channel)) return device_->mixer_volume(it->channel);
+  return -1;
+}
+
+void AudioSystem::end_of_frame() {
+  if (!device_) return;
+  std::erase_if(voices_, [&](const Voice& v) {
+    AudioSource* s = v.source.get();
+    if (!device_->playing(v.channel)) return true;
+    // A source that is destroyed or switched off takes its sounds with it.
+    if (!s || !s->is_active_and_enabled()) {
+      device_->stop(v.channel);
+      return true;
+    }
+    float pan = 0;
+    const float volume = heard_volume(*s, v.scale, &pan);
+    device_->set_volume(v.channel, volume, pan);
+    return false;
+  });
+}
+
+void AudioSource::OnEnable() {
   if (playOnAwake && clip) Play();
 }
+
+void AudioSource::OnDisable() { playing_ = false; }
 
 void AudioSource::Play() {
   if (!clip) return;
   playing_ = !mute;
-  world().system<AudioSystem>().record({game_object().name(), clip.name, false, mute ? 0 : volume, time().time()});
+  world().system<AudioSystem>().start(*this, clip, false, 1);
 }
 
-void AudioSource::Stop() { playing_ = false; }
+void AudioSource::Stop() {
+  playing_ = false;
+  world().system<AudioSystem>().stop(*this);
+}
+
+bool AudioSource::isPlaying() const {
+  const AudioSystem* audio = world().find_system<AudioSystem>();
+  if (audio && audio->has_device()) return audio->device_playing(*this);
+  return playing_;
+}
 
 void AudioSource::PlayOneShot(AudioClipRef one_shot) { PlayOneShot(std::move(one_shot), 1); }
 
 void AudioSource::PlayOneShot(AudioClipRef one_shot, float volume_scale) {
   if (!one_shot) return;
-  world().system<AudioSystem>().record(
-      {game_object().name(), one_shot.name, true, mute ? 0 : volume * volume_scale, time().time()});
+  world().system<AudioSystem>().start(*this, one_shot, true, volume_scale);
 }
 
 void register_audio_types() {
@@ -44,6 +144,9 @@ void register_audio_types() {
       .field("loop", &AudioSource::loop)
       .field("mute", &AudioSource::mute)
       .field("playOnAwake", &AudioSource::playOnAwake)
+      .field("spatialBlend", &AudioSource::spatialBlend)
+      .field("minDistance", &AudioSource::minDistance)
+      .field("maxDistance", &AudioSource::maxDistance)
       .op("Play", &AudioSource::Play)
       .op("Stop", &AudioSource::Stop)
       .op("PlayOneShot", one_shot);

@@ -1,41 +1,79 @@
 #pragma once
-// Audio sources. Sound goes through an audio backend: a silent one that
-// records what played (headless runs and tests), or a device one in a window.
+// Audio sources. Every sound started is recorded (headless runs and tests
+// read what played); in a window, or wherever a device was opened, it also
+// goes to the sound card through SDL_mixer, at the source's volume times the
+// master volume, fading with distance to the listener (the main camera).
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/engine/assets.h"
 #include "platform/engine/component.h"
+#include "platform/engine/handle.h"
 #include "platform/engine/world.h"
 
 namespace sky {
+
+class AudioDevice;
+class AudioSource;
 
 /// One sound started by a source.
 struct PlayedSound {
   std::string object;  ///< name of the source's object
   std::string clip;    ///< clip name
   bool one_shot = false;
-  float volume = 1;
+  float volume = 1;    ///< the source's volume (times a one-shot's scale); 0 when muted
   double time = 0;     ///< game time at which it started
 };
 
-/// Where sounds go. The silent backend only records them.
 class AudioSystem : public System {
 public:
-  explicit AudioSystem(World& world) : world_(world) {}
+  explicit AudioSystem(World& world);
+  ~AudioSystem() override;
+
   /// Overall volume, 0..1 (the listener's volume).
   float master_volume() const { return master_volume_; }
   void set_master_volume(float v) { master_volume_ = v < 0 ? 0 : (v > 1 ? 1 : v); }
+
+  /// Opens the sound card (window runs). Without one: one log line, and
+  /// the game goes on silent. True when sound will be heard.
+  bool open_device();
+  bool has_device() const { return device_ != nullptr; }
+
   void record(PlayedSound s);
   const std::vector<PlayedSound>& played() const { return played_; }
   void clear_played() { played_.clear(); }
   /// How many times a clip was played (any source).
   int count(std::string_view clip) const;
 
+  /// Starts a clip for a source (AudioSource calls this).
+  void start(AudioSource& source, const AudioClipRef& clip, bool one_shot, float volume_scale);
+  /// Stops the source's own clip (not its one-shots, which play out).
+  void stop(AudioSource& source);
+  /// Whether the source's own clip still sounds on the device.
+  bool device_playing(const AudioSource& source) const;
+  /// The volume the mixer holds now for the source's newest sound (0..1), or -1 when none sounds.
+  float mixer_volume(const AudioSource& source) const;
+  /// How loud a source is heard, 0..1: its volume, the master volume and its distance to the listener.
+  float heard_volume(const AudioSource& source, float volume_scale, float* pan = nullptr) const;
+
+  /// Keeps playing sounds at their sources' current volume and place.
+  void end_of_frame() override;
+
 private:
+  struct Voice {
+    Ref<AudioSource> source;
+    int channel = -1;
+    bool one_shot = false;
+    float scale = 1;
+  };
   World& world_;
   float master_volume_ = 1;
   std::vector<PlayedSound> played_;
+  std::unique_ptr<AudioDevice> device_;
+  std::vector<Voice> voices_;
+  std::set<std::string> reported_clips_;  // clips whose missing file was logged once
 };
 
 class AudioSource : public Behaviour {
@@ -45,14 +83,22 @@ public:
   bool loop = false;
   bool mute = false;
   bool playOnAwake = false;
+  /// 0: heard the same everywhere (music, UI); 1: fades with distance and pans (blows, footsteps).
+  float spatialBlend = 0;
+  /// Full volume up to `minDistance` metres, then falling as minDistance / distance; silent past `maxDistance`.
+  float minDistance = 1;
+  float maxDistance = 100;
 
   void Play();
   void Stop();
   void PlayOneShot(AudioClipRef one_shot);
   void PlayOneShot(AudioClipRef one_shot, float volume_scale);
-  bool isPlaying() const { return playing_; }
+  bool isPlaying() const;
 
-  void Awake() override;
+  /// Switching a source on plays its clip when it plays on awake, so
+  /// activating a voiceover object speaks it.
+  void OnEnable() override;
+  void OnDisable() override;
 
 private:
   bool playing_ = false;
