@@ -2,6 +2,10 @@
 // play, at which volume, and what happens without a device or a file.
 #include "platform/audio/audio_source.h"
 
+#include <set>
+
+#include "platform/audio/audio_device.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -136,6 +140,34 @@ TEST(SoundDevice, WithoutADeviceOneLineIsLoggedAndTheGameRunsOnSilent) {
   EXPECT_EQ(audio.count("tone"), 1) << "sounds are still recorded";
   EXPECT_FALSE(audio.has_device());
   setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
+}  // namespace
+}  // namespace sky::test
+
+namespace sky::test {
+namespace {
+
+void collect_clips(const Json& j, std::set<std::string>& out) {
+  if (j.is_string() && j.get<std::string>().rfind("clip:", 0) == 0) out.insert(j.get<std::string>().substr(5));
+  if (j.is_array() || j.is_object())
+    for (const Json& e : j) collect_clips(e, out);
+}
+
+TEST(ShippedSounds, EveryClipTheScenesAndTemplatesNameHasAFileThatDecodes) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  std::set<std::string> clips;
+  for (const char* folder : {"scenes", "templates"})
+    for (auto& e : std::filesystem::directory_iterator(source_content_dir() / folder))
+      if (e.path().extension() == ".json") {
+        std::ifstream f(e.path());
+        collect_clips(Json::parse(f), clips);
+      }
+  ASSERT_FALSE(clips.empty());
+  std::string error;
+  auto device = AudioDevice::open(source_content_dir() / "sounds", &error);
+  ASSERT_NE(device, nullptr) << error;
+  for (const std::string& clip : clips) EXPECT_TRUE(device->load(clip, &error)) << clip << ": " << error;
 }
 
 }  // namespace
