@@ -20,6 +20,7 @@
 #include "platform/physics/physics_system.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/ui/rect_transform.h"
 #include "support/fixture.h"
 
 namespace sky::test {
@@ -408,6 +409,45 @@ TEST_F(ActionsTest, AMessageStaysTwoSecondsAfterItsLastWriteThenClears) {
   EXPECT_EQ(message(), "Not In Range") << "the first message's call must not clear a newer one";
   tw.step_seconds(1.0, kFrame);
   EXPECT_EQ(message(), "") << "2 s after the last shot";
+}
+
+// ------------------------------------------------------------ the player template
+
+TEST(PlayerTemplate, CarriesTheActionTableTheHudAndTheWebLine) {
+  TestWorld tw;
+  ASSERT_TRUE(tw.load_scene_text(R"({"objects": [{"id": "floor", "name": "Floor", "layer": "Ground",
+    "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [20, 1, 20]}]}]})"));
+  GameObject* hero = tw.world().instantiate(TemplateRef{{"player"}}, Vec3(0), Quat(1, 0, 0, 0));
+  ASSERT_NE(hero, nullptr);
+  tw.step(2, kFrame);
+  auto* actions = hero->get_component<Actions>();
+  ASSERT_NE(actions, nullptr);
+  ASSERT_GE(actions->AllActions.size(), 2u);
+  const Action& web_row = actions->AllActions[Actions::kWebShotRow];
+  EXPECT_EQ(web_row.AnimationName, "Grab");
+  EXPECT_EQ(web_row.layer, 1);
+  std::string sequences;
+  for (const Action& row : actions->AllActions) sequences += row.CoroutineName + ";";
+  EXPECT_EQ(sequences, "Punch;;kick;Grab;Swing;");
+  for (GameObject* button : {actions->Dock.get(), actions->Jump.get(), actions->Drop.get(), actions->Grb.get(),
+                             actions->Swingbtn.get()}) {
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->transform().is_child_of(&hero->transform())) << button->name() << " is the hero's own";
+    EXPECT_NE(button->get_component<RectTransform>(), nullptr) << button->name() << " is laid out on the HUD";
+  }
+  EXPECT_FALSE(actions->Drop->active_self()) << "Drop only shows while crawling";
+  ASSERT_TRUE(actions->Grxb);
+  ASSERT_TRUE(actions->WebLine);
+  EXPECT_EQ(actions->WebLine->get_component<LineRenderer>()->positionCount(), 2);
+  EXPECT_FALSE(actions->WebLine->active_self());
+  EXPECT_EQ(actions->ShootPoint->game_object().name(), "ShootPoint");
+  EXPECT_GT(actions->RefPoint->position().y, 2) << "the rope hangs from above the hero";
+
+  // The web button plays the web-shooting state on layer 1 and starts the grab.
+  tw.press("Dock");
+  tw.step(2, kFrame);
+  EXPECT_TRUE(hero->get_component<Animator>()->GetCurrentAnimatorStateInfo(1).IsName("Grab"));
+  EXPECT_EQ(actions->Grxb->text, " In Range ");
 }
 
 }  // namespace
