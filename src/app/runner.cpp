@@ -13,6 +13,7 @@
 
 #include "app/register_types.h"
 #include "app/script.h"
+#include "app/window_session.h"
 #include "platform/ads/services_system.h"
 #include "platform/engine/json_file.h"
 #include "platform/engine/log.h"
@@ -60,7 +61,8 @@ std::filesystem::path default_data_dir() {
 std::string runner_usage() {
   return "usage: skyrope [--headless] [--content DIR] [--scene NAME|INDEX] [--data-dir DIR] [--dt SECONDS]\n"
          "               [--seconds S] [--frames N] [--script FILE] [--store-seed FILE] [--print-store]\n"
-         "               [--log FILE] [--log-times] [--seed N] [--trace services]\n";
+         "               [--log FILE] [--log-times] [--seed N] [--trace services]\n"
+         "               [--window WxH] [--fullscreen] [--screenshot FILE]\n";
 }
 
 bool parse_runner_options(const std::vector<std::string>& args, RunnerOptions& o, std::string* error) {
@@ -78,6 +80,20 @@ bool parse_runner_options(const std::vector<std::string>& args, RunnerOptions& o
     std::string v;
     if (a == "--headless") {
       o.headless = true;
+    } else if (a == "--fullscreen") {
+      o.fullscreen = true;
+    } else if (a == "--window" || a == "--screenshot") {
+      if (!value(v)) return fail(a + " needs a value");
+      if (a == "--screenshot") {
+        o.screenshot = v;
+        continue;
+      }
+      int w = 0, h = 0;
+      char rest = 0;
+      if (std::sscanf(v.c_str(), "%dx%d%c", &w, &h, &rest) != 2 || w < 64 || h < 64 || w > 16384 || h > 16384)
+        return fail("--window takes WIDTHxHEIGHT in pixels, each from 64 to 16384 (e.g. 1280x720)");
+      o.window_width = w;
+      o.window_height = h;
     } else if (a == "--print-store") {
       o.print_store = true;
     } else if (a == "--log-times") {
@@ -99,6 +115,7 @@ bool parse_runner_options(const std::vector<std::string>& args, RunnerOptions& o
         if (!parse_double(v, d) || !(static_cast<float>(d) > 0 && d <= 1))
           return fail("--dt takes seconds, more than 0 and at most 1");
         o.dt = static_cast<float>(d);
+        o.dt_given = true;
       } else if (a == "--seconds") {
         if (!parse_double(v, d) || !(d >= 0) || !std::isfinite(d))
           return fail("--seconds takes a number of seconds, 0 or more");
@@ -144,7 +161,8 @@ int run_skyrope(const RunnerOptions& in) {
     std::fprintf(stderr, "skyrope: %s\n", message.c_str());
     return 2;
   };
-  if (!o.headless) return refuse("a window needs a display build; run with --headless");
+  if (o.headless && !o.screenshot.empty())
+    return refuse("--screenshot draws the window's frame; drop --headless (SDL_VIDEODRIVER=offscreen draws without a display)");
   if (o.content_dir.empty()) o.content_dir = default_content_dir();
   if (o.data_dir.empty()) o.data_dir = default_data_dir();
 
@@ -198,6 +216,7 @@ int run_skyrope(const RunnerOptions& in) {
   wo.content_dir = o.content_dir;
   wo.store = &store;
   wo.seed = o.seed;
+  wo.window = !o.headless;
   World world(wo);
   world_for_log = &world;
   if (!world.scenes().load_build_list(o.content_dir / "build.json", &error)) return refuse(error);
@@ -220,14 +239,33 @@ int run_skyrope(const RunnerOptions& in) {
   script.on_ads = [&services](const nlohmann::json& settings) { services.apply_settings(settings); };
   // A scene whose static colliders did not change since the last run loads its navmesh from here.
   world.system<NavSystem>().set_bake_dir(o.data_dir / "navmesh");
+  std::unique_ptr<WindowSession> window;
+  if (!o.headless) {
+    window = std::make_unique<WindowSession>();
+    WindowSessionOptions ws;
+    ws.width = o.window_width;
+    ws.height = o.window_height;
+    ws.fullscreen = o.fullscreen;
+    ws.fixed_dt = o.dt_given ? o.dt : 0;
+    ws.content_dir = o.content_dir;
+    if (!window->open(world, ws, &error))
+      return refuse("cannot open the window (" + error + "); --headless runs without one");
+  }
   if (!world.scenes().load_now(first, &error)) return refuse(error);
 
   for (int64_t frame = 0;; ++frame) {
     if (o.frames && frame >= *o.frames) break;
     if (o.seconds && real_time_reached(world.clock().real_time(), *o.seconds)) break;
-    world.step_frame(o.dt);
+    if (window) {
+      // Closing the window ends the run the way quit() does: analytics flushed, the store made durable.
+      if (!window->frame(world)) break;
+    } else {
+      world.step_frame(o.dt);
+    }
     if (script.quit_requested()) break;
   }
+  if (window && !o.screenshot.empty() && !window->screenshot(world, o.screenshot, &error))
+    std::fprintf(stderr, "skyrope: %s\n", error.c_str());
 
   services.flush();
   store.save();

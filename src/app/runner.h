@@ -15,6 +15,11 @@ struct RunnerOptions {
   std::string scene;                  ///< name or build index; empty: build index 0
   std::filesystem::path data_dir;     ///< empty: $XDG_DATA_HOME/skyrope or ~/.local/share/skyrope
   float dt = 1.0f / 60;
+  bool dt_given = false;              ///< --dt was passed: a window run also steps by it
+  int window_width = 1280;            ///< --window WxH
+  int window_height = 720;
+  bool fullscreen = false;
+  std::filesystem::path screenshot;   ///< PNG of the last frame (window runs)
   std::optional<double> seconds;
   std::optional<int64_t> frames;
   std::filesystem::path script;

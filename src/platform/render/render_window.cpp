@@ -12,7 +12,7 @@ void RenderWindow::close() {
   if (window_) SDL_DestroyWindow(window_);
   context_ = nullptr;
   window_ = nullptr;
-  if (sdl_video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (sdl_video_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
   sdl_video_ = false;
 }
 
@@ -23,7 +23,7 @@ bool RenderWindow::open(const WindowOptions& options, std::string* error) {
     close();
     return false;
   };
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("cannot start SDL video");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) return fail("cannot start SDL video");
   sdl_video_ = true;
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -68,10 +68,59 @@ void RenderWindow::swap() {
   if (window_) SDL_GL_SwapWindow(window_);
 }
 
-void RenderWindow::poll_events(const std::function<void(const SDL_Event&)>& handler) {
+namespace {
+
+void note(const SDL_Event& e, RenderWindow::Events& out) {
+  if (e.type == SDL_QUIT) out.close = true;
+  if (e.type != SDL_WINDOWEVENT) return;
+  switch (e.window.event) {
+    case SDL_WINDOWEVENT_CLOSE: out.close = true; break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+    case SDL_WINDOWEVENT_MINIMIZED: out.focus_lost = true; break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+    case SDL_WINDOWEVENT_RESTORED: out.focus_gained = true; break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED: out.resized = true; break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+RenderWindow::Events RenderWindow::poll(const std::function<void(const SDL_Event&)>& handler) {
+  Events out;
   SDL_Event e;
-  while (SDL_PollEvent(&e))
+  while (SDL_PollEvent(&e)) {
+    note(e, out);
     if (handler) handler(e);
+  }
+  return out;
+}
+
+RenderWindow::Events RenderWindow::wait(const std::function<void(const SDL_Event&)>& handler, int timeout_ms) {
+  Events out;
+  SDL_Event e;
+  if (SDL_WaitEventTimeout(&e, timeout_ms)) {
+    note(e, out);
+    if (handler) handler(e);
+  }
+  Events rest = poll(handler);
+  out.close |= rest.close;
+  out.focus_lost |= rest.focus_lost;
+  out.focus_gained |= rest.focus_gained;
+  out.resized |= rest.resized;
+  return out;
+}
+
+int RenderWindow::window_width() const {
+  int w = 0, h = 0;
+  if (window_) SDL_GetWindowSize(window_, &w, &h);
+  return w;
+}
+
+int RenderWindow::window_height() const {
+  int w = 0, h = 0;
+  if (window_) SDL_GetWindowSize(window_, &w, &h);
+  return h;
 }
 
 bool RenderWindow::can_open(std::string* reason) {

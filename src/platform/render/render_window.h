@@ -37,8 +37,20 @@ public:
   /// Shows the frame drawn since the last swap.
   void swap();
 
-  /// Hands every pending SDL event to `handler` (devices, focus, close).
-  void poll_events(const std::function<void(const SDL_Event&)>& handler);
+  /// What the window itself went through since the last poll.
+  struct Events {
+    bool close = false;         ///< the player closed the window
+    bool focus_lost = false;    ///< focus lost or minimised: the game suspends
+    bool focus_gained = false;  ///< back: the game resumes
+    bool resized = false;
+  };
+  /// Hands every pending SDL event to `handler` (devices, overlay) and reports the window's own.
+  Events poll(const std::function<void(const SDL_Event&)>& handler);
+  /// Like poll, but first sleeps until an event comes (or `timeout_ms` passes): a suspended game idles here.
+  Events wait(const std::function<void(const SDL_Event&)>& handler, int timeout_ms);
+  /// Window size in event coordinates (mouse positions), which high-DPI screens scale to pixels.
+  int window_width() const;
+  int window_height() const;
 
   /// The SDL window and GL context, for the developer overlay's backends.
   void* sdl_window() const { return window_; }

@@ -449,6 +449,21 @@ void Renderer::draw_lines(World& world, const glm::mat4& view_proj, const Vec3& 
   glBindVertexArray(0);
 }
 
+void Renderer::draw_debug_lines(const std::vector<Vec3>& segments, const Color& color, const glm::mat4& view_projection) {
+  Gpu& g = *gpu_;
+  if (segments.size() < 2 || !g.line) return;
+  glUseProgram(g.line);
+  glUniformMatrix4fv(g.line_u["u_view_proj"], 1, GL_FALSE, glm::value_ptr(view_projection));
+  glUniform4fv(g.line_u["u_color"], 1, glm::value_ptr(color));
+  glBindVertexArray(g.line_vao);
+  glBindBuffer(GL_ARRAY_BUFFER, g.line_vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(segments.size() * sizeof(Vec3)), segments.data(), GL_STREAM_DRAW);
+  glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(segments.size() / 2 * 2));
+  ++stats_.draw_calls;
+  glBindVertexArray(0);
+  glUseProgram(0);
+}
+
 void Renderer::run_overlays(const OverlayFrame& frame) {
   if (overlays_.empty()) return;
   glDisable(GL_DEPTH_TEST);

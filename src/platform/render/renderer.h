@@ -76,6 +76,9 @@ public:
   int add_overlay(int order, OverlayPass pass);
   void remove_overlay(int id);
 
+  /// Draws line segments (pairs of world points) over the frame in one colour; for overlay passes.
+  void draw_debug_lines(const std::vector<Vec3>& segments, const Color& color, const glm::mat4& view_projection);
+
   /// The GL texture of `ref` (content/textures/<name>), loaded on first use;
   /// a white texel when it cannot be read (logged once). For widget drawing.
   unsigned texture(const TextureRef& ref);

@@ -1,0 +1,87 @@
+// Window runs under the offscreen video driver: the frame written as a PNG at
+// the end of the run, and a window that loses focus suspends the game.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "app/runner.h"
+#include "app/window_session.h"
+#include "platform/render/render_window.h"
+#include "support/fixture.h"
+
+namespace sky::test {
+namespace {
+
+class WindowRun : public ::testing::Test {
+protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    std::string reason;
+    if (!RenderWindow::can_open(&reason)) GTEST_SKIP() << "no OpenGL context can be made here: " << reason;
+  }
+  TempDir tmp;
+};
+
+/// Width and height from a PNG's header, or (0, 0) when it is not a PNG.
+std::pair<int, int> png_size(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  unsigned char h[24] = {};
+  in.read(reinterpret_cast<char*>(h), sizeof h);
+  if (!in || h[1] != 'P' || h[2] != 'N' || h[3] != 'G') return {0, 0};
+  auto be = [&](int at) { return (h[at] << 24) | (h[at + 1] << 16) | (h[at + 2] << 8) | h[at + 3]; };
+  return {be(16), be(20)};
+}
+
+TEST_F(WindowRun, AScreenshotOfTheLastFrameIsWrittenAtTheWindowSize) {
+  const auto shot = tmp.path() / "arena.png";
+  RunnerOptions o;
+  o.content_dir = source_content_dir();
+  o.scene = "Arena";
+  o.data_dir = tmp.path();
+  o.frames = 5;
+  o.dt = 1.0f / 30;
+  o.dt_given = true;
+  o.window_width = 400;
+  o.window_height = 224;
+  o.screenshot = shot;
+  ASSERT_EQ(run_skyrope(o), 0);
+  EXPECT_EQ(png_size(shot), std::make_pair(400, 224));
+}
+
+TEST_F(WindowRun, LosingFocusSuspendsGameAndRealTimeUntilItComesBack) {
+  TestWorld tw;
+  ASSERT_TRUE(tw.load_scene_text(R"({"objects": []})"));
+  WindowSession session;
+  WindowSessionOptions o;
+  o.width = 160;
+  o.height = 120;
+  o.fixed_dt = 0.02f;
+  o.content_dir = source_content_dir();
+  std::string error;
+  ASSERT_TRUE(session.open(tw.world(), o, &error)) << error;
+  auto window_event = [](Uint8 kind) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = kind;
+    SDL_PushEvent(&e);
+  };
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(session.frame(tw.world()));
+  const double real = tw.world().clock().real_time(), game = tw.world().clock().time();
+  EXPECT_NEAR(real, 0.06, 1e-6);
+  window_event(SDL_WINDOWEVENT_FOCUS_LOST);
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(session.frame(tw.world()));
+  EXPECT_EQ(tw.world().clock().real_time(), real) << "no real time passes while suspended";
+  EXPECT_EQ(tw.world().clock().time(), game);
+  window_event(SDL_WINDOWEVENT_FOCUS_GAINED);
+  ASSERT_TRUE(session.frame(tw.world()));
+  EXPECT_NEAR(tw.world().clock().real_time(), real + 0.02, 1e-6) << "it resumes where it was";
+
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+  EXPECT_FALSE(session.frame(tw.world())) << "closing the window ends the run";
+}
+
+}  // namespace
+}  // namespace sky::test

@@ -1,0 +1,199 @@
+#include "platform/input/input_devices.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+
+#include "support/fixture.h"
+
+namespace sky::test {
+namespace {
+
+// Devices wired into a world's frame as the window runner wires them; events are
+// handed in between frames, as the window's event poll does.
+class Devices : public ::testing::Test {
+protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(InputBindings::load(source_content_dir() / "config" / "input.json", bindings, &error)) << error;
+    devices.set_bindings(bindings);
+    tw.world().add_frame_hook(FramePhase::AfterInput, [this] {
+      devices.apply(tw.world().input(), 1.0f / 60);
+      if (widget_takes_clicks && tw.world().input().pointer(0)) tw.world().input().take_pointer(0);
+    });
+    tw.world().add_frame_hook(FramePhase::EndOfFrame, [this] { devices.end_frame(tw.world().input()); });
+  }
+  void key(SDL_Keycode k, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.keysym.sym = k;
+    devices.handle(e, tw.world().input());
+  }
+  void mouse(Uint8 button, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.button = button;
+    e.button.x = 100;
+    e.button.y = 100;
+    devices.handle(e, tw.world().input());
+  }
+  void motion(int dx, int dy, Uint32 state) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.xrel = dx;
+    e.motion.yrel = dy;
+    e.motion.state = state;
+    devices.handle(e, tw.world().input());
+  }
+  Input& input() { return tw.world().input(); }
+
+  TestWorld tw;
+  InputBindings bindings;
+  InputDevices devices;
+  bool widget_takes_clicks = false;
+};
+
+TEST_F(Devices, MoveKeysDriveBothControlModesAndCancelOut) {
+  key(SDLK_w, true);
+  tw.step();
+  EXPECT_EQ(input().get_axis("Vertical"), 1);
+  EXPECT_EQ(input().get_axis("VerticalJoystick"), 1) << "the mobile control mode plays on a keyboard too";
+  key(SDLK_a, true);
+  key(SDLK_RIGHT, true);
+  tw.step();
+  EXPECT_EQ(input().get_axis("Horizontal"), 0) << "left and right together cancel";
+  key(SDLK_w, false);
+  tw.step();
+  EXPECT_EQ(input().get_axis("Vertical"), 0);
+}
+
+TEST_F(Devices, ButtonsGoDownOnceAndAScriptsValuesAreLeftAlone) {
+  key(SDLK_SPACE, true);
+  tw.step();
+  EXPECT_TRUE(input().get_button_down("Jump"));
+  key(SDLK_SPACE, true);  // a key's auto-repeat arrives as another down
+  tw.step();
+  EXPECT_FALSE(input().get_button_down("Jump"));
+  EXPECT_TRUE(input().get_button("Jump"));
+  key(SDLK_SPACE, false);
+  tw.step();
+  EXPECT_TRUE(input().get_button_up("Jump"));
+
+  input().set_axis("Horizontal", 0.5f);  // as a script entry sets it
+  input().hold("Crouch", 10);
+  tw.step(3);
+  EXPECT_EQ(input().get_axis("Horizontal"), 0.5f) << "an idle keyboard must not reset a scripted axis";
+  EXPECT_TRUE(input().get_button("Crouch"));
+}
+
+TEST_F(Devices, AClickOnTheWorldPunchesAndOneAWidgetTookDoesNot) {
+  const struct {
+    const char* label;
+    bool widget;
+    bool release_in_same_frame;
+    bool punches;
+  } cases[] = {
+      {"held click on the world", false, false, true},
+      {"quick click on the world", false, true, true},
+      {"click on a widget", true, false, false},
+      {"quick click on a widget", true, true, false},
+  };
+  for (const auto& c : cases) {
+    widget_takes_clicks = c.widget;
+    devices.release_all(input());
+    tw.step();
+    mouse(SDL_BUTTON_LEFT, true);
+    if (c.release_in_same_frame) mouse(SDL_BUTTON_LEFT, false);
+    bool punched = false;
+    for (int i = 0; i < 3; ++i) {
+      tw.step();
+      punched = punched || input().get_button_down("Punch");
+    }
+    EXPECT_EQ(punched, c.punches) << c.label;
+    mouse(SDL_BUTTON_LEFT, false);
+    tw.step();
+  }
+}
+
+TEST_F(Devices, TheMouseTurnsTheCameraOnlyWhileTheLookButtonIsHeld) {
+  motion(30, 0, 0);
+  tw.step();
+  EXPECT_EQ(input().get_axis("LookHorizontal"), 0);
+  mouse(SDL_BUTTON_RIGHT, true);
+  motion(30, -10, SDL_BUTTON_RMASK);
+  tw.step();
+  EXPECT_GT(input().get_axis("LookHorizontal"), 0);
+  EXPECT_GT(input().get_axis("LookVertical"), 0) << "moving the mouse up looks up";
+  tw.step();
+  EXPECT_EQ(input().get_axis("LookHorizontal"), 0) << "a still mouse stops turning";
+}
+
+TEST_F(Devices, LosingFocusReleasesEverythingHeld) {
+  key(SDLK_d, true);
+  key(SDLK_c, true);
+  tw.step();
+  devices.release_all(input());
+  tw.step();
+  EXPECT_EQ(input().get_axis("Horizontal"), 0);
+  EXPECT_FALSE(input().get_button("Crouch"));
+}
+
+TEST(InputBindingsFile, BadEntriesAreRefusedNamingTheEntry) {
+  const std::pair<const char*, const char*> cases[] = {
+      {R"({"buttons": [{"button": "Jump", "keys": ["Spacebar!"]}]})", "buttons[0] (Jump): unknown key \"Spacebar!\""},
+      {R"({"buttons": [{"button": "Jump", "pad": ["z"]}]})", "unknown gamepad button \"z\""},
+      {R"({"axes": [{"axis": "Look", "mouse": "z"}]})", "axes[0] (Look): \"mouse\" must be"},
+      {R"({"axes": [{"negative": ["A"]}]})", "axes[0]: needs \"axis\""},
+      {R"({"deadZone": 2})", "\"deadZone\" must be from"},
+      {R"({"lookButton": "fourth"})", "unknown mouse button"},
+      {R"({"bindings": []})", "unknown key \"bindings\""},
+      {R"([1, 2])", "not a JSON object"},
+  };
+  for (auto& [text, message] : cases) {
+    InputBindings b;
+    std::string error;
+    EXPECT_FALSE(InputBindings::parse(text, "input.json", b, &error)) << text;
+    EXPECT_NE(error.find(message), std::string::npos) << error;
+    EXPECT_EQ(error.rfind("input.json: ", 0), 0u) << error;
+  }
+}
+
+TEST(InputBindingsFile, TheReadmeControlsTableListsEveryBinding) {
+  std::ifstream in(source_content_dir().parent_path() / "README.md");
+  const std::string readme((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::ifstream file(source_content_dir() / "config" / "input.json");
+  const nlohmann::json doc = nlohmann::json::parse(file);
+  auto row_of = [&](const std::string& virtual_name) {
+    std::smatch m;
+    const std::regex row("\\n\\|[^|]+\\|([^|]*)\\|([^|]*)\\|[^\\n]*\"" + virtual_name + "\"[^\\n]*");
+    return std::regex_search(readme, m, row) ? std::make_pair(m[1].str(), m[2].str()) : std::make_pair(std::string("?"), std::string("?"));
+  };
+  auto lists = [](std::string cell, std::string name) {
+    auto squash = [](std::string s) {
+      std::string out;
+      for (char ch : s)
+        if (ch != ' ') out += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+      return out;
+    };
+    return squash(cell).find(squash(name)) != std::string::npos;
+  };
+  for (const auto& b : doc["buttons"]) {
+    const auto [keys, pad] = row_of(b["button"].get<std::string>());
+    for (const auto& k : b.value("keys", nlohmann::json::array())) EXPECT_TRUE(lists(keys, k)) << b["button"] << " " << k << " in: " << keys;
+    for (const auto& m : b.value("mouse", nlohmann::json::array())) EXPECT_TRUE(lists(keys, m)) << b["button"] << " " << m;
+    for (const auto& p : b.value("pad", nlohmann::json::array())) EXPECT_TRUE(lists(pad, p)) << b["button"] << " " << p << " in: " << pad;
+  }
+  for (const auto& a : doc["axes"]) {
+    const auto [keys, pad] = row_of(a["axis"].get<std::string>());
+    for (const char* side : {"negative", "positive"})
+      for (const auto& k : a.value(side, nlohmann::json::array())) EXPECT_TRUE(lists(keys, k)) << a["axis"] << " " << k << " in: " << keys;
+    if (a.contains("stick")) {
+      EXPECT_NE(pad, "?") << a["axis"];
+    }
+  }
+}
+
+}  // namespace
+}  // namespace sky::test
