@@ -14,6 +14,7 @@
 #include "app/register_types.h"
 #include "app/script.h"
 #include "app/window_session.h"
+#include "bot/bot.h"
 #include "platform/ads/services_system.h"
 #include "platform/engine/json_file.h"
 #include "platform/engine/log.h"
@@ -61,7 +62,7 @@ std::filesystem::path default_data_dir() {
 std::string runner_usage() {
   return "usage: skyrope [--headless] [--content DIR] [--scene NAME|INDEX] [--data-dir DIR] [--dt SECONDS]\n"
          "               [--seconds S] [--frames N] [--script FILE] [--store-seed FILE] [--print-store]\n"
-         "               [--log FILE] [--log-times] [--seed N] [--trace services]\n"
+         "               [--log FILE] [--log-times] [--seed N] [--trace services] [--bot] [--bot-levels N]\n"
          "               [--window WxH] [--fullscreen] [--screenshot FILE]\n";
 }
 
@@ -98,9 +99,11 @@ bool parse_runner_options(const std::vector<std::string>& args, RunnerOptions& o
       o.print_store = true;
     } else if (a == "--log-times") {
       o.log_times = true;
+    } else if (a == "--bot") {
+      o.bot = true;
     } else if (a == "--content" || a == "--scene" || a == "--data-dir" || a == "--dt" || a == "--seconds" ||
                a == "--frames" || a == "--script" || a == "--store-seed" || a == "--log" || a == "--seed" ||
-               a == "--trace") {
+               a == "--trace" || a == "--bot-levels") {
       if (!value(v)) return fail(a + " needs a value");
       double d = 0;
       int64_t n = 0;
@@ -126,6 +129,10 @@ bool parse_runner_options(const std::vector<std::string>& args, RunnerOptions& o
       } else if (a == "--seed") {
         if (!parse_int(v, n) || n < 0 || n > UINT32_MAX) return fail("--seed takes a whole number from 0 to 4294967295");
         o.seed = static_cast<uint32_t>(n);
+      } else if (a == "--bot-levels") {
+        if (!parse_int(v, n) || n < 0 || n > 1000) return fail("--bot-levels takes a whole number from 0 to 1000");
+        o.bot_levels = static_cast<int>(n);
+        o.bot = true;
       } else if (a == "--trace") {
         if (v != "services") return fail("--trace takes: services");
         o.traces.push_back(v);
@@ -229,6 +236,9 @@ int run_skyrope(const RunnerOptions& in) {
     first = world.scenes().build_list()[static_cast<size_t>(index)];
   }
   world.add_frame_hook(FramePhase::AfterInput, [&] { script.run_due(world, world.clock().real_time()); });
+  // The bot acts where the script does: after input, as a player's touches would.
+  Bot bot(Bot::Options{o.bot_levels});
+  if (o.bot) world.add_frame_hook(FramePhase::AfterInput, [&] { bot.step(world); });
   // The phone services exist before the first scene, so the ad service of the boot scene finds them
   // configured with this run's data folder (analytics, consent answer, session count).
   auto& services_system = world.system<ServicesSystem>();
@@ -262,7 +272,7 @@ int run_skyrope(const RunnerOptions& in) {
     } else {
       world.step_frame(o.dt);
     }
-    if (script.quit_requested()) break;
+    if (script.quit_requested() || bot.finished()) break;
   }
   if (window && !o.screenshot.empty() && !window->screenshot(world, o.screenshot, &error))
     std::fprintf(stderr, "skyrope: %s\n", error.c_str());

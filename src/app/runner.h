@@ -29,6 +29,8 @@ struct RunnerOptions {
   bool log_times = false;
   uint32_t seed = 1;
   std::vector<std::string> traces;  ///< e.g. "services"
+  bool bot = false;                 ///< the automated player plays
+  int bot_levels = 0;               ///< the bot ends the run after winning this many levels; 0: no limit
 };
 
 /// Parses the command line. Returns false with one message in `error`.

@@ -4,6 +4,8 @@
 
 #include <fstream>
 
+#include <nlohmann/json.hpp>
+
 #include "combat/health_manager.h"
 #include "gameplay_scene.h"
 #include "platform/audio/audio_source.h"
@@ -97,7 +99,7 @@ TEST(GameManagerIntro, LevelIndexFifteenHasNoIntroButPlayStarts) {
   EXPECT_TRUE(tw.log().contains("m: 15"));
   EXPECT_FALSE(active(tw, "Panels/MissionPanel"));
   EXPECT_TRUE(active(tw, "HUD/InGameUI"));
-  for (const char* target : {"Targets/Thug1", "Targets/Bomb1", "Targets/Hostage"}) EXPECT_FALSE(active(tw, target));
+  for (const char* target : {"Targets/Level0/Thug1", "Targets/Level0/Bomb1", "Targets/Level2/Hostage1"}) EXPECT_FALSE(active(tw, target));
 }
 
 // ------------------------------------------------------------------ play
@@ -115,7 +117,7 @@ TEST(GameManagerPlay, PlayButtonStartsTheMissionAndShowsTheTutorialWhilePanelIsZ
     EXPECT_TRUE(active(tw, "HUD/InGameUI"));
     EXPECT_TRUE(tw.component<Canvas>("Controls")->enabled());
     EXPECT_EQ(active(tw, "Panels/TPanel"), panel == 0);
-    EXPECT_TRUE(active(tw, "Targets/Thug1")) << "mission 0 begins with its kill targets";
+    EXPECT_TRUE(active(tw, "Targets/Level0/Thug1")) << "mission 0 begins with its kill targets";
     EXPECT_EQ(text_of(tw, "HUD/InGameUI/TotalNum"), "2");
   }
 }
@@ -200,9 +202,9 @@ TEST(GameManagerSuccess, LateKillsAndDestroyEventsCannotRunASecondSuccess) {
   auto* handler = ObjectivesHandler::instance.get();
   handler->EnemyKilled();
   handler->EnemyKilled();
-  ASSERT_TRUE(tw.component<Button>("Targets/Bomb1")->click());
-  EXPECT_FALSE(tw.component<Button>("Targets/Bomb1")->click()) << "a defused bomb leaves, so it counts once";
-  ASSERT_TRUE(tw.component<Button>("Targets/Bomb2")->click());
+  ASSERT_TRUE(use_target(tw, "Targets/Level0/Bomb1", "Defuse"));
+  EXPECT_FALSE(tw.component<Button>("Targets/Level0/Bomb1/Defuse")->click()) << "a defused bomb leaves, so it counts once";
+  ASSERT_TRUE(use_target(tw, "Targets/Level0/Bomb2", "Defuse"));
   // More destroy events, more enemy deaths, a stray rescue event.
   handler->Destroyed();
   handler->EnemyKilled();
@@ -276,10 +278,13 @@ public:
     namespace fs = std::filesystem;
     const fs::path src = source_content_dir();
     fs::create_directories(dir_.path() / "scenes");
-    fs::create_directories(dir_.path() / "templates");
+    for (const char* kind : {"templates", "animators", "materials"})
+      fs::copy(src / kind, dir_.path() / kind, fs::copy_options::recursive);
     fs::copy_file(src / "scenes" / "GamePlay 2.json", dir_.path() / "scenes" / "GamePlay 2.json");
-    fs::copy_file(src / "templates" / "health_bar.json", dir_.path() / "templates" / "health_bar.json");
-    write("build.json", R"({"scenes": ["Splash", "Loading", "GamePlay 2", "Main Menu"]})");
+    // The game's layers, with a build list of its own.
+    nlohmann::json build = nlohmann::json::parse(std::ifstream(src / "build.json"));
+    build["scenes"] = {"Splash", "Loading", "GamePlay 2", "Main Menu"};
+    write("build.json", build.dump());
     write("scenes/Main Menu.json", R"({"objects": [{"id": "m", "name": "Menu"}]})");
   }
   const std::filesystem::path& path() const { return dir_.path(); }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "mission/game_manager.h"
+#include "platform/physics/rigidbody.h"
 #include "mission/objectives_handler.h"
 #include "platform/engine/world.h"
 #include "support/fixture.h"
@@ -28,6 +29,19 @@ inline void start_level(TestWorld& tw, int level) {
   tw.load_scene("GamePlay 2");
   tw.step_seconds(3.5, kFrame);
   ASSERT_TRUE(tw.component<Button>("Panels/MissionPanel/Play")->click());
+}
+
+/// Puts the player beside a bomb or hostage (as walking there would), lets the
+/// target's zone notice it, and presses the button that shows there
+/// ("Defuse" or "Free"). False when the button did not show or did not take the click.
+inline bool use_target(TestWorld& tw, const std::string& target, const std::string& button) {
+  GameObject* t = tw.find(target);
+  auto* body = tw.component<Rigidbody>("GameController/Player");
+  if (!t || !body) return false;
+  body->MovePosition(t->transform().position() + Vec3(0.8f, 0, 0));
+  tw.step(3, kFrame);
+  auto* b = tw.component<Button>(target + "/" + button);
+  return b && b->click();
 }
 
 /// Finishes every objective of the current mission the way the scene's

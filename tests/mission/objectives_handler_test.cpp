@@ -158,21 +158,33 @@ TEST_F(Objectives, ProgressAfterTheReportedSuccessChangesNothing) {
 }
 
 TEST(GameplayMissions, AFreedHostageCannotBeFreedAgainToSkipTheBomb) {
-  for (int level : {2, 5, 8, 11, 14}) {
-    SCOPED_TRACE("level index " + std::to_string(level));
-    TestWorld tw;
-    start_level(tw, level);
-    ObjectivesHandler::instance->EnemyKilled();
-    ASSERT_TRUE(tw.component<Button>("Targets/Hostage")->click());
-    ASSERT_TRUE(active(tw, "Targets/Bomb2"));
-    EXPECT_FALSE(active(tw, "Targets/Hostage")) << "the freed hostage leaves with its objective";
-    tw.component<Button>("Targets/Hostage")->click();
-    tw.step_seconds(5, kFrame);
-    EXPECT_EQ(tw.store().get_int("coins"), 0) << "only the bomb finishes the mission";
-    ASSERT_TRUE(tw.component<Button>("Targets/Bomb2")->click());
-    tw.step_seconds(1.1, kFrame);
-    EXPECT_EQ(tw.store().get_int("coins"), 200);
-  }
+  // Level 2: the lookout, the hostage, then the bomb.
+  TestWorld tw;
+  start_level(tw, 2);
+  ObjectivesHandler::instance->EnemyKilled();
+  ASSERT_TRUE(use_target(tw, "Targets/Level2/Hostage1", "Free"));
+  ASSERT_TRUE(active(tw, "Targets/Level2/Bomb1"));
+  EXPECT_FALSE(active(tw, "Targets/Level2/Hostage1")) << "the freed hostage leaves with its objective";
+  EXPECT_FALSE(tw.component<Button>("Targets/Level2/Hostage1/Free")->click());
+  tw.step_seconds(5, kFrame);
+  EXPECT_EQ(tw.store().get_int("coins"), 0) << "only the bomb finishes the mission";
+  ASSERT_TRUE(use_target(tw, "Targets/Level2/Bomb1", "Defuse"));
+  tw.step_seconds(1.1, kFrame);
+  EXPECT_EQ(tw.store().get_int("coins"), 200);
+}
+
+TEST(GameplayMissions, BombsAndHostagesAnswerOnlyAPlayerStandingAtThem) {
+  // Level 1 opens with the plaza's bomb, far from where the player starts.
+  TestWorld tw;
+  start_level(tw, 1);
+  const std::string bomb = "Targets/Level1/Bomb1";
+  ASSERT_TRUE(active(tw, bomb));
+  tw.step_seconds(1, kFrame);
+  EXPECT_FALSE(active(tw, bomb + "/Defuse")) << "no defuse button from across the city";
+  EXPECT_FALSE(tw.component<Button>(bomb + "/Defuse")->click());
+  ASSERT_TRUE(use_target(tw, bomb, "Defuse"));
+  EXPECT_FALSE(active(tw, bomb));
+  EXPECT_TRUE(active(tw, "Targets/Level1/Thug1")) << "the kill objective follows the bomb";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "platform/kit/game_interface.h"
 #include "platform/kit/roaming_character.h"
 #include "platform/kit/third_person_user_control.h"
+#include "platform/kit/zone_events.h"
 
 namespace sky {
 
@@ -15,6 +16,7 @@ void register_kit_types() {
   register_follow_camera_type();
   register_game_interface_type();
   register_roaming_character_type();
+  register_zone_types();
 }
 
 }  // namespace sky

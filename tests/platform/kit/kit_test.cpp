@@ -11,6 +11,8 @@
 #include "platform/kit/follow_camera.h"
 #include "platform/kit/game_interface.h"
 #include "platform/kit/third_person_user_control.h"
+#include "platform/kit/zone_events.h"
+#include "platform/physics/rigidbody.h"
 #include "support/fixture.h"
 
 namespace sky {
@@ -170,6 +172,68 @@ TEST(FollowCamera, KeepsBehindTheTargetOffsetAndMapPlaneIsReadFromTheScene) {
   auto* gi = tw.world().find_object_of_type<GameInterface>();
   ASSERT_TRUE(gi && gi->minimap_plane());
   EXPECT_FLOAT_EQ(gi->minimap_plane()->position().y, 40);
+}
+
+
+// ------------------------------------------------------------------ zones and scene links
+
+/// A zone at the origin that shows "Zone/Sign" while a "Player" is inside; a
+/// player-tagged body and a stranger, both starting 6 m away.
+const char* kZoneScene = R"({"objects": [
+  {"id": "floor", "name": "Floor", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [40, 1, 40]}]},
+  {"id": "zone", "name": "Zone", "position": [0, 1, 0], "components": [
+    {"type": "BoxCollider", "isTrigger": true, "size": [3, 2, 3]},
+    {"type": "ZoneEvents", "tag": "Player",
+     "onEnter": [{"target": "#sign/Transform", "call": "SetActive", "arg": true}],
+     "onExit": [{"target": "#sign/Transform", "call": "SetActive", "arg": false}]}]},
+  {"id": "sign", "name": "Sign", "parent": "#zone", "active": false},
+  {"id": "p", "name": "Walker", "tag": "Player", "position": [6, 1, 0],
+   "components": [{"type": "Rigidbody", "mass": 1, "useGravity": false}, {"type": "SphereCollider", "radius": 0.4}]},
+  {"id": "s", "name": "Stranger", "position": [-6, 1, 0],
+   "components": [{"type": "Rigidbody", "mass": 1, "useGravity": false}, {"type": "SphereCollider", "radius": 0.4}]}
+]})";
+
+TEST(ZoneEvents, RunsItsBindingsWhenTheTaggedObjectEntersAndLeaves) {
+  TestWorld tw;
+  ASSERT_TRUE(tw.load_scene_text(kZoneScene));
+  tw.step(3);
+  auto sign = [&] { return tw.find("Zone/Sign")->active_self(); };
+  EXPECT_FALSE(sign());
+  tw.component<Rigidbody>("Stranger")->MovePosition(Vec3(0, 1, 0));
+  tw.step(3);
+  EXPECT_FALSE(sign()) << "an object without the tag is nobody to the zone";
+  tw.component<Rigidbody>("Walker")->MovePosition(Vec3(0.5f, 1, 0));
+  tw.step(3);
+  EXPECT_TRUE(sign());
+  tw.component<Rigidbody>("Walker")->MovePosition(Vec3(6, 1, 0));
+  tw.step(3);
+  EXPECT_FALSE(sign());
+}
+
+TEST(SceneLink, LoadsItsSceneAtTheEndOfTheFrameAndRefusesAnUnknownName) {
+  struct Case {
+    const char* scene;
+    const char* active_after;
+    const char* log;
+  } const cases[] = {
+      {"Arena", "Arena", nullptr},
+      {"Nowhere", "Test", "scene \"Nowhere\" is not in the build list"},
+      {"", "Test", "SceneLink on \"Door\" names no scene"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scene);
+    TestWorld tw;
+    ASSERT_TRUE(tw.load_scene_text(std::string(R"({"objects": [{"id": "d", "name": "Door", "components": [)") +
+                                   R"({"type": "SceneLink", "scene": ")" + c.scene + R"("}]}]})"));
+    tw.step(1);
+    ASSERT_TRUE(tw.world().call(*tw.component<SceneLink>("Door"), "Load"));
+    EXPECT_EQ(tw.world().scenes().active_name(), "Test") << "the switch waits for the end of the frame";
+    tw.step(1);
+    EXPECT_EQ(tw.world().scenes().active_name(), c.active_after);
+    if (c.log) {
+      EXPECT_TRUE(tw.log().contains(c.log)) << c.log;
+    }
+  }
 }
 
 }  // namespace

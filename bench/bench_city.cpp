@@ -1,0 +1,66 @@
+// Loading the gameplay city: parsing "GamePlay 2", creating its objects and
+// bodies and building its navmesh, as a level start does. The goal is a load
+// under 200 ms. Reported time is per load; a second figure loads and runs the
+// first second of play (the intro) to include the first frames' wake-ups.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/register_types.h"
+#include "source_paths.h"
+#include "platform/engine/world.h"
+#include "platform/nav/nav_system.h"
+
+namespace {
+
+std::filesystem::path content_dir() { return SKY_SOURCE_CONTENT_DIR; }
+
+std::unique_ptr<sky::World> new_world() {
+  sky::register_all_types();
+  sky::WorldOptions options;
+  options.content_dir = content_dir();
+  auto w = std::make_unique<sky::World>(options);
+  std::string error;
+  if (!w->scenes().load_build_list(options.content_dir / "build.json", &error)) return nullptr;
+  return w;
+}
+
+void BM_LoadCity(benchmark::State& state) {
+  auto w = new_world();
+  if (!w) {
+    state.SkipWithError("no build list");
+    return;
+  }
+  for (auto _ : state) {
+    std::string error;
+    if (!w->scenes().load_now("GamePlay 2", &error)) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    benchmark::DoNotOptimize(sky::NavSystem::of(*w).nav());
+  }
+}
+BENCHMARK(BM_LoadCity)->Unit(benchmark::kMillisecond);
+
+void BM_LoadCityAndPlayOneSecond(benchmark::State& state) {
+  auto w = new_world();
+  if (!w) {
+    state.SkipWithError("no build list");
+    return;
+  }
+  for (auto _ : state) {
+    std::string error;
+    if (!w->scenes().load_now("GamePlay 2", &error)) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    for (int i = 0; i < 60; ++i) w->step_frame(1.0f / 60);
+  }
+}
+BENCHMARK(BM_LoadCityAndPlayOneSecond)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

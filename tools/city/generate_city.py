@@ -1,0 +1,623 @@
+#!/usr/bin/env python3
+"""Writes the gameplay city, content/scenes/GamePlay 2.json, from tools/city/city.json.
+
+The same input and seed always give the same file, so the scene is committed
+and a change to the city shows up as a reviewable diff. What is hand-tuned
+(mission areas, the objectives, per-level enemy stats, the player's spawn)
+lives in the input document; streets, buildings, cars, lights and the exact
+spots of targets come from the seeded layout below.
+
+    tools/city/generate_city.py            # writes the scene
+    tools/city/generate_city.py --check    # exits 1 when the committed scene is out of date
+"""
+import argparse
+import json
+import math
+import random
+import sys
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parents[2]
+CONTENT = ROOT / "content"
+SCENE = CONTENT / "scenes" / "GamePlay 2.json"
+
+# Start cameras of the intro table: level index -> camera (levels 10-14 reuse 0-4).
+CAMERAS = 10
+VOICEOVERS = 15
+CAR_MATERIALS = ["car_red", "car_blue", "car_white", "car_yellow"]
+
+
+def r2(v):
+    return round(v, 2)
+
+
+class City:
+    def __init__(self, spec):
+        self.spec = spec
+        self.rng = random.Random(spec["seed"])
+        g = spec["grid"]
+        self.n = g["blocks"]
+        self.block = g["block"]
+        self.street = g["street"]
+        pitch = self.block + self.street
+        half = (self.n * pitch) / 2  # from the centre to the middle of the outer street
+        self.street_lines = [-half + i * pitch for i in range(self.n + 1)]
+        self.block_centres = [-half + pitch / 2 + i * pitch for i in range(self.n)]
+        self.edge = half + self.street / 2
+        sb = spec["special_blocks"]
+        self.special = {tuple(v): k for k, v in sb.items()}
+        self.objects = []
+        self.reserved = []  # (x, z, radius): no parked car there
+
+    # ------------------------------------------------------------ helpers
+    def add(self, obj):
+        self.objects.append(obj)
+        return obj
+
+    def solid_block(self, x, z, margin=0.6):
+        """True when (x, z) is inside a block that holds buildings."""
+        for i, bx in enumerate(self.block_centres):
+            for j, bz in enumerate(self.block_centres):
+                if self.special.get((i, j)) == "plaza":
+                    continue
+                h = self.block / 2 + margin
+                if abs(x - bx) < h and abs(z - bz) < h:
+                    return True
+        return False
+
+    def walkable(self, x, z):
+        lim = self.edge - 1.5
+        return abs(x) <= lim and abs(z) <= lim and not self.solid_block(x, z)
+
+    # ------------------------------------------------------------ ground and streets
+    def ground(self):
+        size = 2 * self.edge
+        self.add({"id": "city", "name": "City"})
+        self.add({"id": "ground", "name": "Ground", "layer": "Ground", "parent": "#city", "position": [0, -0.5, 0],
+                  "components": [{"type": "BoxCollider", "size": [size, 1, size]},
+                                 {"type": "MeshRenderer", "mesh": "mesh:cube", "materials": ["material:sidewalk"],
+                                  "castShadows": False}]})
+        # Road surfaces: look only, a hair above the pavement.
+        for k, s in enumerate(self.street_lines):
+            self.add({"id": f"road_x{k}", "name": f"RoadNS{k}", "parent": "#city", "position": [s, 0.01, 0],
+                      "scale": [self.street, 1, size],
+                      "components": [{"type": "MeshRenderer", "mesh": "mesh:plane", "materials": ["material:road"],
+                                      "castShadows": False}]})
+            self.add({"id": f"road_z{k}", "name": f"RoadEW{k}", "parent": "#city", "position": [0, 0.012, s],
+                      "rotation": [0, 90, 0], "scale": [self.street, 1, size],
+                      "components": [{"type": "MeshRenderer", "mesh": "mesh:plane", "materials": ["material:road"],
+                                      "castShadows": False}]})
+        # Low walls round the city so nobody walks off the edge of the world.
+        for k, (px, pz, sx, sz) in enumerate([(0, self.edge + 0.5, size + 2, 1), (0, -self.edge - 0.5, size + 2, 1),
+                                              (self.edge + 0.5, 0, 1, size + 2), (-self.edge - 0.5, 0, 1, size + 2)]):
+            self.add({"id": f"edge{k}", "name": f"Edge{k}", "layer": "Wall", "parent": "#city", "position": [px, 1.5, pz],
+                      "components": [{"type": "BoxCollider", "size": [sx, 3, sz]},
+                                     {"type": "MeshRenderer", "mesh": "mesh:cube", "materials": ["material:building"]}],
+                      "scale": [1, 1, 1]})
+
+    # ------------------------------------------------------------ buildings
+    def building(self, oid, name, parent, x, z, w, d, h, material="material:building"):
+        # One box: its collider is the wall to grab and crawl and its top the roof to land on.
+        self.add({"id": oid, "name": name, "layer": "Wall", "parent": parent, "position": [r2(x), r2(h / 2), r2(z)],
+                  "scale": [r2(w), r2(h), r2(d)],
+                  "components": [{"type": "BoxCollider", "size": [1, 1, 1]},
+                                 {"type": "MeshRenderer", "mesh": "mesh:cube", "materials": [material]}]})
+
+    def blocks(self):
+        self.add({"id": "buildings", "name": "Buildings", "parent": "#city"})
+        lot = self.block / 2
+        for i, bx in enumerate(self.block_centres):
+            for j, bz in enumerate(self.block_centres):
+                kind = self.special.get((i, j))
+                bid = f"b{i}{j}"
+                if kind == "plaza":
+                    self.plaza(bx, bz)
+                    continue
+                if kind == "showroom":
+                    self.storefront(bid, "Showroom", bx, bz, "material:showroom_glass", "Showroom")
+                    continue
+                if kind == "garage":
+                    self.storefront(bid, "Garage", bx, bz, "material:garage_door", "Garage")
+                    continue
+                for a in (-1, 1):
+                    for b in (-1, 1):
+                        # Mostly mid-rise, a few towers and a few low roofs to swing down onto.
+                        roll = self.rng.random()
+                        h = self.rng.uniform(4, 7) if roll < 0.2 else (
+                            self.rng.uniform(22, 34) if roll > 0.85 else self.rng.uniform(9, 18))
+                        w = lot - self.rng.uniform(1.4, 2.2)
+                        d = lot - self.rng.uniform(1.4, 2.2)
+                        self.building(f"{bid}{'ab'[a > 0]}{'ab'[b > 0]}", f"Block{i}{j}_{'SN'[b > 0]}{'WE'[a > 0]}",
+                                      "#buildings", bx + a * lot / 2, bz + b * lot / 2, w, d, round(h, 1))
+
+    def plaza(self, bx, bz):
+        self.add({"id": "plaza", "name": "Plaza", "parent": "#city", "position": [bx, 0.02, bz],
+                  "scale": [self.block, 1, self.block],
+                  "components": [{"type": "MeshRenderer", "mesh": "mesh:plane", "materials": ["material:plaza"],
+                                  "castShadows": False}]})
+        self.add({"id": "fountain", "name": "Fountain", "parent": "#city", "position": [bx, 0.4, bz],
+                  "scale": [3, 0.8, 3],
+                  "components": [{"type": "BoxCollider", "size": [1, 1, 1]},
+                                 {"type": "MeshRenderer", "mesh": "mesh:cylinder", "materials": ["material:plaza_stone"]}]})
+        self.reserved.append((bx, bz, 14))
+
+    def storefront(self, bid, name, bx, bz, front_material, scene):
+        # A low, deep hall with a coloured front on the street to the west and a door
+        # zone in front of it that leads into the side job's own scene.
+        half = self.block / 2 - 0.8
+        self.building(bid, name, "#buildings", bx + 1, bz, 2 * half - 2, 2 * half, 6)
+        front_x = bx - half + 0.05
+        self.add({"id": f"{bid}_front", "name": f"{name}Front", "parent": f"#{bid}",
+                  "position": [r2(-0.5 / (2 * half - 2) - 0.01), -0.1, 0], "scale": [0.02, 0.7, 0.8],
+                  "components": [{"type": "MeshRenderer", "mesh": "mesh:cube", "materials": [front_material]}]})
+        self.add({"id": f"{bid}_sign", "name": f"{name}Sign", "parent": f"#{bid}",
+                  "position": [r2(-0.5 / (2 * half - 2) - 0.02), 0.42, 0], "scale": [0.02, 0.12, 0.5],
+                  "components": [{"type": "MeshRenderer", "mesh": "mesh:cube", "materials": ["material:sign"]}]})
+        door_x = front_x - 2.2
+        self.add({"id": f"{bid}_door", "name": f"{name}Door", "parent": "#city", "position": [r2(door_x), 1, bz],
+                  "components": [{"type": "BoxCollider", "isTrigger": True, "size": [2, 2, 3]},
+                                 {"type": "ZoneEvents", "tag": "Player",
+                                  "onEnter": [{"target": f"#{bid}_door/SceneLink", "call": "Load"}]},
+                                 {"type": "SceneLink", "scene": scene}]})
+        self.reserved.append((door_x, bz, 6))
+
+    # ------------------------------------------------------------ street furniture
+    def street_lights(self):
+        self.add({"id": "lights", "name": "StreetLights", "parent": "#city"})
+        off = self.street / 2 + 0.6
+        k = 0
+        for x in self.street_lines:
+            for z in self.street_lines:
+                sx, sz = (off if (k % 2) else -off), (off if (k // 2) % 2 else -off)
+                px, pz = x + sx, z + sz
+                if abs(px) > self.edge - 1 or abs(pz) > self.edge - 1 or self.solid_block(px, pz, margin=-0.5):
+                    px, pz = x - sx, z - sz
+                if abs(px) > self.edge - 1 or abs(pz) > self.edge - 1 or self.solid_block(px, pz, margin=-0.5):
+                    k += 1
+                    continue
+                self.add({"id": f"lamp{k}", "name": f"StreetLight{k}", "parent": "#lights", "position": [r2(px), 2.5, r2(pz)],
+                          "scale": [0.2, 5, 0.2],
+                          "components": [{"type": "BoxCollider", "size": [1, 1, 1]},
+                                         {"type": "MeshRenderer", "mesh": "mesh:cylinder", "materials": ["material:lamp_pole"]}]})
+                # The lamp head glows; a point light per lamp waits for a way to pick the light's kind
+                # in scene files (its field name is taken by the component's own "type").
+                self.add({"id": f"lamp{k}_head", "name": "Head", "parent": f"#lamp{k}", "position": [0, 0.52, 0],
+                          "scale": [3, 0.06, 3],
+                          "components": [{"type": "MeshRenderer", "mesh": "mesh:sphere", "materials": ["material:lamp_glow"],
+                                          "castShadows": False}]})
+                k += 1
+
+    def parked_cars(self):
+        self.add({"id": "cars", "name": "ParkedCars", "parent": "#city"})
+        lane = self.street / 2 - 1.3
+        k = 0
+        for s in self.street_lines:
+            for side in (-1, 1):
+                # Along the north-south street at x = s, then the east-west one at z = s.
+                for axis in ("z", "x"):
+                    pos = -self.edge + 6
+                    while pos < self.edge - 6:
+                        pos += self.rng.uniform(6, 16)
+                        if self.rng.random() < 0.45:
+                            continue
+                        x, z = (s + side * lane, pos) if axis == "z" else (pos, s + side * lane)
+                        if not self.walkable(x, z) or abs(x) > self.edge - 3 or abs(z) > self.edge - 3:
+                            continue
+                        if any(math.hypot(x - rx, z - rz) < rr for rx, rz, rr in self.reserved):
+                            continue
+                        if self.near_crossing(x, z):
+                            continue
+                        mat = self.rng.choice(CAR_MATERIALS)
+                        yaw = 0 if axis == "z" else 90
+                        cid = f"car{k}"
+                        self.add({"id": cid, "name": f"Car{k}", "parent": "#cars", "position": [r2(x), 0.55, r2(z)],
+                                  "rotation": [0, yaw, 0],
+                                  "components": [{"type": "BoxCollider", "size": [1.8, 1.1, 4.2]},
+                                                 {"type": "MeshRenderer", "mesh": "mesh:cube",
+                                                  "materials": [f"material:{mat}"]}],
+                                  "scale": [1, 1, 1]})
+                        self.add({"id": f"{cid}_body", "name": "Body", "parent": f"#{cid}", "position": [0, 0, 0],
+                                  "scale": [1.8, 1.1, 4.2],
+                                  "components": [{"type": "MeshRenderer", "mesh": "mesh:cube",
+                                                  "materials": [f"material:{mat}"]}]})
+                        self.add({"id": f"{cid}_cabin", "name": "Cabin", "parent": f"#{cid}", "position": [0, 0.85, -0.2],
+                                  "scale": [1.6, 0.6, 2.2],
+                                  "components": [{"type": "MeshRenderer", "mesh": "mesh:cube",
+                                                  "materials": ["material:car_glass"]}]})
+                        # The root carries the collider only; its own renderer is the body.
+                        self.objects[-3]["components"] = self.objects[-3]["components"][:1]
+                        self.reserved.append((x, z, 5))
+                        k += 1
+
+    def near_crossing(self, x, z):
+        # Keep crossings clear: cars there would block the turns.
+        return any(abs(x - s) < self.street / 2 + 3 for s in self.street_lines) and \
+            any(abs(z - s) < self.street / 2 + 3 for s in self.street_lines)
+
+
+# ---------------------------------------------------------------- template inlining
+
+def load_template(name):
+    return json.loads((CONTENT / "templates" / f"{name}.json").read_text())["objects"]
+
+
+def inline_template(name, root_id, root_name, parent, position, yaw, active=True, edit=None):
+    """Copies a template's objects with ids prefixed by root_id, its references rewritten."""
+    objs = load_template(name)
+    old_root = objs[0]["id"]
+    mapping = {o["id"]: (root_id if o["id"] == old_root else f"{root_id}_{o['id']}") for o in objs}
+
+    def remap(v):
+        if isinstance(v, str) and v.startswith("#"):
+            head, sep, tail = v[1:].partition("/")
+            if head in mapping:
+                return "#" + mapping[head] + sep + tail
+            return v
+        if isinstance(v, list):
+            return [remap(x) for x in v]
+        if isinstance(v, dict):
+            return {k: remap(x) for k, x in v.items()}
+        return v
+
+    out = []
+    for o in objs:
+        c = remap(json.loads(json.dumps(o)))
+        c["id"] = mapping[o["id"]]
+        if o["id"] == old_root:
+            c["name"] = root_name
+            c["parent"] = parent
+            c["position"] = [r2(position[0]), r2(position[1]), r2(position[2])]
+            c["rotation"] = [0, round(yaw, 1), 0]
+            if not active:
+                c["active"] = False
+        out.append(c)
+    if edit:
+        edit(out[0])
+    return out
+
+
+def component(obj, type_name):
+    for c in obj["components"]:
+        if c["type"] == type_name:
+            return c
+    raise KeyError(f"{obj['id']} has no {type_name}")
+
+
+# ---------------------------------------------------------------- the mission content
+
+class Missions:
+    def __init__(self, city, spec):
+        self.city = city
+        self.spec = spec
+        self.missions = []
+        self.first_targets = []  # per level: the point the intro camera should show
+
+    def area_axes(self, ax, az):
+        # Directions along the streets through the area centre.
+        c = self.city
+        on_x = any(abs(ax - s) < 0.1 for s in c.street_lines)  # a north-south street
+        on_z = any(abs(az - s) < 0.1 for s in c.street_lines)  # an east-west street
+        axes = []
+        if on_x:
+            axes += [(0, 1), (0, -1)]
+        if on_z:
+            axes += [(1, 0), (-1, 0)]
+        if not axes:  # the plaza: every way
+            axes = [(1, 0), (-1, 0), (0, 1), (0, -1)]
+        return axes
+
+    def spots(self, level, ax, az, count, near, far, used):
+        rng = random.Random(self.spec["seed"] * 1000 + level * 37 + len(used))
+        axes = self.area_axes(ax, az)
+        found = []
+        tries = 0
+        while len(found) < count and tries < 400:
+            tries += 1
+            dx, dz = rng.choice(axes)
+            d = rng.uniform(near, far)
+            lateral = rng.uniform(-2.5, 2.5)
+            x, z = ax + dx * d + dz * lateral, az + dz * d + dx * lateral
+            if not self.city.walkable(x, z):
+                continue
+            if any(math.hypot(x - ux, z - uz) < 2.2 for ux, uz in used + found):
+                continue
+            found.append((round(x, 1), round(z, 1)))
+        if len(found) < count:
+            sys.exit(f"level {level}: no room for {count} targets near area ({ax}, {az})")
+        for x, z in found:
+            self.city.reserved.append((x, z, 4))
+        return found
+
+    def build(self):
+        c = self.city
+        spec = self.spec
+        areas = spec["areas"]
+        for ax, az in areas:
+            c.reserved.append((ax, az, 9))
+        c.add({"id": "targets", "name": "Targets"})
+        for level, m in enumerate(spec["missions"]):
+            group = f"l{level}"
+            c.add({"id": group, "name": f"Level{level}", "parent": "#targets"})
+            used = []
+            objectives = []
+            counters = {"thug": 0, "bomb": 0, "hostage": 0, "zone": 0}
+            hp, hit_delay, sight, speed = spec["enemy"][level]
+            first = None
+            for step, obj in enumerate(m["objectives"]):
+                ax, az = areas[obj["at"]]
+                t = obj["type"]
+                # Later steps of a mission sit further out, so the player moves between them.
+                near, far = 3 + 3 * step, 9 + 4 * step
+                if t == "kill":
+                    pts = self.spots(level, ax, az, obj["count"], max(near, 6), far + 4, used)
+                    refs = [self.thug(level, group, counters, p, (ax, az), hp, hit_delay, sight, speed) for p in pts]
+                elif t == "Destroy":
+                    pts = self.spots(level, ax, az, obj["count"], near, far, used)
+                    refs = [self.bomb(level, group, counters, p) for p in pts]
+                elif t == "rescue":
+                    pts = self.spots(level, ax, az, 1, near, far, used)
+                    refs = [self.hostage(level, group, counters, pts[0])]
+                elif t == "secure":
+                    pts = self.spots(level, ax, az, 1, near, far, used)
+                    refs = [self.zone(level, group, counters, pts[0])]
+                else:
+                    sys.exit(f"level {level}: unknown objective type {t}")
+                used += pts
+                if first is None:
+                    first = pts[0]
+                objectives.append({"ObjectiveType": t, "AssociatedObjects": [
+                    {"DeActivateAfterCompletion": True, "AssociatedObject": f"#{r}"} for r in refs]})
+            self.missions.append({"Name": m["name"], "Statment": m["statement"], "Objectives": objectives})
+            self.first_targets.append(first)
+
+    def name(self, level, kind, counters):
+        counters[kind] += 1
+        return f"{kind}{counters[kind]}"
+
+    def thug(self, level, group, counters, p, face, hp, hit_delay, sight, speed):
+        n = self.name(level, "thug", counters)
+        oid = f"l{level}_{n}"
+        yaw = math.degrees(math.atan2(face[0] - p[0], face[1] - p[1]))
+
+        def edit(root):
+            component(root, "HealthManager")["Health"] = hp
+            component(root, "PlayerFightingMech")["HitDelay"] = hit_delay
+            ai = component(root, "AICharacterControlTypeTwo")
+            ai["Range"] = sight
+            ai["target"] = "#player/Transform"
+            component(root, "NavMeshAgent")["speed"] = speed
+
+        self.city.objects += inline_template("enemy", oid, f"Thug{counters['thug']}", f"#{group}", (p[0], 0, p[1]), yaw,
+                                             active=False, edit=edit)
+        return oid
+
+    def bomb(self, level, group, counters, p):
+        n = self.name(level, "bomb", counters)
+        oid = f"l{level}_{n}"
+        k = counters["bomb"]
+        self.city.add({"id": oid, "name": f"Bomb{k}", "active": False, "parent": f"#{group}",
+                       "position": [p[0], 0.3, p[1]],
+                       "components": [{"type": "SphereCollider", "isTrigger": True, "radius": 2.2},
+                                      {"type": "ZoneEvents", "tag": "Player",
+                                       "onEnter": [{"target": f"#{oid}_defuse/Transform", "call": "SetActive", "arg": True}],
+                                       "onExit": [{"target": f"#{oid}_defuse/Transform", "call": "SetActive", "arg": False}]}]})
+        self.city.add({"id": f"{oid}_case", "name": "Case", "parent": f"#{oid}", "scale": [0.7, 0.6, 0.5],
+                       "components": [{"type": "MeshRenderer", "mesh": "mesh:cube", "materials": ["material:bomb"]}]})
+        self.button(f"{oid}_defuse", "Defuse", oid, "DEFUSE",
+                    [{"target": "#oh/ObjectivesHandler", "call": "Destroyed"},
+                     {"target": f"#{oid}/Transform", "call": "SetActive", "arg": False}])
+        return oid
+
+    def hostage(self, level, group, counters, p):
+        n = self.name(level, "hostage", counters)
+        oid = f"l{level}_{n}"
+        k = counters["hostage"]
+        self.city.add({"id": oid, "name": f"Hostage{k}", "active": False, "parent": f"#{group}",
+                       "position": [p[0], 0, p[1]],
+                       "components": [{"type": "SphereCollider", "isTrigger": True, "radius": 2.2, "center": [0, 1, 0]},
+                                      {"type": "ZoneEvents", "tag": "Player",
+                                       "onEnter": [{"target": f"#{oid}_free/Transform", "call": "SetActive", "arg": True}],
+                                       "onExit": [{"target": f"#{oid}_free/Transform", "call": "SetActive", "arg": False}]}]})
+        self.city.add({"id": f"{oid}_body", "name": "Body", "parent": f"#{oid}", "position": [0, 0.6, 0],
+                       "scale": [0.6, 1.2, 0.6],
+                       "components": [{"type": "MeshRenderer", "mesh": "mesh:capsule", "materials": ["material:hostage"]}]})
+        self.button(f"{oid}_free", "Free", oid, "FREE",
+                    [{"target": "#oh/ObjectivesHandler", "call": "Progressed"},
+                     {"target": f"#{oid}/Transform", "call": "SetActive", "arg": False}])
+        return oid
+
+    def zone(self, level, group, counters, p):
+        n = self.name(level, "zone", counters)
+        oid = f"l{level}_{n}"
+        k = counters["zone"]
+        self.city.add({"id": oid, "name": f"Zone{k}", "active": False, "parent": f"#{group}",
+                       "position": [p[0], 1, p[1]],
+                       "components": [{"type": "BoxCollider", "isTrigger": True, "size": [3, 2, 3]},
+                                      {"type": "ZoneEvents", "tag": "Player",
+                                       "onEnter": [{"target": "#oh/ObjectivesHandler", "call": "Progressed"},
+                                                   {"target": f"#{oid}/Transform", "call": "SetActive", "arg": False}]}]})
+        self.city.add({"id": f"{oid}_mark", "name": "Marker", "parent": f"#{oid}", "position": [0, -0.97, 0],
+                       "scale": [3, 1, 3],
+                       "components": [{"type": "MeshRenderer", "mesh": "mesh:plane", "materials": ["material:zone"],
+                                       "castShadows": False}]})
+        return oid
+
+    def button(self, oid, name, parent, label, on_click):
+        # A screen button that shows only while the player stands at the target.
+        self.city.add({"id": oid, "name": name, "active": False, "parent": f"#{parent}",
+                       "components": [{"type": "Canvas", "sortingOrder": 5},
+                                      {"type": "Image", "color": [0.1, 0.1, 0.12, 0.85]},
+                                      {"type": "Button", "onClick": on_click}]})
+        self.city.add({"id": f"{oid}_label", "name": "Label", "parent": f"#{oid}",
+                       "components": [{"type": "Text", "text": label}]})
+
+
+# ---------------------------------------------------------------- the level's frame
+
+def look_rotation(frm, to):
+    dx, dy, dz = to[0] - frm[0], to[1] - frm[1], to[2] - frm[2]
+    yaw = math.degrees(math.atan2(dx, dz))
+    pitch = math.degrees(math.atan2(-dy, math.hypot(dx, dz)))
+    return [round(pitch, 1), round(yaw, 1), 0]
+
+
+def frame_objects(city, spec, missions):
+    add = city.add
+    gm = {"type": "GameManager", "Sucesspanel": "#successpanel", "Failedpanel": "#failpanel",
+          "Pausedpanel": "#pausepanel", "Missionpanel": "#missionpanel", "skyp": "#sky", "dummycam": "#dummycam",
+          "celebration": "#celebration", "gamecontroll": "#gamecontroller", "gamecanvas": "#hud"}
+    for v in range(1, VOICEOVERS + 1):
+        gm[f"voiceover{v}"] = f"#voiceover{v}"
+    gm.update({"startcamrea": [f"#cam{c}" for c in range(CAMERAS)], "InGameUI": "#ingameui",
+               "Controls": "#controls/Canvas", "OnSucessClip": "clip:success", "OnFailClip": "clip:fail",
+               "BtnClip": "clip:button", "waitingpanel": "#waitingpanel", "TPanel": "#tpanel",
+               "checkpoints": "#checkpoints", "OneSceneGame": True, "Level": 0, "Quality": "#quality",
+               "Statment": "#statement/Text", "healthManager": "#player/HealthManager"})
+    add({"id": "gm", "name": "GameManager", "components": [gm, {"type": "AudioSource"}]})
+    add({"id": "oh", "name": "ObjectivesHandler",
+         "components": [{"type": "ObjectivesHandler", "SkyboxChange": "material:sky_dusk", "Num": "#num/Text",
+                         "TotalNum": "#totalnum/Text", "AllMissions": missions.missions}]})
+    add({"id": "interface", "name": "GameInterface",
+         "components": [{"type": "GameInterface", "mapSettings": {"minimapPlane": "#minimap/Transform"}}]})
+    add({"id": "minimap", "name": "MinimapPlane", "position": [0, 60, 0]})
+    add({"id": "sun", "name": "Sun", "rotation": [50, -30, 0],
+         "components": [{"type": "Light", "color": [1, 0.96, 0.88, 1], "intensity": 1.1}]})
+
+    # Intro cameras: camera c looks at where level c's first objective waits.
+    add({"id": "introcams", "name": "IntroCameras"})
+    for c in range(CAMERAS):
+        tx, tz = missions.first_targets[c]
+        ax, az = spec["areas"][spec["missions"][c]["objectives"][0]["at"]]
+        look = (tx, 1, tz)
+        # From behind the area, as seen coming from the spawn, high enough to clear the parked cars.
+        sx, sz = spec["player"]["position"][0], spec["player"]["position"][2]
+        dx, dz = ax - sx, az - sz
+        dist = math.hypot(dx, dz) or 1
+        pos = (ax - dx / dist * 14, 11, az - dz / dist * 14)
+        add({"id": f"cam{c}", "name": f"Cam{c}", "tag": "MainCamera", "active": False, "parent": "#introcams",
+             "position": [r2(pos[0]), r2(pos[1]), r2(pos[2])], "rotation": look_rotation(pos, look),
+             "components": [{"type": "Camera", "depth": 1}]})
+    # The play camera: follows the player once the intro cameras are switched off.
+    add({"id": "dummycam", "name": "DummyCam", "tag": "MainCamera", "active": False,
+         "position": [spec["player"]["position"][0], 4, spec["player"]["position"][2] - 6], "rotation": [15, 0, 0],
+         "components": [{"type": "Camera"},
+                        {"type": "FollowCamera", "target": "#player/Transform", "targetOffset": [0, 2.2, 0],
+                         "distance": 5, "yaw": spec["player"]["yaw"], "pitch": 18}]})
+    add({"id": "voiceovers", "name": "Voiceovers"})
+    for v in range(1, VOICEOVERS + 1):
+        add({"id": f"voiceover{v}", "name": f"Voiceover{v}", "active": False, "parent": "#voiceovers",
+             "components": [{"type": "AudioSource", "clip": f"clip:voiceover{v}", "playOnAwake": True}]})
+    for oid, name in (("sky", "Sky"), ("quality", "Quality"), ("checkpoints", "Checkpoints")):
+        add({"id": oid, "name": name, "active": False})
+    add({"id": "celebration", "name": "Celebration", "active": False,
+         "components": [{"type": "AudioSource", "clip": "clip:fireworks", "playOnAwake": True}]})
+
+    # The player, from the player template: its health follows the level roster.
+    add({"id": "gamecontroller", "name": "GameController"})
+    p = spec["player"]
+
+    def edit(root):
+        hm = component(root, "HealthManager")
+        hm["Health"] = p["scene_health"]
+        hm["FailPanel"] = "#playerfailpanel"
+        root["components"].append({"type": "HealthController"})
+
+    city.objects += inline_template("player", "player", "Player", "#gamecontroller", p["position"], p["yaw"], edit=edit)
+
+
+def screens(city):
+    add = city.add
+    add({"id": "hud", "name": "HUD", "components": [{"type": "Canvas"}]})
+    add({"id": "ingameui", "name": "InGameUI", "active": False, "parent": "#hud"})
+    add({"id": "pause", "name": "Pause", "parent": "#ingameui",
+         "components": [{"type": "Image"}, {"type": "Button", "onClick": [{"target": "#gm/GameManager", "call": "OnClickPause"}]}]})
+    add({"id": "num", "name": "Num", "parent": "#ingameui", "components": [{"type": "Text", "text": "0"}]})
+    add({"id": "totalnum", "name": "TotalNum", "parent": "#ingameui", "components": [{"type": "Text", "text": "0"}]})
+    add({"id": "controls", "name": "Controls", "components": [{"type": "Canvas", "enabled": False}]})
+    add({"id": "joystick", "name": "Joystick", "parent": "#controls"})
+    add({"id": "panels", "name": "Panels", "components": [{"type": "Canvas", "sortingOrder": 10}]})
+
+    def panel(oid, name, buttons, extra=None):
+        add({"id": oid, "name": name, "active": False, "parent": "#panels", "components": [{"type": "Image", "color": [0, 0, 0, 0.6]}]})
+        for bid, bname, target, call in buttons:
+            add({"id": bid, "name": bname, "parent": f"#{oid}",
+                 "components": [{"type": "Image"}, {"type": "Button", "onClick": [{"target": target, "call": call}]}]})
+        for o in extra or []:
+            add(o)
+
+    add({"id": "missionpanel", "name": "MissionPanel", "active": False, "parent": "#panels",
+         "components": [{"type": "Image", "color": [0, 0, 0, 0.6]}]})
+    add({"id": "statement", "name": "Statement", "parent": "#missionpanel", "components": [{"type": "Text", "text": ""}]})
+    add({"id": "play", "name": "Play", "parent": "#missionpanel",
+         "components": [{"type": "Image"}, {"type": "Button", "onClick": [{"target": "#gm/GameManager", "call": "StartGamePlay"}]}]})
+    add({"id": "tpanel", "name": "TPanel", "active": False, "parent": "#panels"})
+    panel("pausepanel", "PausePanel", [("resume", "Resume", "#gm/GameManager", "OnResume"),
+                                       ("pausehome", "Home", "#gm/GameManager", "OnMainMenu")])
+    panel("successpanel", "SuccessPanel", [("next", "Next", "#gm/GameManager", "OnNext"),
+                                           ("successrestart", "Restart", "#gm/GameManager", "OnRestart"),
+                                           ("successhome", "Home", "#gm/GameManager", "OnMainMenu")])
+    panel("failpanel", "FailPanel", [("failrestart", "Restart", "#gm/GameManager", "OnRestart"),
+                                     ("failhome", "Home", "#gm/GameManager", "OnMainMenu")])
+    panel("playerfailpanel", "PlayerFailPanel", [("revive", "Revive", "#player/HealthManager", "Revive"),
+                                                 ("playerfailrestart", "Restart", "#gm/GameManager", "againrestart")])
+    add({"id": "waitingpanel", "name": "WaitingPanel", "active": False, "parent": "#panels"})
+
+
+def generate(spec):
+    city = City(spec)
+    missions = Missions(city, spec)
+    # Targets first, so that parked cars keep clear of them.
+    frame_objects_placeholder = []
+    city.reserved.append((spec["player"]["position"][0], spec["player"]["position"][2], 8))
+    missions.build()
+    targets = city.objects
+    city.objects = []
+    frame_objects(city, spec, missions)
+    head = city.objects
+    city.objects = []
+    city.ground()
+    city.blocks()
+    city.street_lights()
+    city.parked_cars()
+    world = city.objects
+    screens(city)
+    ui = city.objects[len(world):]
+    del frame_objects_placeholder
+    objects = head + world + targets + ui
+    return {"render": {"skybox": "material:sky_day"},
+            "navigation": {"agentRadius": 0.35, "cellSize": 0.3, "cellHeight": 0.2},
+            "objects": objects}
+
+
+def dump(scene):
+    # One object per line: diffs of a regenerated city stay readable.
+    lines = ["{", f'  "render": {json.dumps(scene["render"])},', f'  "navigation": {json.dumps(scene["navigation"])},',
+             '  "objects": [']
+    objs = scene["objects"]
+    for i, o in enumerate(objs):
+        lines.append("    " + json.dumps(o, separators=(", ", ": ")) + ("," if i + 1 < len(objs) else ""))
+    lines += ["  ]", "}", ""]
+    return "\n".join(lines)
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--input", default=str(Path(__file__).with_name("city.json")))
+    ap.add_argument("--out", default=str(SCENE))
+    ap.add_argument("--check", action="store_true", help="fail when the scene file differs from what would be written")
+    a = ap.parse_args()
+    spec = json.loads(Path(a.input).read_text())
+    text = dump(generate(spec))
+    out = Path(a.out)
+    if a.check:
+        if not out.exists() or out.read_text() != text:
+            print(f"{out} is out of date: run tools/city/generate_city.py", file=sys.stderr)
+            return 1
+        return 0
+    out.write_text(text)
+    print(f"wrote {out} ({len(text) // 1024} KiB)")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
