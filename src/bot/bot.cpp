@@ -123,6 +123,11 @@ void Bot::in_level(World& w) {
     click_when_visible(w, "Panels/MissionPanel/Play", kReadPanel);
     return;
   }
+  // Day or night is asked as play begins; the bot plays by day.
+  if (click_when_visible(w, "Sky/Day", kReadPanel)) {
+    stand(w);
+    return;
+  }
   GameObject* player = w.find_path("GameController/Player");
   if (level_ < 0 || !player || !visible(w, "HUD/InGameUI")) {
     stand(w);
@@ -230,7 +235,8 @@ void Bot::play(World& w, GameObject& player) {
         seen_since_ = now;
       } else if (now - seen_since_ >= kReachButton) {
         seen_what_.clear();
-        if (auto* b = child->get_component<Button>()) b->click();
+        for (Transform* press : child->transform().children())
+          if (auto* b = press->game_object().get_component<Button>()) b->click();
       }
       return;
     }

@@ -203,7 +203,7 @@ TEST(GameManagerSuccess, LateKillsAndDestroyEventsCannotRunASecondSuccess) {
   handler->EnemyKilled();
   handler->EnemyKilled();
   ASSERT_TRUE(use_target(tw, "Targets/Level0/Bomb1", "Defuse"));
-  EXPECT_FALSE(tw.component<Button>("Targets/Level0/Bomb1/Defuse")->click()) << "a defused bomb leaves, so it counts once";
+  EXPECT_FALSE(tw.component<Button>("Targets/Level0/Bomb1/Defuse/Press")->click()) << "a defused bomb leaves, so it counts once";
   ASSERT_TRUE(use_target(tw, "Targets/Level0/Bomb2", "Defuse"));
   // More destroy events, more enemy deaths, a stray rescue event.
   handler->Destroyed();

@@ -33,14 +33,14 @@ inline void start_level(TestWorld& tw, int level) {
 
 /// Puts the player beside a bomb or hostage (as walking there would), lets the
 /// target's zone notice it, and presses the button that shows there
-/// ("Defuse" or "Free"). False when the button did not show or did not take the click.
+/// ("Defuse" or "Free", a canvas holding the button "Press"). False when the button did not show or did not take the click.
 inline bool use_target(TestWorld& tw, const std::string& target, const std::string& button) {
   GameObject* t = tw.find(target);
   auto* body = tw.component<Rigidbody>("GameController/Player");
   if (!t || !body) return false;
   body->MovePosition(t->transform().position() + Vec3(0.8f, 0, 0));
   tw.step(3, kFrame);
-  auto* b = tw.component<Button>(target + "/" + button);
+  auto* b = tw.component<Button>(target + "/" + button + "/Press");
   return b && b->click();
 }
 

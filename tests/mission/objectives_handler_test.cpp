@@ -165,7 +165,7 @@ TEST(GameplayMissions, AFreedHostageCannotBeFreedAgainToSkipTheBomb) {
   ASSERT_TRUE(use_target(tw, "Targets/Level2/Hostage1", "Free"));
   ASSERT_TRUE(active(tw, "Targets/Level2/Bomb1"));
   EXPECT_FALSE(active(tw, "Targets/Level2/Hostage1")) << "the freed hostage leaves with its objective";
-  EXPECT_FALSE(tw.component<Button>("Targets/Level2/Hostage1/Free")->click());
+  EXPECT_FALSE(tw.component<Button>("Targets/Level2/Hostage1/Free/Press")->click());
   tw.step_seconds(5, kFrame);
   EXPECT_EQ(tw.store().get_int("coins"), 0) << "only the bomb finishes the mission";
   ASSERT_TRUE(use_target(tw, "Targets/Level2/Bomb1", "Defuse"));
@@ -181,7 +181,7 @@ TEST(GameplayMissions, BombsAndHostagesAnswerOnlyAPlayerStandingAtThem) {
   ASSERT_TRUE(active(tw, bomb));
   tw.step_seconds(1, kFrame);
   EXPECT_FALSE(active(tw, bomb + "/Defuse")) << "no defuse button from across the city";
-  EXPECT_FALSE(tw.component<Button>(bomb + "/Defuse")->click());
+  EXPECT_FALSE(tw.component<Button>(bomb + "/Defuse/Press")->click());
   ASSERT_TRUE(use_target(tw, bomb, "Defuse"));
   EXPECT_FALSE(active(tw, bomb));
   EXPECT_TRUE(active(tw, "Targets/Level1/Thug1")) << "the kill objective follows the bomb";

@@ -164,6 +164,8 @@ class City:
     # ------------------------------------------------------------ street furniture
     def street_lights(self):
         self.add({"id": "lights", "name": "StreetLights", "parent": "#city"})
+        # The glowing heads are switched on by night, apart from the poles that stay solid.
+        self.add({"id": "lampglow", "name": "StreetLightGlow", "parent": "#city", "active": False})
         off = self.street / 2 + 0.6
         k = 0
         for x in self.street_lines:
@@ -179,10 +181,10 @@ class City:
                           "scale": [0.2, 5, 0.2],
                           "components": [{"type": "BoxCollider", "size": [1, 1, 1]},
                                          {"type": "MeshRenderer", "mesh": "mesh:cylinder", "materials": ["material:lamp_pole"]}]})
-                # The lamp head glows; a point light per lamp waits for a way to pick the light's kind
-                # in scene files (its field name is taken by the component's own "type").
-                self.add({"id": f"lamp{k}_head", "name": "Head", "parent": f"#lamp{k}", "position": [0, 0.52, 0],
-                          "scale": [3, 0.06, 3],
+                # The head glows by night; a point light per lamp waits for a way to pick the light's
+                # kind in scene files (its field name is taken by the component's own "type").
+                self.add({"id": f"lamp{k}_head", "name": f"Glow{k}", "parent": "#lampglow",
+                          "position": [r2(px), 5.1, r2(pz)], "scale": [0.6, 0.3, 0.6],
                           "components": [{"type": "MeshRenderer", "mesh": "mesh:sphere", "materials": ["material:lamp_glow"],
                                           "castShadows": False}]})
                 k += 1
@@ -386,6 +388,7 @@ class Missions:
             ai["Range"] = sight
             ai["target"] = "#player/Transform"
             component(root, "NavMeshAgent")["speed"] = speed
+            root["components"].append({"type": "MapItem", "MapIcon": "template:map_icon_thug"})
 
         self.city.objects += inline_template("enemy", oid, f"Thug{counters['thug']}", f"#{group}", (p[0], 0, p[1]), yaw,
                                              active=False, edit=edit)
@@ -442,14 +445,12 @@ class Missions:
                                        "castShadows": False}]})
         return oid
 
-    def button(self, oid, name, parent, label, on_click):
+    def button(self, oid, name, parent, text, on_click):
         # A screen button that shows only while the player stands at the target.
         self.city.add({"id": oid, "name": name, "active": False, "parent": f"#{parent}",
-                       "components": [{"type": "Canvas", "sortingOrder": 5},
-                                      {"type": "Image", "color": [0.1, 0.1, 0.12, 0.85]},
-                                      {"type": "Button", "onClick": on_click}]})
-        self.city.add({"id": f"{oid}_label", "name": "Label", "parent": f"#{oid}",
-                       "components": [{"type": "Text", "text": label}]})
+                       "components": [{"type": "Canvas", "sortingOrder": 5}]})
+        button(self.city.add, f"{oid}_press", "Press", oid, text, (0.5, 0), (0, 260), (240, 90), on_click,
+               color=(0.85, 0.55, 0.1, 0.95))
 
 
 # ---------------------------------------------------------------- the level's frame
@@ -507,7 +508,7 @@ def frame_objects(city, spec, missions):
     for v in range(1, VOICEOVERS + 1):
         add({"id": f"voiceover{v}", "name": f"Voiceover{v}", "active": False, "parent": "#voiceovers",
              "components": [{"type": "AudioSource", "clip": f"clip:voiceover{v}", "playOnAwake": True}]})
-    for oid, name in (("sky", "Sky"), ("quality", "Quality"), ("checkpoints", "Checkpoints")):
+    for oid, name in (("quality", "Quality"), ("checkpoints", "Checkpoints")):
         add({"id": oid, "name": name, "active": False})
     add({"id": "celebration", "name": "Celebration", "active": False,
          "components": [{"type": "AudioSource", "clip": "clip:fireworks", "playOnAwake": True}]})
@@ -521,46 +522,154 @@ def frame_objects(city, spec, missions):
         hm["Health"] = p["scene_health"]
         hm["FailPanel"] = "#playerfailpanel"
         root["components"].append({"type": "HealthController"})
+        root["components"].append({"type": "MapItem", "MapIcon": "template:map_icon_player"})
+        if not any(c["type"] == "Actions" for c in root["components"]):
+            # The action buttons of this level's on-screen controls.
+            root["components"].append({
+                "type": "Actions",
+                "AllActions": [
+                    {"ButtonName": "Punch", "AnimationName": "Punch1", "layer": 1, "CoroutineName": "Punch"},
+                    {"ButtonName": "Grab", "AnimationName": "Grab", "layer": 1, "CoroutineName": "Grab"},
+                    {"ButtonName": "kick", "AnimationName": "Kick", "layer": 1, "CoroutineName": "kick"},
+                    {"ButtonName": "Swing", "CoroutineName": "Swing"}],
+                "EnemyLayer": ["Enemy"], "WebLine": "#webline", "ShootPoint": "#shootpoint/Transform",
+                "ShootLayer": ["Default", "Ground", "Enemy", "Wall"],
+                "Dock": "#btn_grab", "Jump": "#btn_jump", "Drop": "#btn_drop", "Grb": "#grb", "Grxb": "#grxb/Text",
+                "Rope": "template:rope", "RefPoint": "#refpoint/Transform", "Swingbtn": "#btn_swing"})
 
     city.objects += inline_template("player", "player", "Player", "#gamecontroller", p["position"], p["yaw"], edit=edit)
+    add({"id": "shootpoint", "name": "ShootPoint", "parent": "#player", "position": [0.3, 1.4, 0.2]})
+    add({"id": "refpoint", "name": "RefPoint", "parent": "#player", "position": [0, 6, 3]})
+    add({"id": "webline", "name": "WebLine", "active": False,
+         "components": [{"type": "LineRenderer", "positionCount": 2, "width": 0.04, "material": "material:web"}]})
+    add({"id": "skies", "name": "DayAndNight",
+         "components": [{"type": "SkyboxController", "daySkybox": "material:sky_day", "nightSkybox": "material:sky_night",
+                         "dirlight": "#sun", "streetlight": "#lampglow", "Sky": "#sky"}]})
+
+
+def rt(anchor=(0.5, 0.5), pos=(0, 0), size=(100, 100), pivot=(0.5, 0.5), stretch=False):
+    """A RectTransform in reference pixels (1280 x 720)."""
+    if stretch:
+        return {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0.5, 0.5],
+                "anchoredPosition": [0, 0], "sizeDelta": [0, 0]}
+    return {"type": "RectTransform", "anchorMin": list(anchor), "anchorMax": list(anchor), "pivot": list(pivot),
+            "anchoredPosition": list(pos), "sizeDelta": list(size)}
+
+
+def label(add, oid, parent, text, size=28, color=(1, 1, 1, 1)):
+    add({"id": oid, "name": "Label", "parent": f"#{parent}",
+         "components": [rt(stretch=True), {"type": "Text", "text": text, "fontSize": size, "color": list(color),
+                                           "alignment": "MiddleCenter", "raycastTarget": False}]})
+
+
+def button(add, oid, name, parent, text, anchor, pos, size, on_click, active=True, color=(0.16, 0.2, 0.28, 0.92)):
+    o = {"id": oid, "name": name, "parent": f"#{parent}",
+         "components": [rt(anchor, pos, size), {"type": "Image", "color": list(color)},
+                        {"type": "Button", "onClick": on_click}]}
+    if not active:
+        o["active"] = False
+    add(o)
+    label(add, f"{oid}_label", oid, text)
+
+
+def touch_button(add, oid, name, parent, virtual, text, pos, size=120, active=True):
+    o = {"id": oid, "name": name, "parent": f"#{parent}",
+         "components": [rt((1, 0), pos, (size, size)), {"type": "Image", "color": [0.9, 0.2, 0.2, 0.55]},
+                        {"type": "TouchButton", "buttonName": virtual}]}
+    if not active:
+        o["active"] = False
+    add(o)
+    label(add, f"{oid}_label", oid, text, 24)
 
 
 def screens(city):
     add = city.add
+    gm = "#gm/GameManager"
+    # The in-game HUD: pause, the target counter, the day and night switch.
     add({"id": "hud", "name": "HUD", "components": [{"type": "Canvas"}]})
-    add({"id": "ingameui", "name": "InGameUI", "active": False, "parent": "#hud"})
-    add({"id": "pause", "name": "Pause", "parent": "#ingameui",
-         "components": [{"type": "Image"}, {"type": "Button", "onClick": [{"target": "#gm/GameManager", "call": "OnClickPause"}]}]})
-    add({"id": "num", "name": "Num", "parent": "#ingameui", "components": [{"type": "Text", "text": "0"}]})
-    add({"id": "totalnum", "name": "TotalNum", "parent": "#ingameui", "components": [{"type": "Text", "text": "0"}]})
-    add({"id": "controls", "name": "Controls", "components": [{"type": "Canvas", "enabled": False}]})
-    add({"id": "joystick", "name": "Joystick", "parent": "#controls"})
+    add({"id": "ingameui", "name": "InGameUI", "active": False, "parent": "#hud", "components": [rt(stretch=True)]})
+    button(add, "pause", "Pause", "ingameui", "II", (1, 1), (-60, -60), (80, 80), [{"target": gm, "call": "OnClickPause"}])
+    add({"id": "counter", "name": "Counter", "parent": "#ingameui",
+         "components": [rt((0.5, 1), (0, -50), (220, 70)), {"type": "Image", "color": [0, 0, 0, 0.45], "raycastTarget": False}]})
+    add({"id": "num", "name": "Num", "parent": "#ingameui",
+         "components": [rt((0.5, 1), (-45, -50), (80, 60)), {"type": "Text", "text": "0", "fontSize": 40,
+                                                             "alignment": "MiddleCenter", "raycastTarget": False}]})
+    add({"id": "of", "name": "Of", "parent": "#ingameui",
+         "components": [rt((0.5, 1), (0, -50), (30, 60)), {"type": "Text", "text": "/", "fontSize": 40,
+                                                           "alignment": "MiddleCenter", "raycastTarget": False}]})
+    add({"id": "totalnum", "name": "TotalNum", "parent": "#ingameui",
+         "components": [rt((0.5, 1), (45, -50), (80, 60)), {"type": "Text", "text": "0", "fontSize": 40,
+                                                            "alignment": "MiddleCenter", "raycastTarget": False}]})
+
+    # The on-screen controls: the stick on the left, the action buttons on the right.
+    add({"id": "controls", "name": "Controls", "components": [{"type": "Canvas", "enabled": False, "sortingOrder": 2}]})
+    add({"id": "joystick", "name": "Joystick", "parent": "#controls",
+         "components": [rt((0, 0), (190, 190), (280, 280)), {"type": "Image", "color": [1, 1, 1, 0.18]},
+                        {"type": "Joystick", "handle": "#stickhandle/RectTransform"}]})
+    add({"id": "stickhandle", "name": "Handle", "parent": "#joystick",
+         "components": [rt((0.5, 0.5), (0, 0), (110, 110)), {"type": "Image", "color": [1, 1, 1, 0.5], "raycastTarget": False}]})
+    touch_button(add, "btn_punch", "Punch", "controls", "Punch", "PUNCH", (-110, 130), 150)
+    touch_button(add, "btn_kick", "Kick", "controls", "kick", "KICK", (-280, 100))
+    touch_button(add, "btn_jump", "Jump", "controls", "Jump", "JUMP", (-110, 300))
+    touch_button(add, "btn_grab", "Dock", "controls", "Grab", "WEB", (-270, 260))
+    touch_button(add, "btn_swing", "Swingbtn", "controls", "Swing", "SWING", (-430, 120))
+    touch_button(add, "btn_drop", "Drop", "controls", "Drop", "DROP", (-430, 280), active=False)
+    touch_button(add, "btn_crouch", "Crouch", "controls", "Crouch", "DUCK", (-110, 450), 100)
+    add({"id": "grb", "name": "Grb", "parent": "#controls",
+         "components": [rt((0.5, 0), (0, 120), (360, 60)), {"type": "Image", "color": [0, 0, 0, 0.4], "raycastTarget": False}]})
+    add({"id": "grxb", "name": "Grxb", "parent": "#grb",
+         "components": [rt(stretch=True), {"type": "Text", "text": "", "fontSize": 28, "alignment": "MiddleCenter",
+                                           "raycastTarget": False}]})
+
+    # Day or night, asked when play begins (the controller's skyp).
+    add({"id": "sky", "name": "Sky", "active": False, "components": [{"type": "Canvas", "sortingOrder": 8}]})
+    add({"id": "skyback", "name": "Back", "parent": "#sky",
+         "components": [rt((0.5, 0.5), (0, 0), (520, 220)), {"type": "Image", "color": [0, 0, 0, 0.6]}]})
+    label(add, "skytitle", "skyback", "Day or night?", 32)
+    button(add, "day", "Day", "sky", "DAY", (0.5, 0.5), (-110, -50), (180, 70),
+           [{"target": "#skies/SkyboxController", "call": "SetDaySkybox"}])
+    button(add, "night", "Night", "sky", "NIGHT", (0.5, 0.5), (110, -50), (180, 70),
+           [{"target": "#skies/SkyboxController", "call": "SetNightSkybox"}])
+
     add({"id": "panels", "name": "Panels", "components": [{"type": "Canvas", "sortingOrder": 10}]})
 
-    def panel(oid, name, buttons, extra=None):
-        add({"id": oid, "name": name, "active": False, "parent": "#panels", "components": [{"type": "Image", "color": [0, 0, 0, 0.6]}]})
-        for bid, bname, target, call in buttons:
-            add({"id": bid, "name": bname, "parent": f"#{oid}",
-                 "components": [{"type": "Image"}, {"type": "Button", "onClick": [{"target": target, "call": call}]}]})
-        for o in extra or []:
-            add(o)
+    def panel(oid, name, title, buttons):
+        add({"id": oid, "name": name, "active": False, "parent": "#panels",
+             "components": [rt(stretch=True), {"type": "Image", "color": [0, 0, 0, 0.65]}]})
+        if title:
+            add({"id": f"{oid}_title", "name": "Title", "parent": f"#{oid}",
+                 "components": [rt((0.5, 0.5), (0, 150), (900, 90)),
+                                {"type": "Text", "text": title, "fontSize": 56, "alignment": "MiddleCenter",
+                                 "raycastTarget": False}]})
+        n = len(buttons)
+        for k, (bid, bname, target, call, text) in enumerate(buttons):
+            x = (k - (n - 1) / 2) * 240
+            button(add, bid, bname, oid, text, (0.5, 0.5), (x, -120), (210, 80), [{"target": target, "call": call}])
 
     add({"id": "missionpanel", "name": "MissionPanel", "active": False, "parent": "#panels",
-         "components": [{"type": "Image", "color": [0, 0, 0, 0.6]}]})
-    add({"id": "statement", "name": "Statement", "parent": "#missionpanel", "components": [{"type": "Text", "text": ""}]})
-    add({"id": "play", "name": "Play", "parent": "#missionpanel",
-         "components": [{"type": "Image"}, {"type": "Button", "onClick": [{"target": "#gm/GameManager", "call": "StartGamePlay"}]}]})
-    add({"id": "tpanel", "name": "TPanel", "active": False, "parent": "#panels"})
-    panel("pausepanel", "PausePanel", [("resume", "Resume", "#gm/GameManager", "OnResume"),
-                                       ("pausehome", "Home", "#gm/GameManager", "OnMainMenu")])
-    panel("successpanel", "SuccessPanel", [("next", "Next", "#gm/GameManager", "OnNext"),
-                                           ("successrestart", "Restart", "#gm/GameManager", "OnRestart"),
-                                           ("successhome", "Home", "#gm/GameManager", "OnMainMenu")])
-    panel("failpanel", "FailPanel", [("failrestart", "Restart", "#gm/GameManager", "OnRestart"),
-                                     ("failhome", "Home", "#gm/GameManager", "OnMainMenu")])
-    panel("playerfailpanel", "PlayerFailPanel", [("revive", "Revive", "#player/HealthManager", "Revive"),
-                                                 ("playerfailrestart", "Restart", "#gm/GameManager", "againrestart")])
-    add({"id": "waitingpanel", "name": "WaitingPanel", "active": False, "parent": "#panels"})
+         "components": [rt(stretch=True), {"type": "Image", "color": [0, 0, 0, 0.55]}]})
+    add({"id": "statement", "name": "Statement", "parent": "#missionpanel",
+         "components": [rt((0.5, 0.5), (0, 60), (980, 220)),
+                        {"type": "Text", "text": "", "fontSize": 34, "alignment": "MiddleCenter", "raycastTarget": False}]})
+    button(add, "play", "Play", "missionpanel", "PLAY", (0.5, 0.5), (0, -170), (260, 90),
+           [{"target": gm, "call": "StartGamePlay"}], color=(0.15, 0.55, 0.25, 0.95))
+    add({"id": "tpanel", "name": "TPanel", "active": False, "parent": "#panels",
+         "components": [rt((0, 0.5), (240, 0), (420, 160), pivot=(0.5, 0.5)), {"type": "Image", "color": [0, 0, 0, 0.5],
+                                                                              "raycastTarget": False}]})
+    add({"id": "tpanel_text", "name": "Text", "parent": "#tpanel",
+         "components": [rt(stretch=True), {"type": "Text", "text": "Drag the stick to run. PUNCH and KICK fight.",
+                                           "fontSize": 24, "alignment": "MiddleCenter", "raycastTarget": False}]})
+    panel("pausepanel", "PausePanel", "Paused", [("resume", "Resume", gm, "OnResume", "RESUME"),
+                                                ("pausehome", "Home", gm, "OnMainMenu", "HOME")])
+    panel("successpanel", "SuccessPanel", "Mission complete", [("next", "Next", gm, "OnNext", "NEXT"),
+                                                              ("successrestart", "Restart", gm, "OnRestart", "AGAIN"),
+                                                              ("successhome", "Home", gm, "OnMainMenu", "HOME")])
+    panel("failpanel", "FailPanel", "Mission failed", [("failrestart", "Restart", gm, "OnRestart", "RETRY"),
+                                                      ("failhome", "Home", gm, "OnMainMenu", "HOME")])
+    panel("playerfailpanel", "PlayerFailPanel", "You are down", [("revive", "Revive", "#player/HealthManager", "Revive", "REVIVE"),
+                                                                ("playerfailrestart", "Restart", gm, "againrestart", "RETRY")])
+    add({"id": "waitingpanel", "name": "WaitingPanel", "active": False, "parent": "#panels",
+         "components": [rt(stretch=True), {"type": "Image", "color": [0, 0, 0, 0.7]}]})
 
 
 def generate(spec):
