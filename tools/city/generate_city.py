@@ -523,25 +523,14 @@ def frame_objects(city, spec, missions):
         hm["FailPanel"] = "#playerfailpanel"
         root["components"].append({"type": "HealthController"})
         root["components"].append({"type": "MapItem", "MapIcon": "template:map_icon_player"})
-        if not any(c["type"] == "Actions" for c in root["components"]):
-            # The action buttons of this level's on-screen controls.
-            root["components"].append({
-                "type": "Actions",
-                "AllActions": [
-                    {"ButtonName": "Punch", "AnimationName": "Punch1", "layer": 1, "CoroutineName": "Punch"},
-                    {"ButtonName": "Grab", "AnimationName": "Grab", "layer": 1, "CoroutineName": "Grab"},
-                    {"ButtonName": "kick", "AnimationName": "Kick", "layer": 1, "CoroutineName": "kick"},
-                    {"ButtonName": "Swing", "CoroutineName": "Swing"}],
-                "EnemyLayer": ["Enemy"], "WebLine": "#webline", "ShootPoint": "#shootpoint/Transform",
-                "ShootLayer": ["Default", "Ground", "Enemy", "Wall"],
-                "Dock": "#btn_grab", "Jump": "#btn_jump", "Drop": "#btn_drop", "Grb": "#grb", "Grxb": "#grxb/Text",
-                "Rope": "template:rope", "RefPoint": "#refpoint/Transform", "Swingbtn": "#btn_swing"})
 
     city.objects += inline_template("player", "player", "Player", "#gamecontroller", p["position"], p["yaw"], edit=edit)
-    add({"id": "shootpoint", "name": "ShootPoint", "parent": "#player", "position": [0.3, 1.4, 0.2]})
-    add({"id": "refpoint", "name": "RefPoint", "parent": "#player", "position": [0, 6, 3]})
-    add({"id": "webline", "name": "WebLine", "active": False,
-         "components": [{"type": "LineRenderer", "positionCount": 2, "width": 0.04, "material": "material:web"}]})
+    # The template's own HUD (stick, action buttons, message label) moves onto the level's
+    # Controls canvas, which the controller switches on and off with the in-game UI.
+    for o in city.objects:
+        if o["id"] == "player_hud":
+            o["parent"] = "#controls"
+            o["components"] = [rt(stretch=True)]
     add({"id": "skies", "name": "DayAndNight",
          "components": [{"type": "SkyboxController", "daySkybox": "material:sky_day", "nightSkybox": "material:sky_night",
                          "dirlight": "#sun", "streetlight": "#lampglow", "Sky": "#sky"}]})
@@ -603,23 +592,8 @@ def screens(city):
 
     # The on-screen controls: the stick on the left, the action buttons on the right.
     add({"id": "controls", "name": "Controls", "components": [{"type": "Canvas", "enabled": False, "sortingOrder": 2}]})
-    add({"id": "joystick", "name": "Joystick", "parent": "#controls",
-         "components": [rt((0, 0), (190, 190), (280, 280)), {"type": "Image", "color": [1, 1, 1, 0.18]},
-                        {"type": "Joystick", "handle": "#stickhandle/RectTransform"}]})
-    add({"id": "stickhandle", "name": "Handle", "parent": "#joystick",
-         "components": [rt((0.5, 0.5), (0, 0), (110, 110)), {"type": "Image", "color": [1, 1, 1, 0.5], "raycastTarget": False}]})
-    touch_button(add, "btn_punch", "Punch", "controls", "Punch", "PUNCH", (-110, 130), 150)
-    touch_button(add, "btn_kick", "Kick", "controls", "kick", "KICK", (-280, 100))
-    touch_button(add, "btn_jump", "Jump", "controls", "Jump", "JUMP", (-110, 300))
-    touch_button(add, "btn_grab", "Dock", "controls", "Grab", "WEB", (-270, 260))
-    touch_button(add, "btn_swing", "Swingbtn", "controls", "Swing", "SWING", (-430, 120))
-    touch_button(add, "btn_drop", "Drop", "controls", "Drop", "DROP", (-430, 280), active=False)
+    # The stick and the action buttons come with the player (see frame_objects); crouching is the level's.
     touch_button(add, "btn_crouch", "Crouch", "controls", "Crouch", "DUCK", (-110, 450), 100)
-    add({"id": "grb", "name": "Grb", "parent": "#controls",
-         "components": [rt((0.5, 0), (0, 120), (360, 60)), {"type": "Image", "color": [0, 0, 0, 0.4], "raycastTarget": False}]})
-    add({"id": "grxb", "name": "Grxb", "parent": "#grb",
-         "components": [rt(stretch=True), {"type": "Text", "text": "", "fontSize": 28, "alignment": "MiddleCenter",
-                                           "raycastTarget": False}]})
 
     # Day or night, asked when play begins (the controller's skyp).
     add({"id": "sky", "name": "Sky", "active": False, "components": [{"type": "Canvas", "sortingOrder": 8}]})
@@ -676,7 +650,6 @@ def generate(spec):
     city = City(spec)
     missions = Missions(city, spec)
     # Targets first, so that parked cars keep clear of them.
-    frame_objects_placeholder = []
     city.reserved.append((spec["player"]["position"][0], spec["player"]["position"][2], 8))
     missions.build()
     targets = city.objects
@@ -691,7 +664,6 @@ def generate(spec):
     world = city.objects
     screens(city)
     ui = city.objects[len(world):]
-    del frame_objects_placeholder
     objects = head + world + targets + ui
     return {"render": {"skybox": "material:sky_day"},
             "navigation": {"agentRadius": 0.35, "cellSize": 0.3, "cellHeight": 0.2},
