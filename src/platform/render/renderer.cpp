@@ -63,6 +63,14 @@ GLuint link(const char* vertex, const char* fragment, const char* name, std::str
   return p;
 }
 
+}  // namespace
+
+unsigned shaders::link_program(const char* vertex, const char* fragment, const char* name, std::string* error) {
+  return link(vertex, fragment, name, error);
+}
+
+namespace {
+
 /// Uniform locations looked up once per program.
 class Uniforms {
 public:

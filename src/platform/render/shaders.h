@@ -1,5 +1,6 @@
 #pragma once
 // GLSL sources of the renderer's programs (OpenGL 3.3 core).
+#include <string>
 
 namespace sky::shaders {
 
@@ -11,5 +12,9 @@ extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;
 extern const char* const kLineVertex;
 extern const char* const kLineFragment;
+
+/// Compiles and links a program (needs a current context); 0 and `error`
+/// naming the program when it does not build. Shared with the widget pass.
+unsigned link_program(const char* vertex, const char* fragment, const char* name, std::string* error);
 
 }  // namespace sky::shaders

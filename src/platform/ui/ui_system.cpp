@@ -57,6 +57,30 @@ const std::vector<UiNode>& UiSystem::layout() {
   return nodes_;
 }
 
+std::vector<UiNode> UiSystem::lay_out_world_canvas(GameObject& canvas, const Vec2& centre, float pixels_per_unit) {
+  std::vector<UiNode> keep;
+  keep.swap(nodes_);
+  const RectTransform* rt = canvas.get_component<RectTransform>();
+  const Vec2 size = rt ? rt->sizeDelta : Vec2{100, 100};
+  const Vec2 pivot = rt ? rt->pivot : Vec2{0.5f, 0.5f};
+  const UiRect local{{0, 0}, size};
+  // screen = offset + k * local, with the pivot landing on the object's place.
+  const Vec2 k{pixels_per_unit, pixels_per_unit};
+  const Vec2 offset = centre - k * (pivot * size);
+  UiNode root;
+  root.object = &canvas;
+  root.canvas = canvas.get_component<Canvas>();
+  root.rect = {offset, offset + k * size};
+  root.scale = k;
+  root.has_rect = true;
+  nodes_.push_back(root);
+  lay_out_children(0, local, offset, k);
+  std::vector<UiNode> out;
+  out.swap(nodes_);
+  nodes_.swap(keep);
+  return out;
+}
+
 // `local` is the node's own rectangle in its layout space; screen = offset + factor * local.
 void UiSystem::lay_out_children(int node_index, const UiRect& local, const Vec2& offset, const Vec2& factor) {
   const GameObject* parent = nodes_[node_index].object;

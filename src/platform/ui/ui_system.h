@@ -36,6 +36,10 @@ public:
   /// Every object of the enabled screen canvases that is active, in drawing
   /// order: canvases by sortingOrder (then hierarchy order), each in hierarchy order.
   const std::vector<UiNode>& layout();
+  /// Lays out a world canvas (a health bar over a character) whose centre
+  /// shows at `centre` (screen pixels, y up), `pixels_per_unit` screen pixels
+  /// per reference pixel; its RectTransform gives its size (100 x 100 without one).
+  std::vector<UiNode> lay_out_world_canvas(GameObject& canvas, const Vec2& centre, float pixels_per_unit);
   /// The screen rectangle of a widget object, if it is on screen now.
   bool screen_rect(const GameObject& object, UiRect& out);
 

@@ -130,7 +130,7 @@ void register_ui_types() {
       .property("fillAmount", &Image::fillAmount, &Image::set_fillAmount)
       .field("color", &Image::color)
       .field("sprite", &Image::sprite)
-      .field("type", &Image::type)
+      .field("imageType", &Image::type)  // "type" names the component in scene files
       .field("fillMethod", &Image::fillMethod)
       .field("fillOrigin", &Image::fillOrigin)
       .field("raycastTarget", &Image::raycastTarget);

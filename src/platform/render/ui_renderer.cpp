@@ -1,0 +1,316 @@
+#include "platform/render/ui_renderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/game_object.h"
+#include "platform/engine/log.h"
+#include "platform/engine/transform.h"
+#include "platform/render/camera.h"
+#include "platform/render/shaders.h"
+#include "platform/ui/widgets.h"
+
+namespace sky {
+namespace {
+
+const char* const kUiVertex = R"(#version 330 core
+layout(location = 0) in vec2 a_pos;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+layout(location = 3) in float a_coverage;
+layout(location = 4) in vec2 a_local;
+layout(location = 5) in vec3 a_shape;
+uniform vec2 u_screen;
+out vec2 v_uv;
+out vec4 v_color;
+out float v_coverage;
+out vec2 v_local;
+out vec3 v_shape;
+void main() {
+  v_uv = a_uv;
+  v_color = a_color;
+  v_coverage = a_coverage;
+  v_local = a_local;
+  v_shape = a_shape;
+  gl_Position = vec4(a_pos / u_screen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// Rounded corners come from a distance to the rectangle's edge, so they are
+// smooth without multisampling.
+const char* const kUiFragment = R"(#version 330 core
+in vec2 v_uv;
+in vec4 v_color;
+in float v_coverage;
+in vec2 v_local;
+in vec3 v_shape;  // half width, half height, corner radius (0: square)
+uniform sampler2D u_texture;
+out vec4 o_color;
+void main() {
+  vec4 t = texture(u_texture, v_uv);
+  vec4 c = v_coverage > 0.5 ? vec4(1.0, 1.0, 1.0, t.r) : t;
+  float a = 1.0;
+  if (v_shape.z > 0.0) {
+    vec2 q = abs(v_local) - (v_shape.xy - vec2(v_shape.z));
+    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - v_shape.z;
+    a = clamp(0.5 - d, 0.0, 1.0);
+  }
+  o_color = c * v_color * vec4(1.0, 1.0, 1.0, a);
+}
+)";
+
+}  // namespace
+
+UiRenderer::UiRenderer(World& world, Renderer& renderer) : world_(world), renderer_(renderer) {}
+
+UiRenderer::~UiRenderer() {
+  if (overlay_id_) renderer_.remove_overlay(overlay_id_);
+  if (!page_textures_.empty()) glDeleteTextures(static_cast<GLsizei>(page_textures_.size()), page_textures_.data());
+  if (vbo_) glDeleteBuffers(1, &vbo_);
+  if (vao_) glDeleteVertexArrays(1, &vao_);
+  if (program_) glDeleteProgram(program_);
+}
+
+bool UiRenderer::init(std::string* error) {
+  if (!font_.load(world_.content_dir() / "fonts" / "DejaVuSans-Bold.ttf", error)) return false;
+  program_ = shaders::link_program(kUiVertex, kUiFragment, "widget", error);
+  if (!program_) return false;
+  loc_screen_ = glGetUniformLocation(program_, "u_screen");
+  glGenVertexArrays(1, &vao_);
+  glGenBuffers(1, &vbo_);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  const GLsizei stride = sizeof(Vertex);
+  auto attrib = [&](GLuint loc, GLint n, size_t offset) {
+    glEnableVertexAttribArray(loc);
+    glVertexAttribPointer(loc, n, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
+  };
+  attrib(0, 2, offsetof(Vertex, x));
+  attrib(1, 2, offsetof(Vertex, u));
+  attrib(2, 4, offsetof(Vertex, r));
+  attrib(3, 1, offsetof(Vertex, coverage));
+  attrib(4, 2, offsetof(Vertex, lx));
+  attrib(5, 3, offsetof(Vertex, hx));
+  glBindVertexArray(0);
+  overlay_id_ = renderer_.add_overlay(kOverlayOrder, [this](const OverlayFrame& frame) {
+    UiSystem& ui = world_.system<UiSystem>();
+    ui.set_screen_size({static_cast<float>(frame.width), static_cast<float>(frame.height)});
+    begin(frame.width, frame.height);
+    draw_world(frame);
+    for (const UiNode& n : ui.layout()) draw_node(n);
+    end();
+  });
+  return true;
+}
+
+// ---------------------------------------------------------------- batching
+
+void UiRenderer::begin(int width, int height) {
+  width_ = width;
+  height_ = height;
+  verts_.clear();
+  batches_.clear();
+  shape_ = {0, 0, 0};
+  upload_pages();
+}
+
+void UiRenderer::use(unsigned texture) {
+  if (batches_.empty() || batches_.back().texture != texture)
+    batches_.push_back({texture, static_cast<int>(verts_.size()), 0});
+}
+
+void UiRenderer::vertex(float x, float y, float u, float v, const Color& c, float coverage) {
+  verts_.push_back({x, y, u, v, c.r, c.g, c.b, c.a, coverage, x - shape_centre_.x, y - shape_centre_.y, shape_.x,
+                    shape_.y, shape_.z});
+  batches_.back().count++;
+}
+
+void UiRenderer::tri(const Vec2& a, const Vec2& b, const Vec2& c, const Vec2& ua, const Vec2& ub, const Vec2& uc,
+                     const Color& col, float coverage) {
+  vertex(a.x, a.y, ua.x, ua.y, col, coverage);
+  vertex(b.x, b.y, ub.x, ub.y, col, coverage);
+  vertex(c.x, c.y, uc.x, uc.y, col, coverage);
+}
+
+void UiRenderer::textured(const UiRect& r, unsigned texture, const Color& c, Vec2 uv_min, Vec2 uv_max) {
+  if (c.a <= 0) return;
+  use(texture);
+  const Vec2 a = r.min, b{r.max.x, r.min.y}, d{r.min.x, r.max.y}, e = r.max;
+  const Vec2 ua = uv_min, ub{uv_max.x, uv_min.y}, ud{uv_min.x, uv_max.y}, ue = uv_max;
+  tri(a, b, e, ua, ub, ue, c, 0);
+  tri(a, e, d, ua, ue, ud, c, 0);
+}
+
+void UiRenderer::quad(const UiRect& r, const Color& c) {
+  if (c.a <= 0 || page_textures_.empty()) return;
+  use(page_textures_[0]);
+  const Vec2 w = font_.white_uv();
+  const Vec2 a = r.min, b{r.max.x, r.min.y}, d{r.min.x, r.max.y}, e = r.max;
+  tri(a, b, e, w, w, w, c, 1);
+  tri(a, e, d, w, w, w, c, 1);
+}
+
+void UiRenderer::rounded(const UiRect& r, float radius, const Color& c) {
+  const Vec2 half = r.size() * 0.5f;
+  shape_centre_ = r.center();
+  shape_ = {half.x, half.y, std::min({radius, half.x, half.y})};
+  quad(r, c);
+  shape_ = {0, 0, 0};
+}
+
+void UiRenderer::text(const std::string& s, float pixels, const UiRect& box, TextAnchor alignment, const Color& c) {
+  if (s.empty() || c.a <= 0) return;
+  glyphs_.clear();
+  font_.layout(s, pixels, box, alignment, glyphs_);
+  upload_pages();
+  for (const GlyphQuad& q : glyphs_) {
+    use(page_textures_[q.page]);
+    const Vec2 a = q.rect.min, b{q.rect.max.x, q.rect.min.y}, d{q.rect.min.x, q.rect.max.y}, e = q.rect.max;
+    const Vec2 ua = q.uv_min, ub{q.uv_max.x, q.uv_min.y}, ud{q.uv_min.x, q.uv_max.y}, ue = q.uv_max;
+    tri(a, b, e, ua, ub, ue, c, 1);
+    tri(a, e, d, ua, ue, ud, c, 1);
+  }
+}
+
+void UiRenderer::upload_pages() {
+  const auto& pages = font_.pages();
+  if (pages.empty()) font_.measure("a", 24);  // the first glyph makes page 0 with its solid rows
+  for (size_t i = 0; i < pages.size(); ++i) {
+    if (i >= page_textures_.size()) {
+      GLuint id = 0;
+      glGenTextures(1, &id);
+      glBindTexture(GL_TEXTURE_2D, id);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+      page_textures_.push_back(id);
+      pages[i]->dirty = true;
+    }
+    if (!pages[i]->dirty) continue;
+    glBindTexture(GL_TEXTURE_2D, page_textures_[i]);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, UiFont::kPageSize, UiFont::kPageSize, 0, GL_RED, GL_UNSIGNED_BYTE, pages[i]->pixels.data());
+    font_.mark_uploaded(static_cast<int>(i));
+  }
+}
+
+void UiRenderer::end() {
+  draw_calls_ = 0;
+  if (verts_.empty() || !program_) return;
+  glUseProgram(program_);
+  glUniform2f(loc_screen_, static_cast<float>(width_), static_cast<float>(height_));
+  glActiveTexture(GL_TEXTURE0);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts_.size() * sizeof(Vertex)), verts_.data(), GL_STREAM_DRAW);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  for (const Batch& b : batches_) {
+    if (b.count == 0) continue;
+    glBindTexture(GL_TEXTURE_2D, b.texture);
+    glDrawArrays(GL_TRIANGLES, b.first, b.count);
+    ++draw_calls_;
+  }
+  glBindVertexArray(0);
+  glUseProgram(0);
+}
+
+// ---------------------------------------------------------------- widgets
+
+void UiRenderer::draw_image(const UiNode& n, const Image& image, Color tint) {
+  const Color c = image.color * tint;
+  if (c.a <= 0) return;
+  const bool sprite = image.sprite.is_set();
+  const unsigned tex = sprite ? renderer_.texture(image.sprite) : 0;
+  const UiRect r = n.rect;
+  // A plain (sprite-less) button gets soft corners: the game's buttons are tiles, not boxes.
+  const bool round = !sprite && n.object->get_component<Button>() != nullptr;
+  const float radius = round ? std::min(r.size().x, r.size().y) * 0.22f : 0;
+  const float f = image.fillAmount();
+  if (image.type == ImageType::Simple || f >= 1) {
+    if (sprite) textured(r, tex, c);
+    else if (round) rounded(r, radius, c);
+    else quad(r, c);
+    return;
+  }
+  if (f <= 0) return;
+  if (image.fillMethod == FillMethod::Horizontal || image.fillMethod == FillMethod::Vertical) {
+    const int axis = image.fillMethod == FillMethod::Horizontal ? 0 : 1;
+    UiRect part = r;
+    Vec2 uv0{0, 0}, uv1{1, 1};
+    const float len = r.size()[axis] * f;
+    if (image.fillOrigin == 0) {
+      part.max[axis] = r.min[axis] + len;
+      uv1[axis] = f;
+    } else {
+      part.min[axis] = r.max[axis] - len;
+      uv0[axis] = 1 - f;
+    }
+    if (sprite) textured(part, tex, c, {uv0.x, uv1.y}, {uv1.x, uv0.y});
+    else quad(part, c);
+    return;
+  }
+  // Radial: clockwise from the top, as a clock hand sweeps.
+  const Vec2 centre = r.center();
+  const Vec2 half = r.size() * 0.5f;
+  auto edge = [&](float angle) {
+    const Vec2 d{std::sin(angle), std::cos(angle)};
+    const float tx = std::abs(d.x) > 1e-6f ? half.x / std::abs(d.x) : 1e30f;
+    const float ty = std::abs(d.y) > 1e-6f ? half.y / std::abs(d.y) : 1e30f;
+    return centre + d * std::min(tx, ty);
+  };
+  std::vector<float> angles;
+  const float end_angle = f * 6.2831853f;
+  const int steps = 48;
+  for (int i = 0; i <= steps; ++i) angles.push_back(end_angle * static_cast<float>(i) / steps);
+  for (float corner : {std::atan2(half.x, half.y), 3.14159265f - std::atan2(half.x, half.y),
+                       3.14159265f + std::atan2(half.x, half.y), 6.2831853f - std::atan2(half.x, half.y)})
+    if (corner < end_angle) angles.push_back(corner);
+  std::sort(angles.begin(), angles.end());
+  const Vec2 w = font_.white_uv();
+  auto uv = [&](const Vec2& p) { return sprite ? (p - r.min) / r.size() : w; };
+  if (sprite) use(tex);
+  else if (!page_textures_.empty()) use(page_textures_[0]);
+  else return;
+  for (size_t i = 0; i + 1 < angles.size(); ++i) {
+    const Vec2 a = edge(angles[i]), b = edge(angles[i + 1]);
+    tri(centre, b, a, uv(centre), uv(b), uv(a), c, sprite ? 0 : 1);
+  }
+}
+
+void UiRenderer::draw_node(const UiNode& n) {
+  if (!n.has_rect || n.parent < 0) return;
+  const GameObject& g = *n.object;
+  Color tint{1, 1, 1, 1};
+  if (const Button* b = g.get_component<Button>(); b && b->enabled()) tint = b->tint();
+  if (const Slider* s = g.get_component<Slider>()) const_cast<Slider*>(s)->update_visuals();
+  if (const Image* image = g.get_component<Image>(); image && image->enabled()) draw_image(n, *image, tint);
+  if (const RawImage* raw = g.get_component<RawImage>(); raw && raw->enabled())
+    textured(n.rect, renderer_.texture(raw->texture), raw->color * tint);
+  if (const Text* t = g.get_component<Text>(); t && t->enabled())
+    text(t->text, static_cast<float>(t->fontSize) * n.scale.y, n.rect, t->alignment, t->color);
+}
+
+void UiRenderer::draw_world(const OverlayFrame& frame) {
+  const Camera* cam = Camera::main(world_);
+  if (!cam) return;
+  UiSystem& ui = world_.system<UiSystem>();
+  for (Canvas* c : world_.find_objects_of_type<Canvas>()) {
+    if (c->renderMode != RenderMode::WorldSpace || !c->enabled()) continue;
+    const Vec3 at = c->transform().position();
+    Vec2 p, up;
+    if (!renderer_.world_to_pixel(at, frame.width, frame.height, p)) continue;
+    if (!renderer_.world_to_pixel(at + cam->transform().up(), frame.width, frame.height, up)) continue;
+    // Skip what is behind the camera (world_to_pixel mirrors it) by checking the view direction.
+    if (glm::dot(at - cam->transform().position(), cam->transform().forward()) <= 0) continue;
+    const float px_per_metre = glm::length(up - p);
+    const Vec2 centre{p.x, static_cast<float>(frame.height) - p.y};
+    for (const UiNode& n : ui.lay_out_world_canvas(c->game_object(), centre, px_per_metre * c->worldPixelSize))
+      draw_node(n);
+  }
+}
+
+}  // namespace sky

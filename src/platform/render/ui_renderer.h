@@ -1,0 +1,83 @@
+#pragma once
+// Draws the screens: every screen canvas laid out by the UiSystem, in its
+// order, as batched triangles (a canvas is a few draw calls: the font atlas
+// carries a solid texel, so panels, buttons and labels share one batch until
+// a sprite texture interrupts it). World canvases (health bars) float over
+// their objects. Runs as an overlay pass of the renderer.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/render/renderer.h"
+#include "platform/render/ui_font.h"
+#include "platform/ui/ui_system.h"
+
+namespace sky {
+
+class UiRenderer {
+public:
+  /// Order of the widget pass among the renderer's overlays (the ad overlay draws above it).
+  static constexpr int kOverlayOrder = 100;
+
+  UiRenderer(World& world, Renderer& renderer);
+  ~UiRenderer();
+  UiRenderer(const UiRenderer&) = delete;
+  UiRenderer& operator=(const UiRenderer&) = delete;
+
+  /// Loads the font (content/fonts/) and builds the program; false with one message.
+  /// Hooks itself into the renderer's overlay passes.
+  bool init(std::string* error);
+
+  /// Draw calls of the last widget pass.
+  int draw_calls() const { return draw_calls_; }
+
+  // ---- immediate drawing, for other overlay passes (ads, consent form): screen pixels, y up
+  void begin(int width, int height);
+  void quad(const UiRect& r, const Color& c);
+  void textured(const UiRect& r, unsigned texture, const Color& c, Vec2 uv_min = {0, 1}, Vec2 uv_max = {1, 0});
+  void text(const std::string& s, float pixels, const UiRect& box, TextAnchor alignment, const Color& c);
+  /// A rectangle with rounded corners of `radius` pixels (buttons, panels, badges).
+  void rounded(const UiRect& r, float radius, const Color& c);
+  void end();
+
+  UiFont& font() { return font_; }
+
+private:
+  struct Vertex {
+    float x, y, u, v;
+    float r, g, b, a;
+    float coverage;  // 1: the texture's red channel is alpha (font atlas); 0: the texture's colour
+    float lx, ly;    // position from the rounded shape's centre
+    float hx, hy, radius;  // the shape's half size and corner radius (0: square)
+  };
+  void draw_world(const OverlayFrame& frame);
+  void draw_node(const UiNode& n);
+  void draw_image(const UiNode& n, const class Image& image, Color tint);
+  void vertex(float x, float y, float u, float v, const Color& c, float coverage);
+  void use(unsigned texture);
+  void tri(const Vec2& a, const Vec2& b, const Vec2& c, const Vec2& ua, const Vec2& ub, const Vec2& uc, const Color& col,
+           float coverage);
+  void upload_pages();
+
+  World& world_;
+  Renderer& renderer_;
+  UiFont font_;
+  int overlay_id_ = 0;
+  unsigned program_ = 0, vao_ = 0, vbo_ = 0;
+  int loc_screen_ = -1;
+  std::vector<unsigned> page_textures_;
+  struct Batch {
+    unsigned texture;
+    int first, count;
+  };
+  std::vector<Vertex> verts_;
+  std::vector<Batch> batches_;
+  int width_ = 0, height_ = 0;
+  int draw_calls_ = 0;
+  std::vector<GlyphQuad> glyphs_;
+  Vec2 shape_centre_{0, 0};
+  Vec3 shape_{0, 0, 0};  // half width, half height, radius of the shape being drawn
+};
+
+}  // namespace sky

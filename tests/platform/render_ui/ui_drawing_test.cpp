@@ -1,0 +1,175 @@
+// Widgets drawn through the renderer under the offscreen driver, read back
+// as pixels at phone-like sizes (and saved as PNGs to look at).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/render/render_window.h"
+#include "platform/render/renderer.h"
+#include "platform/render/ui_renderer.h"
+#include "platform/ui/widgets.h"
+#include "support/fixture.h"
+
+namespace sky::test {
+namespace {
+
+struct Frame {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgba;
+  /// Colour at (x, y) counted from the bottom left (the widgets' frame).
+  Vec3 at(int x, int y) const {
+    x = std::clamp(x, 0, width - 1);
+    y = std::clamp(height - 1 - y, 0, height - 1);
+    const uint8_t* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+    return Vec3(p[0], p[1], p[2]) / 255.0f;
+  }
+  /// Share of the pixels of `r` within `tolerance` of `colour`.
+  float share(const UiRect& r, const Vec3& colour, float tolerance = 0.08f) const {
+    int n = 0, hits = 0;
+    for (int y = static_cast<int>(r.min.y) + 1; y < static_cast<int>(r.max.y) - 1; ++y)
+      for (int x = static_cast<int>(r.min.x) + 1; x < static_cast<int>(r.max.x) - 1; ++x, ++n)
+        if (glm::length(at(x, y) - colour) < tolerance) ++hits;
+    return n ? static_cast<float>(hits) / n : 0;
+  }
+};
+
+class WidgetDrawing : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    if (window_) return;
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    auto window = std::make_unique<RenderWindow>();
+    WindowOptions o;
+    o.width = 1920;  // the largest size drawn; smaller frames use its lower-left corner
+    o.height = 1080;
+    o.hidden = true;
+    o.vsync = false;
+    std::string error;
+    if (!window->open(o, &error)) {
+      skip_ = "no OpenGL context can be made here: " + error;
+      return;
+    }
+    auto renderer = std::make_unique<Renderer>(source_content_dir());
+    if (!renderer->init(&error)) {
+      skip_ = error;
+      return;
+    }
+    window_ = std::move(window);
+    renderer_ = std::move(renderer);
+  }
+  static void TearDownTestSuite() {
+    renderer_.reset();
+    window_.reset();
+  }
+  void SetUp() override {
+    if (!renderer_) {
+      if (skip_.rfind("no OpenGL context", 0) == 0) GTEST_SKIP() << skip_;
+      FAIL() << skip_;
+    }
+    ui_ = std::make_unique<UiRenderer>(tw.world(), *renderer_);
+    std::string error;
+    ASSERT_TRUE(ui_->init(&error)) << error;
+  }
+  void TearDown() override { ui_.reset(); }
+
+  Frame draw(int w, int h, const std::string& name) {
+    renderer_->render(tw.world(), w, h);
+    Frame f{w, h, renderer_->read_pixels(w, h)};
+    std::filesystem::create_directories("screenshots");
+    renderer_->write_png("screenshots/" + name + ".png", w, h, nullptr);
+    window_->swap();
+    return f;
+  }
+  UiRect rect_of(const std::string& path) {
+    UiRect r;
+    EXPECT_TRUE(tw.world().system<UiSystem>().screen_rect(*tw.find(path), r)) << path;
+    return r;
+  }
+
+  TestWorld tw;
+  std::unique_ptr<UiRenderer> ui_;
+  static std::unique_ptr<RenderWindow> window_;
+  static std::unique_ptr<Renderer> renderer_;
+  static std::string skip_;
+};
+
+std::unique_ptr<RenderWindow> WidgetDrawing::window_;
+std::unique_ptr<Renderer> WidgetDrawing::renderer_;
+std::string WidgetDrawing::skip_;
+
+// A menu over a dark backdrop: a title, a play button, a quit button on the
+// right edge, a loading bar filled to a quarter and a greyed-out button.
+const char* kMenu = R"({"objects": [
+  {"id": "cam", "name": "Camera", "tag": "MainCamera", "position": [0, 2, -8],
+   "components": [{"type": "Camera", "backgroundColor": [0.05, 0.06, 0.1, 1]}]},
+  {"id": "canvas", "name": "Canvas", "components": [{"type": "Canvas"}]},
+  {"id": "title", "name": "Title", "parent": "#canvas", "position": [0, -60, 0], "components": [
+    {"type": "RectTransform", "anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1], "sizeDelta": [0, 120]},
+    {"type": "Text", "text": "SKYROPE", "fontSize": 96, "color": [1, 0.85, 0.2, 1]}]},
+  {"id": "play", "name": "Play", "parent": "#canvas", "position": [0, 0, 0], "components": [
+    {"type": "RectTransform", "sizeDelta": [320, 96]},
+    {"type": "Image", "color": [0.1, 0.45, 0.95, 1]}, {"type": "Button"}]},
+  {"id": "playlabel", "name": "Label", "parent": "#play", "components": [
+    {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+    {"type": "Text", "text": "PLAY", "fontSize": 48}]},
+  {"id": "quit", "name": "Quit", "parent": "#canvas", "position": [-24, -24, 0], "components": [
+    {"type": "RectTransform", "anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1], "sizeDelta": [220, 80]},
+    {"type": "Image", "color": [0.85, 0.2, 0.2, 1]}, {"type": "Button"}]},
+  {"id": "quitlabel", "name": "Label", "parent": "#quit", "components": [
+    {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+    {"type": "Text", "text": "Quit", "fontSize": 36}]},
+  {"id": "grey", "name": "Shop", "parent": "#canvas", "position": [0, -130, 0], "components": [
+    {"type": "RectTransform", "sizeDelta": [320, 96]},
+    {"type": "Image", "color": [0.1, 0.45, 0.95, 1]}, {"type": "Button", "interactable": false}]},
+  {"id": "back", "name": "BarBack", "parent": "#canvas", "position": [0, 60, 0], "components": [
+    {"type": "RectTransform", "anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "pivot": [0.5, 0], "sizeDelta": [800, 40]},
+    {"type": "Image", "color": [0.2, 0.2, 0.2, 1]}]},
+  {"id": "fill", "name": "Fill", "parent": "#back", "components": [
+    {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+    {"type": "Image", "color": [0.2, 0.9, 0.3, 1], "imageType": "Filled", "fillMethod": "Horizontal", "fillAmount": 0.25}]}
+]})";
+
+TEST_F(WidgetDrawing, AMenuAt720pAnd1080pKeepsItsEdgeButtonInsideAndShowsItsLabels) {
+  ASSERT_TRUE(tw.load_scene_text(kMenu, "Menu"));
+  tw.step();
+  const Vec3 red{0.85f, 0.2f, 0.2f};
+  for (auto [w, h] : {std::pair{1280, 720}, std::pair{1920, 1080}}) {
+    const std::string size = std::to_string(w) + "x" + std::to_string(h);
+    const Frame f = draw(w, h, "menu_" + size);
+    const UiRect quit = rect_of("Canvas/Quit");
+    EXPECT_LE(quit.max.x, w) << size;
+    EXPECT_GT(quit.min.x, w / 2) << size;
+    EXPECT_GT(f.share(quit, red), 0.5f) << "the quit button is drawn in its colour at " << size;
+    EXPECT_GT(f.share(quit, {1, 1, 1}, 0.2f), 0.03f) << "its label's white pixels at " << size;
+    const UiRect play = rect_of("Canvas/Play");
+    EXPECT_GT(f.share(play, {1, 1, 1}, 0.2f), 0.03f) << "the play label at " << size;
+    EXPECT_GT(f.share(rect_of("Canvas/Title"), {1, 0.85f, 0.2f}, 0.2f), 0.02f) << "the title's letters at " << size;
+  }
+  EXPECT_LE(ui_->draw_calls(), 2) << "a canvas of plain widgets and text is one batch";
+}
+
+TEST_F(WidgetDrawing, AQuarterFilledBarCoversAQuarterAndADisabledButtonShowsItsTint) {
+  ASSERT_TRUE(tw.load_scene_text(kMenu, "Menu"));
+  tw.step();
+  const Frame f = draw(1280, 720, "fill_and_disabled");
+  const float filled = f.share(rect_of("Canvas/BarBack/Fill"), {0.2f, 0.9f, 0.3f});
+  EXPECT_NEAR(filled, 0.25f, 0.02f);
+  const UiRect fill = rect_of("Canvas/BarBack/Fill");
+  EXPECT_LT(glm::length(f.at(static_cast<int>(fill.min.x) + 10, static_cast<int>(fill.center().y)) - Vec3(0.2f, 0.9f, 0.3f)), 0.08f)
+      << "filled from the left";
+
+  // The greyed-out button: its image colour times the disabled tint (0.78, half transparent) over the backdrop.
+  const Button* grey = tw.component<Button>("Canvas/Shop");
+  ASSERT_EQ(grey->state(), Button::State::Disabled);
+  const Color tint = Color(0.1f, 0.45f, 0.95f, 1) * grey->disabledColor;
+  const Vec3 backdrop = f.at(20, 360);
+  const Vec3 expected = Vec3(tint) * tint.a + backdrop * (1 - tint.a);
+  const UiRect shop = rect_of("Canvas/Shop");
+  EXPECT_LT(glm::length(f.at(static_cast<int>(shop.center().x), static_cast<int>(shop.center().y)) - expected), 0.05f);
+  const UiRect play = rect_of("Canvas/Play");
+  EXPECT_GT(f.share(play, {0.1f, 0.45f, 0.95f}), 0.5f) << "the enabled one keeps its full colour";
+}
+
+}  // namespace
+}  // namespace sky::test
