@@ -53,6 +53,36 @@ void frame_cost(benchmark::State& state, bool with_waits) {
 void BM_FrameEmptyUpdate(benchmark::State& state) { frame_cost(state, false); }
 void BM_FrameUpdateInvokeAndSequence(benchmark::State& state) { frame_cost(state, true); }
 
+// Loading and unloading a scene of N flat objects, each with a behaviour,
+// and of one chain N deep: both should grow linearly with N.
+std::string flat_scene(int n) {
+  std::string text = R"({"objects": [)";
+  for (int i = 0; i < n; ++i)
+    text += std::string(i ? "," : "") + R"({"id": "o)" + std::to_string(i) + R"(", "components": [{"type": "IdleBehaviour"}]})";
+  return text + "]}";
+}
+std::string chain_scene(int n) {
+  std::string text = R"({"objects": [{"id": "o0"})";
+  for (int i = 1; i < n; ++i)
+    text += R"(, {"id": "o)" + std::to_string(i) + R"(", "parent": "#o)" + std::to_string(i - 1) + "\"}";
+  return text + "]}";
+}
+
+void load_and_unload(benchmark::State& state, const std::string& scene) {
+  register_idle();
+  LogCapture quiet;
+  for (auto _ : state) {
+    World world;
+    world.scenes().load_text_now(scene, "Bench");
+    world.scenes().load_text_now(R"({"objects": []})", "Empty");  // unloads the first
+  }
+  state.SetComplexityN(state.range(0));
+}
+void BM_LoadUnloadFlat(benchmark::State& state) { load_and_unload(state, flat_scene(static_cast<int>(state.range(0)))); }
+void BM_LoadUnloadChain(benchmark::State& state) { load_and_unload(state, chain_scene(static_cast<int>(state.range(0)))); }
+
+BENCHMARK(BM_LoadUnloadFlat)->RangeMultiplier(10)->Range(1000, 100000)->Complexity()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadUnloadChain)->Arg(250)->Arg(500)->Arg(999)->Complexity()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameEmptyUpdate)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameUpdateInvokeAndSequence)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 

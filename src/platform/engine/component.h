@@ -111,6 +111,7 @@ private:
   bool enabled_ = true;
   bool started_ = false;
   bool in_update_list_ = false;
+  size_t update_slot_ = 0;  // index in the world's update list while in_update_list_
 };
 
 }  // namespace sky

@@ -91,11 +91,18 @@ void GameObject::refresh_activity() {
     if (GameObject* g = r.get(); g && g->active_in_hierarchy_ == now) world_->on_object_activation_changed(*g, now);
 }
 
-void GameObject::propagate_activity(GameObject& o, bool parent_active, std::vector<std::pair<GameObject*, bool>>& changes) {
-  const bool now = parent_active && o.active_self_;
-  if (now != o.active_in_hierarchy_) changes.emplace_back(&o, now);
-  o.active_in_hierarchy_ = now;
-  for (Transform* c : o.transform().children()) propagate_activity(c->game_object(), now, changes);
+void GameObject::propagate_activity(GameObject& top, bool parent_active, std::vector<std::pair<GameObject*, bool>>& changes) {
+  // Hierarchy order (pre-order) without recursion: chains of any depth.
+  std::vector<std::pair<GameObject*, bool>> stack{{&top, parent_active}};
+  while (!stack.empty()) {
+    auto [o, above] = stack.back();
+    stack.pop_back();
+    const bool now = above && o->active_self_;
+    if (now != o->active_in_hierarchy_) changes.emplace_back(o, now);
+    o->active_in_hierarchy_ = now;
+    const auto& kids = o->transform().children();
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.emplace_back(&(*it)->game_object(), now);
+  }
 }
 
 // ------------------------------------------------------------ Transform

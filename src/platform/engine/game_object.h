@@ -83,6 +83,7 @@ private:
   bool destroy_pending_ = false;
   bool being_loaded_ = false;  // created by a load that has not finished yet
   int scene_ = 0;
+  size_t slot_ = 0;  // index in the world's object list (kept by the world)
   World* world_ = nullptr;
   Transform* transform_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;

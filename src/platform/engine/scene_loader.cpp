@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <map>
 #include <set>
+#include <unordered_map>
 
 #include "platform/engine/game_object.h"
 #include "platform/engine/reflection.h"
@@ -75,6 +76,47 @@ public:
 
 std::string where(const std::string& file, const std::string& id) { return file + ": object \"" + id + "\""; }
 
+// Finds parent cycles and hierarchies deeper than kMaxHierarchyDepth in one
+// linear pass: each object's depth is worked out once, walking up only to
+// the first object whose depth is known.
+bool check_depths(const std::vector<GameObject*>& created, const Transform* parent, const std::string& file,
+                  const std::vector<std::string>& id_of, std::string& why) {
+  int base = 0;  // the depth of the object a template is copied under
+  for (const Transform* t = parent; t; t = t->parent()) ++base;
+  std::unordered_map<const Transform*, size_t> index;
+  for (size_t i = 0; i < created.size(); ++i) index[&created[i]->transform()] = i;
+  constexpr int kUnknown = -1, kWalking = -2;
+  std::vector<int> depth(created.size(), kUnknown);
+  std::vector<size_t> path;
+  for (size_t i = 0; i < created.size(); ++i) {
+    path.clear();
+    size_t at = i;
+    int above = base;
+    while (depth[at] == kUnknown) {
+      depth[at] = kWalking;
+      path.push_back(at);
+      const Transform* up = created[at]->transform().parent();
+      auto it = up ? index.find(up) : index.end();
+      if (it == index.end()) break;  // a root of the file
+      at = it->second;
+      if (depth[at] == kWalking) {
+        why = where(file, id_of[at]) + ": \"parent\" makes a cycle";
+        return false;
+      }
+    }
+    if (depth[at] >= 0 && depth[at] != kWalking) above = depth[at] + 1;
+    for (auto p = path.rbegin(); p != path.rend(); ++p) {
+      depth[*p] = above++;
+      if (depth[*p] >= kMaxHierarchyDepth) {
+        why = where(file, id_of[*p]) + ": nested deeper than " + std::to_string(kMaxHierarchyDepth) +
+              " levels of parents";
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 bool SceneLoader::load(World& world, const Json& doc, const std::string& file, int scene_handle, Transform* parent,
@@ -120,7 +162,7 @@ bool SceneLoader::load(World& world, const Json& doc, const std::string& file, i
     g.world_ = &world;
     g.being_loaded_ = true;
     g.scene_ = scene_handle;
-    world.objects_.push_back(std::move(owned));
+    world.adopt(std::move(owned));
     created.push_back(&g);
     ids[id] = &g;
     g.attach(std::make_unique<Transform>(), nullptr);
@@ -198,11 +240,11 @@ bool SceneLoader::load(World& world, const Json& doc, const std::string& file, i
     auto it = ids.find(std::string_view(p).substr(1));
     if (it == ids.end()) return fail(where(file, id_of[i]) + ", field \"parent\": no object with id \"" + p.substr(1) + "\" in this file");
     Transform* pt = &it->second->transform();
-    if (pt == g->transform_ || pt->is_child_of(g->transform_))
-      return fail(where(file, id_of[i]) + ": \"parent\" makes a cycle");
+    if (pt == g->transform_) return fail(where(file, id_of[i]) + ": \"parent\" makes a cycle");
     g->transform_->parent_ = pt;
     pt->children_.push_back(g->transform_);
   }
+  if (std::string why; !check_depths(created, parent, file, id_of, why)) return fail(why);
 
   // Phase 3: field values, now that every reference can be resolved.
   FileContext ctx(world, ids);

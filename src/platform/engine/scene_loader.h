@@ -11,6 +11,9 @@
 
 namespace sky {
 
+/// Objects nested deeper than this under one root are refused at load.
+inline constexpr int kMaxHierarchyDepth = 1000;
+
 class World;
 class GameObject;
 class Transform;

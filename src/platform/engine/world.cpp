@@ -51,13 +51,19 @@ World::~World() {
 
 // ------------------------------------------------------------ objects
 
+GameObject& World::adopt(std::unique_ptr<GameObject> object) {
+  object->slot_ = objects_.size();
+  objects_.push_back(std::move(object));
+  return *objects_.back();
+}
+
 GameObject& World::create_object(std::string name, Transform* parent) {
   auto owned = std::unique_ptr<GameObject>(new GameObject());
   GameObject& o = *owned;
   o.world_ = this;
   o.name_ = std::move(name);
   o.scene_ = scenes_->active_scene_handle();
-  objects_.push_back(std::move(owned));
+  adopt(std::move(owned));
   o.attach(std::make_unique<Transform>(), nullptr);
   if (parent) {
     o.transform_->parent_ = parent;
@@ -98,6 +104,7 @@ void World::dont_destroy_on_load(GameObject& object) {
 
 void World::on_component_attached(Component& c) {
   if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+    b->update_slot_ = behaviours_.size();
     behaviours_.push_back(b);
     b->in_update_list_ = true;
     pending_start_.push_back(Ref<Behaviour>(b));
@@ -146,9 +153,25 @@ void World::on_object_activation_changed(GameObject& o, bool now_active) {
 }
 
 void World::destroy_now(GameObject& object) {
-  // Children first, then the object; each leaves the active hierarchy first.
-  std::vector<Transform*> kids = object.transform().children();
-  for (Transform* k : kids) destroy_now(k->game_object());
+  // Children first (in order), then the object: a post-order walk without
+  // recursion, so a chain of any depth is taken down. Pre-order with the
+  // children pushed first-to-last visits them last-to-first; reversed, that
+  // is the post-order.
+  std::vector<Ref<GameObject>> order;
+  std::vector<GameObject*> stack{&object};
+  while (!stack.empty()) {
+    GameObject* g = stack.back();
+    stack.pop_back();
+    order.emplace_back(g);
+    for (Transform* k : g->transform().children()) stack.push_back(&k->game_object());
+  }
+  for (auto it = order.rbegin(); it != order.rend(); ++it)
+    if (GameObject* g = it->get()) destroy_one(*g);
+}
+
+void World::destroy_one(GameObject& object) {
+  // Children made by the callbacks of the subtree's own teardown go too.
+  while (!object.transform().children().empty()) destroy_now(object.transform().children().back()->game_object());
   // By index: OnDisable/OnDestroy handlers may add components.
   for (size_t i = 0; i < object.components_.size(); ++i)
     if (Component* c = object.components_[i].get(); c->enable_sent_) {
@@ -163,13 +186,12 @@ void World::destroy_now(GameObject& object) {
   object.transform().detach_from_parent();
   for (auto& c : object.components_)
     if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->in_update_list_) {
-      auto it = std::find(behaviours_.begin(), behaviours_.end(), b);
-      if (it != behaviours_.end()) *it = nullptr;
+      if (b->update_slot_ < behaviours_.size() && behaviours_[b->update_slot_] == b) behaviours_[b->update_slot_] = nullptr;
+      b->in_update_list_ = false;
       behaviours_dirty_ = true;
     }
   object.components_.clear();  // handles to them read empty from here on
-  auto it = std::find_if(objects_.begin(), objects_.end(), [&](auto& p) { return p.get() == &object; });
-  if (it != objects_.end()) it->reset();
+  if (object.slot_ < objects_.size() && objects_[object.slot_].get() == &object) objects_[object.slot_].reset();
   behaviours_dirty_ = true;
 }
 
@@ -198,9 +220,9 @@ void World::remove_component_now(Component& c) {
     c.on_disable();
   }
   if (c.awoken_) c.on_destroy();
-  if (auto* b = dynamic_cast<Behaviour*>(&c)) {
-    auto it = std::find(behaviours_.begin(), behaviours_.end(), b);
-    if (it != behaviours_.end()) *it = nullptr;
+  if (auto* b = dynamic_cast<Behaviour*>(&c); b && b->in_update_list_) {
+    if (b->update_slot_ < behaviours_.size() && behaviours_[b->update_slot_] == b) behaviours_[b->update_slot_] = nullptr;
+    b->in_update_list_ = false;
     behaviours_dirty_ = true;
   }
   auto& list = o.components_;
@@ -713,6 +735,8 @@ void World::purge_dead() {
   if (behaviours_dirty_) {
     behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
     objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
+    for (size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->update_slot_ = i;
+    for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->slot_ = i;
     behaviours_dirty_ = false;
   }
   // Not while a sequence runs (a failed copy inside one cleans up here): the

@@ -198,6 +198,9 @@ private:
   void finish_frame();
   void purge_dead();
   void destroy_now(GameObject& object);
+  void destroy_one(GameObject& object);
+  /// Takes a new object into the list (its slot is its index there).
+  GameObject& adopt(std::unique_ptr<GameObject> object);
   void remove_component_now(Component& c);
   GameObject* instantiate_document(const Json& doc, const std::string& label, Transform* parent,
                                    const Vec3* position, const Quat* rotation);
