@@ -224,6 +224,12 @@ bool AnimatorRuntime::in_transition(int layer) const {
   return layer >= 0 && layer < layer_count() && layers_[layer].fading;
 }
 
+float AnimatorRuntime::transition_progress(int layer) const {
+  if (!in_transition(layer)) return 0.0f;
+  const Layer& l = layers_[layer];
+  return l.fade_duration > 0.0f ? std::clamp(l.fade_elapsed / l.fade_duration, 0.0f, 1.0f) : 1.0f;
+}
+
 // ---- stepping ------------------------------------------------------------
 
 float AnimatorRuntime::state_rate(const AnimatorStateDef& state) const {

@@ -68,6 +68,8 @@ public:
   /// The fade target while in_transition(layer); an empty info otherwise.
   AnimatorStateInfo next_state(int layer) const;
   bool in_transition(int layer) const;
+  /// How far the layer's cross-fade has come, 0..1; 0 when it is not fading.
+  float transition_progress(int layer) const;
   bool has_state(int layer, std::string_view state) const;
 
   int layer_count() const { return static_cast<int>(layers_.size()); }

@@ -2,6 +2,7 @@
 
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
+#include "platform/render/character_look.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
 
@@ -33,6 +34,7 @@ void register_render_types() {
       .field("range", &Light::range);
   register_material_types();
   register_mesh_renderer_types();
+  register_character_look_types();
 }
 
 }  // namespace sky

@@ -11,6 +11,7 @@
 
 #include "platform/engine/log.h"
 #include "platform/render/camera.h"
+#include "platform/render/character_look.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_data.h"
 #include "platform/render/mesh_renderer.h"
@@ -324,6 +325,25 @@ void Renderer::collect(World& world, const glm::mat4& view_proj, std::vector<Dra
     }
     if (seen) ++stats_.objects_drawn;
     else ++stats_.objects_culled;
+  }
+  // Figures: posed from their animators, each part a built-in shape.
+  const MeshData* shapes[3] = {meshes_->get("cube").get(), meshes_->get("capsule").get(), meshes_->get("sphere").get()};
+  for (CharacterLook* look : world.find_objects_of_type<CharacterLook>()) {
+    if (!look->enabled()) continue;
+    const Vec3 at = look->transform().position();
+    const float reach = std::max(look->height, 0.1f) * look->transform().lossy_scale().y;
+    if (!view.sees(at + Vec3(0, reach * 0.5f, 0), Vec3(reach * 0.6f, reach * 0.6f, reach * 0.6f))) {
+      ++stats_.objects_culled;
+      continue;
+    }
+    ++stats_.objects_drawn;
+    for (const FigurePart& part : look->parts(look->current_pose())) {
+      Material* m = materials.find(part.material);
+      if (!m || m->shader == MaterialShader::Sky) continue;
+      DrawItem item{shapes[part.shape], 0, m, part.model, true};
+      shadow_items.push_back(item);
+      items_.push_back(item);
+    }
   }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/anim/animator.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
 #include "screenshot_support.h"
@@ -122,6 +123,34 @@ TEST_F(Drawing, HiddenObjectsAndDisabledRenderersDrawNothing) {
     EXPECT_LT(glm::length(centre - background), 0.02f) << c.label;
     EXPECT_EQ(renderer().stats().objects_drawn, 0) << c.label;
   }
+}
+
+TEST_F(Drawing, ACharacterCrouchingHasALowerHeadThanStanding) {
+  // Seen from the side against the sky: the highest row the figure covers is its head.
+  auto top_row = [&](const char* state) {
+    TestWorld tw;
+    EXPECT_TRUE(tw.load_scene_text(stage(R"({"id": "f", "name": "Figure", "position": [0, 0, 0], "rotation": [0, 90, 0],
+        "components": [{"type": "Animator"}, {"type": "CharacterLook", "torso": "material:hero", "head": "material:skin",
+        "arms": "material:hero", "legs": "material:hero_suit"}]})", "sky_day", R"("position": [0, 1, -4], "rotation": [0, 0, 0])")));
+    tw.component<Animator>("Figure")->Play(state, 0, 0.2f);
+    tw.step();
+    const Frame f = draw(tw, std::string("figure_") + state);
+    TestWorld empty;
+    EXPECT_TRUE(empty.load_scene_text(stage("", "sky_day", R"("position": [0, 1, -4], "rotation": [0, 0, 0])")));
+    renderer().render(empty.world(), kWidth, kHeight);
+    Frame sky;
+    sky.width = kWidth;
+    sky.height = kHeight;
+    sky.rgba = renderer().read_pixels(kWidth, kHeight);
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x)
+        if (glm::length(f.at(x, y) - sky.at(x, y)) > 0.15f) return y;
+    return kHeight;
+  };
+  const int standing = top_row("Grounded");
+  const int crouching = top_row("Crouching");
+  EXPECT_LT(standing, kHeight / 2) << "a standing figure reaches above the camera's height";
+  EXPECT_GT(crouching - standing, 20) << "standing head at row " << standing << ", crouching at " << crouching;
 }
 
 }  // namespace
