@@ -1,12 +1,14 @@
 #include "jobs/jobs_types.h"
 
 #include "jobs/car_selection.h"
+#include "jobs/chosen_vehicle.h"
 #include "jobs/door_slider.h"
 #include "jobs/door_trigger.h"
 #include "jobs/game_controller_two.h"
 #include "jobs/guidlenies.h"
 #include "jobs/new_trigger_for_tyre.h"
 #include "jobs/new_vantu_script.h"
+#include "jobs/parking_car.h"
 #include "jobs/parking_detector.h"
 #include "jobs/showroom_screen.h"
 #include "jobs/text_input_dialog.h"
@@ -33,6 +35,8 @@ void register_jobs_types() {
   register_guidlenies();
   register_new_vantu_script();
   register_vantu_trigger();
+  register_parking_car();
+  register_chosen_vehicle();
 }
 
 }  // namespace sky

@@ -1,0 +1,93 @@
+// The shipped side-job scenes: every reference wired, every job component
+// present, and the jobs a player meets there working through their controls.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "jobs_scene.h"
+#include "platform/render/mesh_renderer.h"
+
+namespace sky::test {
+namespace {
+
+bool click(TestWorld& tw, const std::string& path) {
+  auto* b = tw.component<Button>(path);
+  return b && b->click();
+}
+
+TEST(ShippedScenes, EveryJobComponentIsThereWiredAndKeepsItsBuildIndex) {
+  std::set<std::string> found;
+  struct Scene {
+    const char* name;
+    int build_index;
+  };
+  for (const Scene& scene : {Scene{"Showroom", 6}, Scene{"Garage", 7}, Scene{"Missions", 5}}) {
+    SCOPED_TRACE(scene.name);
+    TestWorld tw;
+    EXPECT_EQ(tw.world().scenes().build_index_of(scene.name), scene.build_index);
+    ASSERT_TRUE(tw.load_scene(scene.name));
+    tw.step_seconds(1, kFrame);
+    EXPECT_EQ(tw.log().text().find("is not set"), std::string::npos) << tw.log().text();
+    for (GameObject* g : tw.world().all_objects())
+      for (auto& c : g->components()) found.insert(c->type_name());
+  }
+  for (const char* type : {"textinputdialog", "VehicleSelect", "CarSelection", "gamecontrollertwo", "TRIGGERTYRE",
+                           "NewTriggerForTyre", "ParkingDetector", "Doorslider", "DoorTrigger", "guidlenies",
+                           "newVantuScript", "VantuTrigger", "ParkingCar", "ChosenVehicle", "RectTransform"})
+    EXPECT_TRUE(found.count(type)) << type << " is in none of the scenes";
+}
+
+TEST(ShippedScenes, TheCarChooserBuysAtItsPriceAndDrivesTheCarIntoMissions) {
+  TestWorld tw;
+  tw.store().set_int("TotalEarning", 1500);
+  ASSERT_TRUE(tw.load_scene("Showroom"));
+  tw.step(2, kFrame);
+  ASSERT_TRUE(click(tw, "Controls/Cars"));
+  tw.step(1, kFrame);
+  EXPECT_TRUE(active(tw, "CarChooser"));
+  EXPECT_TRUE(active(tw, "PlayCam"));
+  EXPECT_FALSE(active(tw, "Controls"));
+  EXPECT_EQ(text_of(tw, "CarChooser/Screen/Bar/Earnings"), "1500");
+  EXPECT_FALSE(active(tw, "CarChooser/Screen/Bar/Left")) << "first car";
+  EXPECT_TRUE(active(tw, "CarChooser/Screen/Bar/Play")) << "car 1 is owned";
+  ASSERT_TRUE(click(tw, "CarChooser/Screen/Bar/Right"));
+  tw.step(1, kFrame);
+  EXPECT_TRUE(active(tw, "ChooserCars/Coupe"));
+  EXPECT_TRUE(active(tw, "CarChooser/Screen/Bar/Price2c"));
+  EXPECT_FALSE(active(tw, "CarChooser/Screen/Bar/Play"));
+  ASSERT_TRUE(click(tw, "CarChooser/Screen/Bar/Buy"));  // $1500 with $1500
+  tw.step(1, kFrame);
+  EXPECT_EQ(tw.store().get_int("Vehicle2"), 1);
+  EXPECT_EQ(text_of(tw, "CarChooser/Screen/Bar/Earnings"), "0");
+  EXPECT_TRUE(active(tw, "OwnedCars/Car2")) << "the bought car waits in the lot";
+  ASSERT_TRUE(click(tw, "CarChooser/Screen/Bar/Play"));
+  tw.step(2, kFrame);
+  EXPECT_EQ(tw.world().scenes().active_name(), "Missions");
+  EXPECT_TRUE(active(tw, "Cars/Coupe"));
+  EXPECT_EQ(text_of(tw, "MissionsUI/Bar/CarName"), "Coupe");
+}
+
+TEST(ShippedScenes, TheServiceBayChangesTheTyresThenTheMirrorThroughItsPanels) {
+  TestWorld tw;
+  ASSERT_TRUE(tw.load_scene("Garage"));
+  tw.step(2, kFrame);
+  tw.find("FPS Player")->transform().set_position(Vec3(-5.5f, 0, 8));
+  tw.step_seconds(3.2, kFrame);
+  EXPECT_EQ(tw.log().count("Carcollisondone"), 1);
+  EXPECT_TRUE(active(tw, "ServiceCar/NewTyre0"));
+  EXPECT_FALSE(active(tw, "ServiceCar/Wheel3"));
+  ASSERT_TRUE(click(tw, "TyrePanel/Box/NewMirror"));
+  ASSERT_TRUE(click(tw, "MirrorPanel/Box/FitIt"));
+  auto* mirror = tw.component<MeshRenderer>("ServiceCar/Mirror");
+  EXPECT_EQ(mirror->materials[0].name, "mirror_frame");
+  EXPECT_EQ(mirror->materials[1].name, "mirror_glass");
+  tw.step_seconds(3.1, kFrame);
+  EXPECT_TRUE(active(tw, "MirrorDone"));
+  ASSERT_TRUE(click(tw, "Hud/Tip"));
+  tw.step_seconds(2.1, kFrame);
+  EXPECT_EQ(tw.find("Hud/Tip"), nullptr) << "the tip goes 2 s after its tap";
+}
+
+}  // namespace
+}  // namespace sky::test

@@ -1,0 +1,61 @@
+// The README's side-job runs, played through the runner the game ships with:
+// each run's printed output must be the block the README shows under it.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/runner.h"
+#include "support/fixture.h"
+
+namespace sky::test {
+namespace {
+
+std::vector<std::string> lines_of(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  std::vector<std::string> out;
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
+/// The output block the README gives under the command that runs `script`.
+std::vector<std::string> readme_output(const std::string& script) {
+  const auto readme = lines_of(source_content_dir().parent_path() / "README.md");
+  size_t i = 0;
+  while (i < readme.size() && readme[i].find("--script content/scripts/" + script) == std::string::npos) ++i;
+  while (i < readme.size() && readme[i] != "```") ++i;
+  std::vector<std::string> block;
+  for (++i; i < readme.size() && readme[i] != "```"; ++i) block.push_back(readme[i]);
+  return block;
+}
+
+TEST(SideJobsRun, EachReadmeRunPrintsWhatTheReadmeShows) {
+  struct Run {
+    const char* scene;
+    const char* script;
+    double seconds;
+  };
+  for (const Run& r : {Run{"Showroom", "showroom_demo.json", 40}, Run{"Garage", "garage_demo.json", 30},
+                       Run{"Missions", "missions_demo.json", 5}}) {
+    SCOPED_TRACE(r.script);
+    const auto expected = readme_output(r.script);
+    ASSERT_GT(expected.size(), 3u) << "the README shows no output for " << r.script;
+    TempDir dir;
+    RunnerOptions o;
+    o.headless = true;
+    o.content_dir = source_content_dir();
+    o.scene = r.scene;
+    o.data_dir = dir.path() / "data";
+    o.seconds = r.seconds;
+    o.script = source_content_dir() / "scripts" / r.script;
+    o.log_file = dir.path() / "run.log";
+    o.print_store = true;
+    o.log_times = true;
+    ASSERT_EQ(run_skyrope(o), 0);
+    EXPECT_EQ(lines_of(o.log_file), expected);
+  }
+}
+
+}  // namespace
+}  // namespace sky::test

@@ -1,0 +1,637 @@
+#!/usr/bin/env python3
+"""Writes the side-job scenes: content/scenes/Showroom.json, Garage.json and
+Missions.json. The scenes are wired by hand through many references (every
+chat panel, car and bowl), so they are built here from a few helpers rather
+than typed; run it again after changing it and commit what it writes.
+
+    tools/jobs_scenes.py            # writes the three scenes
+"""
+import copy
+import json
+import os
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+CONTENT = os.path.join(ROOT, "content")
+
+
+class Scene:
+    def __init__(self):
+        self.objects = []
+        self.ids = set()
+
+    def add(self, id, name=None, parent=None, pos=None, rot=None, scale=None, active=True, tag=None, layer=None,
+            components=()):
+        assert id not in self.ids, id
+        self.ids.add(id)
+        o = {"id": id, "name": name or id}
+        if tag:
+            o["tag"] = tag
+        if layer:
+            o["layer"] = layer
+        if not active:
+            o["active"] = False
+        if parent:
+            o["parent"] = "#" + parent
+        if pos is not None:
+            o["position"] = list(pos)
+        if rot is not None:
+            o["rotation"] = list(rot)
+        if scale is not None:
+            o["scale"] = list(scale)
+        o["components"] = list(components)
+        self.objects.append(o)
+        return id
+
+    def get(self, id):
+        return next(o for o in self.objects if o["id"] == id)
+
+    def write(self, name, extra=None):
+        doc = dict(extra or {})
+        doc["objects"] = self.objects
+        path = os.path.join(CONTENT, "scenes", name + ".json")
+        with open(path, "w") as f:
+            f.write("{")
+            keys = [k for k in doc if k != "objects"]
+            for k in keys:
+                f.write(json.dumps(k) + ": " + json.dumps(doc[k]) + ", ")
+            f.write('"objects": [\n')
+            f.write(",\n".join("  " + json.dumps(o) for o in self.objects))
+            f.write("\n]}\n")
+
+
+def ref(id, comp=None):
+    return "#" + id + ("/" + comp if comp else "")
+
+
+def call(target, op, arg=None, comp=None):
+    b = {"target": ref(target, comp), "call": op}
+    if arg is not None:
+        b["arg"] = arg
+    return b
+
+
+def show(id, on=True):
+    """A binding that switches an object on or off."""
+    return call(id, "SetActive", on, "Transform")
+
+
+# ---------------------------------------------------------------- 3D pieces
+
+def look(mesh, *materials, shadows=True):
+    c = {"type": "MeshRenderer", "mesh": "mesh:" + mesh, "materials": ["material:" + m for m in materials]}
+    if not shadows:
+        c["castShadows"] = False
+    return c
+
+
+def box(size=(1, 1, 1), trigger=False):
+    c = {"type": "BoxCollider", "size": list(size)}
+    if trigger:
+        c["isTrigger"] = True
+    return c
+
+
+def solid(s, id, pos, size, material, parent=None):
+    """A static box that is drawn and collides (walls, counters)."""
+    return s.add(id, parent=parent, pos=pos, scale=size, components=[look("cube", material), box()])
+
+
+def zone(s, id, pos, size, tag=None, components=(), parent=None, name=None):
+    """A trigger volume the player walks into; drawn as a faint marker on the floor."""
+    s.add(id, name=name, parent=parent, pos=pos, tag=tag, components=[box(size, True)] + list(components))
+    s.add(id + "_mark", name="Marker", parent=id, pos=(0, -pos[1] + 0.02, 0), scale=(size[0], 0.02, size[2]),
+          components=[look("cube", "zone_marker", shadows=False)])
+    return id
+
+
+def car(s, id, pos, paint, parent=None, active=True, rot=(0, 0, 0), name=None):
+    """A small car made of boxes and wheels; 4.2 m long along its z axis."""
+    s.add(id, name=name or id, parent=parent, pos=pos, rot=rot, active=active)
+    s.add(id + "_body", name="Body", parent=id, pos=(0, 0.6, 0), scale=(1.8, 0.6, 4.2),
+          components=[look("cube", paint)])
+    s.add(id + "_cabin", name="Cabin", parent=id, pos=(0, 1.15, -0.3), scale=(1.6, 0.55, 2.2),
+          components=[look("cube", "car_glass")])
+    for i, (x, z) in enumerate([(-0.9, 1.3), (0.9, 1.3), (-0.9, -1.3), (0.9, -1.3)]):
+        s.add("%s_wheel%d" % (id, i), name="Wheel%d" % i, parent=id, pos=(x, 0.35, z), rot=(0, 0, 90),
+              scale=(0.7, 0.3, 0.7), components=[look("cylinder", "tyre")])
+    return id
+
+
+def player(s, id, pos, rot=(0, 0, 0), extra=(), character=None):
+    """The player's character from the player template, named as the garage
+    zones know it, with the scene's own extra components."""
+    with open(os.path.join(CONTENT, "templates", "player.json")) as f:
+        root = json.load(f)["objects"][0]
+    comps = copy.deepcopy(root["components"])
+    for c in comps:
+        for k, v in list(c.items()):
+            if isinstance(v, str) and v.startswith("#player/"):
+                c[k] = "#" + id + v[len("#player"):]
+        if c["type"] == "ThirdPersonCharacter" and character:
+            c.update(character)
+    s.add(id, name="FPS Player", tag="Player", layer="Player", pos=pos, rot=rot, components=comps + list(extra))
+    s.add(id + "_look", name="Look", parent=id, pos=(0, 0.9, 0), scale=(0.6, 0.9, 0.6),
+          components=[look("capsule", "hero")])
+    return id
+
+
+def person(s, id, pos, material, rot=(0, 180, 0), active=True, parent=None, name=None):
+    s.add(id, name=name or id, parent=parent, pos=pos, rot=rot, active=active)
+    s.add(id + "_body", name="Body", parent=id, pos=(0, 0.9, 0), scale=(0.6, 0.9, 0.6),
+          components=[look("capsule", material)])
+    return id
+
+
+def lights_and_camera(s, follow, pos, yaw=0):
+    s.add("sun", name="Sun", rot=(50, -30, 0), components=[{"type": "Light", "lightType": "Directional",
+                                                            "intensity": 1.1}])
+    s.add("camera", name="MainCamera", tag="MainCamera", pos=pos,
+          components=[{"type": "Camera"}, {"type": "FollowCamera", "target": ref(follow, "Transform"),
+                                           "distance": 6, "pitch": 18, "yaw": yaw}])
+
+
+# ---------------------------------------------------------------- widgets
+
+def rt(anchor=(0.5, 0.5), pos=(0, 0), size=(100, 100), pivot=None, anchor_max=None):
+    return {"type": "RectTransform", "anchorMin": list(anchor), "anchorMax": list(anchor_max or anchor),
+            "pivot": list(pivot or anchor), "anchoredPosition": list(pos), "sizeDelta": list(size)}
+
+
+def canvas(s, id, order=0, active=True, name=None):
+    return s.add(id, name=name, active=active, components=[{"type": "Canvas", "sortingOrder": order},
+                                                           rt((0, 0), (0, 0), (0, 0), (0.5, 0.5), (1, 1))])
+
+
+PANEL = [0.08, 0.1, 0.16, 0.88]
+ACCENT = [0.95, 0.62, 0.12, 1]
+GOOD = [0.2, 0.62, 0.3, 1]
+BAD = [0.75, 0.2, 0.18, 1]
+
+
+def panel(s, id, parent, anchor, pos, size, color=PANEL, active=True, name=None, pivot=None):
+    return s.add(id, name=name, parent=parent, active=active,
+                 components=[rt(anchor, pos, size, pivot), {"type": "Image", "color": color}])
+
+
+def text(s, id, parent, anchor, pos, size, value, font=26, color=(1, 1, 1, 1), align="MiddleCenter", name=None,
+         active=True):
+    return s.add(id, name=name, parent=parent, active=active,
+                 components=[rt(anchor, pos, size), {"type": "Text", "text": value, "fontSize": font,
+                                                     "color": list(color), "alignment": align}])
+
+
+def button(s, id, parent, anchor, pos, size, label, clicks, color=ACCENT, name=None, active=True, font=26):
+    s.add(id, name=name, parent=parent, active=active,
+          components=[rt(anchor, pos, size), {"type": "Image", "color": color},
+                      {"type": "Button", "onClick": clicks}])
+    text(s, id + "_label", id, (0.5, 0.5), (0, 0), size, label, font, name="Label")
+    return id
+
+
+def controls(s, id, extra_buttons=()):
+    """The player's on-screen controls: the stick bottom left, jump bottom
+    right, and the scene's own buttons along the top right."""
+    canvas(s, id, 0, name="Controls")
+    s.add(id + "_stick", name="Joystick", parent=id,
+          components=[rt((0, 0), (60, 60), (240, 240), (0, 0)), {"type": "Image", "color": [1, 1, 1, 0.18]},
+                      {"type": "Joystick", "horizontalAxis": "HorizontalJoystick", "verticalAxis": "VerticalJoystick",
+                       "handle": ref(id + "_knob", "RectTransform")}])
+    s.add(id + "_knob", name="Knob", parent=id + "_stick",
+          components=[rt((0.5, 0.5), (0, 0), (100, 100)), {"type": "Image", "color": [1, 1, 1, 0.5],
+                                                           "raycastTarget": False}])
+    s.add(id + "_jump", name="Jump", parent=id,
+          components=[rt((1, 0), (-80, 80), (150, 150), (1, 0)), {"type": "Image", "color": [1, 1, 1, 0.25]},
+                      {"type": "TouchButton", "buttonName": "Jump"}])
+    text(s, id + "_jump_label", id + "_jump", (0.5, 0.5), (0, 0), (150, 150), "JUMP", 24, name="Label")
+    for i, (bid, name, label, clicks) in enumerate(extra_buttons):
+        button(s, bid, id, (1, 1), (-40 - i * 250, -40), (230, 70), label, clicks, name=name, font=22)
+    return id
+
+
+def chat_panel(s, id, parent, n, dialog, active):
+    """Conversation n's panel along the bottom: its line and the advance control."""
+    panel(s, id, parent, (0.5, 0), (0, 40), (980, 190), active=active, name="Chat%d" % n, pivot=(0.5, 0))
+    text(s, id + "_line", id, (0.5, 0.5), (-90, 10), (760, 140), "", 30, align="MiddleLeft", name="Line")
+    button(s, id + "_next", id, (1, 0), (-30, 30), (150, 70), "Next", [call(dialog, "L%d" % n, comp="textinputdialog")],
+           name="Next")
+    return id
+
+
+def dialogue(s, present, others_parent, zone_pos, client_spots, client_materials):
+    """The conversations of this scene: `present` are the numbers met here;
+    the others' panels and clients are kept hidden (the component drives all
+    six, so every reference is set)."""
+    dlg = "conversations"
+    canvas(s, dlg, 5, active=False, name="Conversations")
+    fields = {"type": "textinputdialog", "DialogueCollider": ref("dialogue_zone"), "Panels": ref("job_panels"),
+              "LocPanel": ref("loc_panel"), "RFPSPanel": ref("controls")}
+    s.add(others_parent, name="OtherDesks", active=False)
+    for n in range(1, 7):
+        here = n in present
+        chat = chat_panel(s, "chat%d" % n, dlg if here else others_parent, n, dlg, active=(n == present[0]))
+        fields["a%d" % n] = ref(chat + "_line", "Text")
+        fields["Chat%d" % n] = ref(chat)
+        client = "client%d" % n
+        if here:
+            i = present.index(n)
+            person(s, client, client_spots[i], client_materials[i], name="Client%d" % n)
+        else:
+            s.add(client, name="Client%d" % n, parent=others_parent)
+        fields["Character%d" % n] = ref(client)
+    s.get(dlg)["components"].append(fields)
+    zone(s, "dialogue_zone", zone_pos, (3, 2, 3), tag="ShowroomBuy", name="DialogueZone")
+    return dlg
+
+
+def job_panels(s, title, choices, loc_text):
+    canvas(s, "job_panels", 6, active=False, name="JobPanels")
+    panel(s, "job_box", "job_panels", (0.5, 0.5), (0, 20), (620, 120 + 90 * len(choices)), name="Box")
+    text(s, "job_title", "job_box", (0.5, 1), (0, -50), (560, 60), title, 34, ACCENT, name="Title")
+    for i, (bid, label, clicks) in enumerate(choices):
+        button(s, bid, "job_box", (0.5, 1), (0, -130 - 90 * i), (520, 70), label, clicks,
+               color=GOOD if i < len(choices) - 1 else ACCENT, name=label.title().replace(" ", ""))
+    canvas(s, "loc_panel", 4, active=False, name="LocPanel")
+    panel(s, "loc_box", "loc_panel", (0.5, 1), (0, -30), (700, 70), [0.1, 0.3, 0.55, 0.9], name="Box",
+          pivot=(0.5, 1))
+    text(s, "loc_text", "loc_box", (0.5, 0.5), (0, 0), (680, 60), loc_text, 26, name="Text")
+
+
+def back_to_floor(extra=()):
+    """Leaving the job panels: the conversations close and the controls come back."""
+    return [show("job_panels", False), show("conversations", False),
+            call("conversations", "OnRFps", comp="textinputdialog")] + list(extra)
+
+
+def price_screen(s, id, title, owner_component, owner, rows, labels_per_car, extra_buttons=(), active=False,
+                 parent=None, name=None):
+    """A car screen: title, earnings, arrows, the price labels of each car and buy.
+    Its own canvas, or a full-screen group under `parent`'s."""
+    if parent:
+        s.add(id, name=name, parent=parent, components=[rt((0, 0), (0, 0), (0, 0), (0.5, 0.5), (1, 1))])
+    else:
+        canvas(s, id, 3, active=active, name=name)
+    panel(s, id + "_bar", id, (0.5, 0), (0, 30), (1180, 230), name="Bar", pivot=(0.5, 0))
+    text(s, id + "_title", id + "_bar", (0, 1), (30, -30), (500, 50), title, 34, ACCENT, align="UpperLeft",
+         name="Title")
+    text(s, id + "_earn_caption", id + "_bar", (1, 1), (-210, -30), (260, 50), "Earnings $", 28,
+         align="UpperRight", name="EarningsCaption")
+    text(s, id + "_earn", id + "_bar", (1, 1), (-30, -30), (180, 50), "0", 30, ACCENT, align="UpperLeft",
+         name="Earnings")
+    button(s, id + "_left", id + "_bar", (0, 0.5), (40, -20), (90, 90), "<",
+           [call(owner, "LeftFun", comp=owner_component)], name="Left", font=40)
+    button(s, id + "_right", id + "_bar", (1, 0.5), (-130, -20), (90, 90), ">",
+           [call(owner, "RightFun", comp=owner_component)], name="Right", font=40)
+    kinds = ["Price", "Selling price", "Offer price"]
+    label_ids = [[] for _ in range(labels_per_car)]
+    for i, row in enumerate(rows):
+        for k in range(labels_per_car):
+            lid = "%s_price%d_%d" % (id, i, k)
+            x = -260 + 260 * k if labels_per_car > 1 else -120
+            text(s, lid, id + "_bar", (0.5, 0.5), (x, -10), (250, 50),
+                 "%s $%d" % (kinds[k] if labels_per_car > 1 else row[0], row[1 + k]), 26,
+                 name="Price%d%s" % (i + 1, "abc"[k]), active=False)
+            label_ids[k].append(ref(lid, "Transform"))
+    button(s, id + "_buy", id + "_bar", (0.5, 0), (170, 30), (200, 70), "Buy",
+           [call(owner, "BuyFun", comp=owner_component)], color=GOOD, name="Buy")
+    for bid, name, label, clicks, x in extra_buttons:
+        button(s, bid, id + "_bar", (0.5, 0), (x, 30), (200, 70), label, clicks, name=name)
+    return label_ids
+
+
+# ---------------------------------------------------------------- Showroom
+
+CHOOSER_CARS = [("Hatchback", 0, "car_white"), ("Coupe", 1500, "car_red"), ("Saloon", 2500, "car_blue"),
+                ("Roadster", 4000, "car_yellow"), ("Pickup", 6000, "car_green"), ("Supercar", 9000, "car_black")]
+STOCK_CARS = [("City car", 800, "car_white"), ("Estate", 1200, "car_blue"), ("Sports", 2000, "car_red"),
+              ("Van", 3000, "car_green")]
+
+
+def showroom():
+    s = Scene()
+    lights_and_camera(s, "player", (0, 3, -18))
+    solid(s, "ground", (0, -0.5, 0), (80, 1, 80), "road")
+    s.objects[-1]["layer"] = "Ground"
+    # The hall: 20 x 20 m, its doorway (4 m) in the middle of the front wall at z = 0.
+    solid(s, "floor", (0, 0.02, 10), (20, 0.04, 20), "showroom_floor")
+    solid(s, "wall_back", (0, 2.5, 20), (20, 5, 0.3), "showroom_wall")
+    solid(s, "wall_left", (-10, 2.5, 10), (0.3, 5, 20), "showroom_wall")
+    solid(s, "wall_right", (10, 2.5, 10), (0.3, 5, 20), "showroom_wall")
+    solid(s, "wall_front_l", (-6, 2.5, 0), (8, 5, 0.3), "showroom_glass")
+    solid(s, "wall_front_r", (6, 2.5, 0), (8, 5, 0.3), "showroom_glass")
+    solid(s, "lintel", (0, 4.3, 0), (4, 1.4, 0.3), "showroom_wall")
+    # The door leaves turn about their hinges at the doorway's edges.
+    s.add("door_l", name="DoorLeft", pos=(-2, 0, 0))
+    s.add("door_l_leaf", name="Leaf", parent="door_l", pos=(1, 1.8, 0), scale=(2, 3.6, 0.1),
+          components=[look("cube", "showroom_door")])
+    s.add("door_r", name="DoorRight", pos=(2, 0, 0))
+    s.add("door_r_leaf", name="Leaf", parent="door_r", pos=(-1, 1.8, 0), scale=(2, 3.6, 0.1),
+          components=[look("cube", "showroom_door")])
+    zone(s, "price_zone", (0, 1, -7), (6, 2, 2), tag="Cube3", name="PriceZone")
+    zone(s, "door_zone", (0, 1, -2), (6, 2, 2), tag="Cube2", name="DoorZone")
+    s.add("cube1", name="Cube1", pos=(0, 0, 9), components=[look("cylinder", "zone_marker", shadows=False)],
+          scale=(2, 0.03, 2))
+    # Display podium (the entrance's sale screen), catalogue stand (the
+    # stock purchase screen), the chooser's turntable outside, the owned lot.
+    solid(s, "podium", (0, 0.15, 14), (6, 0.3, 6), "podium")
+    s.add("entrance_cars", name="DisplayCars")
+    for i, (name, price, paint) in enumerate(STOCK_CARS):
+        car(s, "ec%d" % i, (0, 0.3, 14), paint, parent="entrance_cars", active=False, rot=(0, 30, 0), name=name)
+    solid(s, "stand", (-6, 0.15, 15), (5, 0.3, 5), "podium")
+    s.add("stock_cars", name="StockCars")
+    for i, (name, price, paint) in enumerate(STOCK_CARS):
+        car(s, "sc%d" % i, (-6, 0.3, 15), paint, parent="stock_cars", active=False, rot=(0, -30, 0), name=name)
+    solid(s, "turntable", (24, 0.15, 10), (7, 0.3, 7), "podium")
+    s.add("chooser_cars", name="ChooserCars")
+    for i, (name, price, paint) in enumerate(CHOOSER_CARS):
+        car(s, "cc%d" % i, (24, 0.3, 10), paint, parent="chooser_cars", active=False, rot=(0, -40, 0), name=name)
+    s.add("play_cam", name="PlayCam", tag="MainCamera", active=False, pos=(24, 3.2, 1.5), rot=(15, 0, 0),
+          components=[{"type": "Camera", "depth": 2}])
+    s.add("owned_lot", name="OwnedCars")
+    for i, (name, price, paint) in enumerate(CHOOSER_CARS):
+        car(s, "owned%d" % (i + 1), (14 + 3.2 * i, 0, -8), paint, parent="owned_lot", active=(i == 0),
+            name="Car%d" % (i + 1))
+    # Clients at the sales desk.
+    solid(s, "desk", (6, 0.55, 12), (4, 1.1, 1), "desk")
+    person(s, "clerk", (6, 0, 13), "client_c", rot=(0, 180, 0), name="Clerk")
+
+    player(s, "player", (0, 0, -12), extra=[{
+        "type": "gamecontrollertwo", "PricePanel": ref("price_panel"), "Plyr": ref("player"),
+        "C1": ref("door_zone"), "C2": ref("price_zone"), "D1": ref("door_l"), "D2": ref("door_r"),
+        "Cube1": ref("cube1"), "RFPSpanel": ref("controls"), "CarSalePanel": ref("sale_panel"),
+        "totalEarningTxt": ref("sale_panel_earn", "Text"), "activeObjectIdx": 0,
+        "vehicleList": [ref("ec%d" % i) for i in range(4)],
+        "Vehicle2Price": STOCK_CARS[1][1], "Vehicle3Price": STOCK_CARS[2][1], "Vehicle4Price": STOCK_CARS[3][1],
+        "Car_Prices": None, "buyBtn": ref("sale_panel_buy")}], character={"parkinglot": ref("conversations")})
+
+    controls(s, "controls", [("open_chooser", "Cars", "Choose a car",
+                              [show("chooser"), show("play_cam"), show("controls", False)])])
+
+    # What the price zone shows: the display cars and what they cost.
+    canvas(s, "price_panel", 2, active=False, name="PricePanel")
+    panel(s, "price_box", "price_panel", (0.5, 1), (0, -30), (640, 260), name="Box", pivot=(0.5, 1))
+    text(s, "price_title", "price_box", (0.5, 1), (0, -40), (600, 50), "Showroom prices", 34, ACCENT, name="Title")
+    text(s, "price_list", "price_box", (0.5, 0.5), (0, -25), (600, 160),
+         "\n".join("%s  $%d" % (n, p) for n, p, _ in STOCK_CARS[1:]), 28, name="List")
+
+    labels = price_screen(s, "sale_panel", "Showroom sale", "gamecontrollertwo", "player",
+                          [(n, p) for n, p, _ in STOCK_CARS], 1,
+                          [("sale_panel_close", "Close", "Close", [show("sale_panel", False), show("controls")],
+                            -200)], name="CarSalePanel")
+    player_comp = s.get("player")["components"][-1]
+    player_comp["Car_Prices"] = labels[0]
+
+    # The stock screen, opened from the job panels.
+    canvas(s, "stock_screen", 3, active=False, name="StockScreen")
+    labels = price_screen(s, "stock", "Buy stock", "CarSelection", "stock_screen",
+                          [(n, p) for n, p, _ in STOCK_CARS], 1,
+                          [("stock_close", "Close", "Close", [show("stock_screen", False), show("controls")], -200)],
+                          parent="stock_screen", name="Screen")
+    s.get("stock_screen")["components"].append({
+        "type": "CarSelection", "totalEarningTxt": ref("stock_earn", "Text"), "activeObjectIdx": 0,
+        "vehicleList": [ref("sc%d" % i) for i in range(4)], "Vehicle2Price": STOCK_CARS[1][1],
+        "Vehicle3Price": STOCK_CARS[2][1], "Vehicle4Price": STOCK_CARS[3][1], "Car_Prices": labels[0],
+        "buyBtn": ref("stock_buy")})
+
+    # The car chooser: three prices per car, buy a locked one, drive an owned one.
+    canvas(s, "chooser", 3, active=False, name="CarChooser")
+    chooser_labels = price_screen(s, "chooser_bar", "Choose your car", "VehicleSelect", "chooser",
+                                  [(n, p, p + p // 5, p - p // 10) for n, p, _ in CHOOSER_CARS], 3,
+                                  [("chooser_play", "Play", "Drive", [call("chooser", "NextBtnFun", comp="VehicleSelect")],
+                                    170),
+                                   ("chooser_back", "Back", "Back",
+                                    [show("chooser", False), call("chooser", "CamDelay", comp="VehicleSelect"),
+                                     show("controls")], -200)], parent="chooser", name="Screen")
+    s.get("chooser")["components"].append({
+        "type": "VehicleSelect", "totalEarningTxt": ref("chooser_bar_earn", "Text"), "activeObjectIdx": 0,
+        "rightButton": ref("chooser_bar_right"), "PlayCam": ref("play_cam"), "leftButton": ref("chooser_bar_left"),
+        "vehicleList": [ref("cc%d" % i) for i in range(6)],
+        **{"Car%d" % (i + 1): ref("owned%d" % (i + 1)) for i in range(6)},
+        **{"Vehicle%dPrice" % (i + 1): CHOOSER_CARS[i][1] for i in range(6)},
+        "Actual_Prices": chooser_labels[0], "Selling_Prices": chooser_labels[1], "Offer_Prices": chooser_labels[2],
+        "buyBtn": ref("chooser_bar_buy"), "playbtn": ref("chooser_play")})
+
+    dialogue(s, [1, 2, 3], "other_desks", (6, 1, 9.5), [(4.5, 0, 10.5), (7.5, 0, 10.5), (9, 0, 12)],
+             ["client_a", "client_b", "client_c"])
+    job_panels(s, "Showroom jobs", [
+        ("job_next2", "Talk to the next client", [show("job_panels", False), show("chat2")]),
+        ("job_next3", "Talk to the advertiser", [show("job_panels", False), show("chat3")]),
+        ("job_stock", "Buy stock cars", back_to_floor([show("stock_screen"), show("controls", False)])),
+        ("job_back", "Back to the floor", back_to_floor())], "The garage is across the road")
+    s.write("Showroom", {"render": {"skybox": "material:sky_day"}})
+
+
+# ---------------------------------------------------------------- Garage
+
+# The pet yard's zones: (tag, what the player finds there, position).
+PET_ZONES = [
+    # Along the yard's path (x = -4) the adoption desk, the food shelf, the
+    # feeding corner and the middle food bowl, the other bowls beside it.
+    ("ShowRPos1", "Adoption desk", (-4, 1, -12)), ("BarginPanel", "Pet food shelf", (-4, 1, -16)),
+    ("StartPoss", "Feeding corner", (-4, 1, -20)),
+    ("SalePanel", "Food bowl 1", (-6.5, 1, -24)), ("AdPanel", "Food bowl 2", (-4, 1, -24)),
+    ("VipCarPanel", "Food bowl 3", (-1.5, 1, -24)),
+    # The water column (x = 4) and the shower and leaving column (x = 10).
+    ("AdsBtn", "Water tap", (4, 1, -12)), ("DialogueCubeL4", "Drinking corner", (4, 1, -16)),
+    ("UpgradeBtn", "Water bowl 1", (1.5, 1, -20)), ("DialogueCube", "Water bowl 2", (4, 1, -20)),
+    ("DialogueCubeL3", "Water bowl 3", (6.5, 1, -20)),
+    ("OrbekCube", "Shower", (10, 1, -12)),
+    ("DoorColl", "Yard gate", (10, 1, -16)), ("EOil", "Kennel", (10, 1, -20)), ("Screw", "Play pen", (10, 1, -24)),
+]
+
+
+def prompt(s, id, parent, label, text_value, y, active=False):
+    panel(s, id, parent, (0.5, 1), (0, y), (720, 64), [0.1, 0.3, 0.55, 0.9], active=active, name=label,
+          pivot=(0.5, 1))
+    text(s, id + "_text", id, (0.5, 0.5), (0, 0), (700, 56), text_value, 26, name="Text")
+
+
+def dialog_box(s, id, name, title, body, buttons, active=False, order=4):
+    """A centred panel with a title, a line of text and its buttons."""
+    canvas(s, id, order, active=active, name=name)
+    panel(s, id + "_box", id, (0.5, 0.5), (0, 0), (640, 300), name="Box")
+    text(s, id + "_title", id + "_box", (0.5, 1), (0, -45), (600, 60), title, 36, ACCENT, name="Title")
+    text(s, id + "_body", id + "_box", (0.5, 0.5), (0, 10), (600, 90), body, 26, name="Body")
+    for i, (bid, label, clicks) in enumerate(buttons):
+        x = (i - (len(buttons) - 1) / 2) * 260
+        button(s, bid, id + "_box", (0.5, 0), (x, 60), (240, 70), label, clicks, color=GOOD, name=label.title().replace(" ", ""))
+
+
+def garage():
+    s = Scene()
+    lights_and_camera(s, "player", (-4, 3, 10), yaw=180)
+    solid(s, "ground", (0, -0.5, 0), (80, 1, 80), "road")
+    s.objects[-1]["layer"] = "Ground"
+    solid(s, "floor", (0, 0.02, 6), (24, 0.04, 20), "garage_floor")
+    solid(s, "wall_back", (0, 2.5, 16), (24, 5, 0.3), "garage_wall")
+    solid(s, "wall_left", (-12, 2.5, 6), (0.3, 5, 20), "garage_wall")
+    solid(s, "wall_right", (12, 2.5, 6), (0.3, 5, 20), "garage_wall")
+
+    # Reception and the three repair clients.
+    solid(s, "counter", (0, 0.55, 12), (4, 1.1, 1), "desk")
+    dialogue(s, [4, 5, 6], "other_desks", (0, 1, 9.5), [(-1.5, 0, 10.5), (1.5, 0, 10.5), (3, 0, 12)],
+             ["client_a", "client_b", "client_c"])
+    job_panels(s, "Garage jobs", [
+        ("job_next5", "Next client", [show("job_panels", False), show("chat5")]),
+        ("job_next6", "Car wash client", [show("job_panels", False), show("chat6")]),
+        ("job_back", "Back to work", back_to_floor())], "Service bay on the left, parking on the right")
+
+    # The service bay: a car whose four tyres and mirror get changed.
+    solid(s, "lift", (-8, 0.1, 8), (3, 0.2, 5), "podium")
+    car(s, "service_car", (-8, 0.2, 8), "car_blue", name="ServiceCar")
+    for i, (x, z) in enumerate([(-0.9, 1.3), (0.9, 1.3), (-0.9, -1.3), (0.9, -1.3)]):
+        s.add("new_tyre%d" % i, name="NewTyre%d" % i, parent="service_car", pos=(x * 1.05, 0.35, z), rot=(0, 0, 90),
+              scale=(0.72, 0.32, 0.72), active=False, components=[look("cylinder", "tyre_new")])
+    s.add("mirror", name="Mirror", parent="service_car", pos=(-0.95, 1.0, 0.6), scale=(0.12, 0.2, 0.3),
+          components=[look("cube", "mirror_old_frame", "mirror_old_glass")])
+    zone(s, "tyre_zone", (-5.5, 1, 8), (2, 2, 3), name="TyreZone", components=[{
+        "type": "TRIGGERTYRE", "ReplaceTyre": ref("new_tyre0"), "ReplaceTyre1": ref("new_tyre1"),
+        "ReplaceTyre2": ref("new_tyre2"), "ReplaceTyre3": ref("new_tyre3"), "OriginalTyr1": ref("service_car_wheel0"),
+        "carmirior": ref("mirror"), "panelMirror": ref("mirror_panel"), "panelSuccess": ref("mirror_done"),
+        "ori1": ref("service_car_wheel1"), "ori2": ref("service_car_wheel2"), "ori3": ref("service_car_wheel3"),
+        "TyrePanel": ref("tyre_panel"), "newmirrir": "material:mirror_glass", "newmirrir2": "material:mirror_frame"}])
+    solid(s, "rack", (-10.5, 0.8, 2), (1, 1.6, 3), "desk")
+    s.add("spare_wheel", name="SpareWheel", pos=(-10.5, 1.9, 2), rot=(0, 0, 90), scale=(0.7, 0.3, 0.7),
+          components=[look("cylinder", "tyre_new")])
+    zone(s, "spare_zone", (-8.5, 1, 2), (2, 2, 2), name="SpareWheelZone", components=[{
+        "type": "NewTriggerForTyre", "NextTyreChange": ref("spare_prompt"), "Wheel2": ref("spare_wheel")}])
+
+    # The parking spot and the car to park into it.
+    s.add("spot_lines", name="SpotLines", pos=(8, 0.05, 11), scale=(3, 0.02, 5.2),
+          components=[look("cube", "parking_paint", shadows=False)])
+    s.add("parking_spot", name="ParkingSpot", pos=(8, 1, 11), components=[box((2.6, 2, 4.8), True), {
+        "type": "ParkingDetector", "Background": ref("park_bar"), "Foreground": ref("park_fill"),
+        "audioSource": ref("parking_spot", "AudioSource"), "carParkedAudio": "clip:car_parked",
+        "LevelCompletePanel": ref("parked_panel"), "OutPanel": ref("out_panel")}, {"type": "AudioSource"}])
+    car(s, "park_car", (8, 0, 0), "car_red", name="parkcollider")
+    s.get("park_car")["components"] = [{"type": "Rigidbody", "isKinematic": True}, box((1.8, 1.4, 4.2)),
+                                       {"type": "ParkingCar", "driver": ref("player"),
+                                        "followCamera": ref("camera", "FollowCamera")}]
+    s.get("park_car")["components"][1]["center"] = [0, 0.7, 0]
+
+    # The back passage (three doors) and the way to the pet yard.
+    for i, x in enumerate([-3.2, 0, 3.2]):
+        s.add("door%d" % (i + 1), name="Door%d" % (i + 1), pos=(x, 1.5, -2), scale=(2.6, 3, 0.15),
+              components=[look("cube", "showroom_door")])
+    zone(s, "passage", (0, 1, -2), (9, 2, 2), name="Passage", components=[{
+        "type": "Doorslider", "Door1": ref("door1"), "Door2": ref("door2"), "Door3": ref("door3")}])
+    zone(s, "side_door_zone", (3, 1, -4.5), (2, 2, 2), name="SideDoorZone", components=[{
+        "type": "DoorTrigger", "TriggeredDoor": ref("door3")}])
+    zone(s, "yard_gate", (-4, 1, -8), (4, 2, 2), name="YardGate", components=[{
+        "type": "guidlenies", "button": ref("guide_button")}])
+
+    # The pet yard.
+    for tag, label, pos in PET_ZONES:
+        zid = "pet_" + tag.lower()
+        zone(s, zid, pos, (2, 2, 2), tag=tag, name=label.replace(" ", ""))
+    bowls = {}
+    for i, (tag, mat) in enumerate([("SalePanel", "pet_food"), ("AdPanel", "pet_food"), ("VipCarPanel", "pet_food"),
+                                    ("UpgradeBtn", "pet_water"), ("DialogueCube", "pet_water"),
+                                    ("DialogueCubeL3", "pet_water")]):
+        pos = next(p for t, _, p in PET_ZONES if t == tag)
+        s.add("bowl_%d" % i, name="Bowl%d" % i, pos=(pos[0], 0.1, pos[2]), scale=(0.6, 0.15, 0.6),
+              components=[look("cylinder", "pet_bowl")])
+        bowls[tag] = s.add("filled_%d" % i, name="Filled%d" % i, pos=(pos[0], 0.2, pos[2]),
+                           scale=(0.5, 0.06, 0.5), active=False, components=[look("cylinder", mat)])
+    person(s, "dog", (-4, 0, -27), "pet_dog", rot=(0, 0, 0), name="Dog")
+    s.get("dog_body")["scale"] = [0.5, 0.35, 0.8]
+    s.get("dog_body")["position"] = [0, 0.35, 0]
+
+    player(s, "player", (-4, 0, 4), rot=(0, 180, 0), character={"parkinglot": ref("conversations")}, extra=[{
+        "type": "VantuTrigger", "AdoptPanel": ref("adopt_panel"), "RfpsCanvas": ref("controls"),
+        "PetfoodPanel": ref("food_panel"), "feedthepets": ref("feed_prompt"), "Dogbowl": ref(bowls["SalePanel"]),
+        "Dogbowl1": ref(bowls["AdPanel"]), "Dogbowl2": ref(bowls["VipCarPanel"]), "handfood": ref("hand_food"),
+        "SuccessPanel": ref("pet_success"), "DrinkPanel": ref("drink_panel"), "D1": ref(bowls["UpgradeBtn"]),
+        "D2": ref(bowls["DialogueCube"]), "D3": ref(bowls["DialogueCubeL3"]), "handDrink": ref("hand_drink"),
+        "drinkthepet": ref("drink_prompt"), "ShowerpetsPanel": ref("shower_panel"),
+        "Leavethepet": ref("leave_prompt"), "LeavethePet1": ref("leave_prompt1"), "LeavethePet2": ref("leave_prompt2")}])
+    s.add("hand_food", name="HandFood", parent="player", pos=(0.35, 1.0, 0.35), scale=(0.25, 0.12, 0.25),
+          active=False, components=[look("cylinder", "pet_food")])
+    s.add("hand_drink", name="HandDrink", parent="player", pos=(-0.35, 1.0, 0.35), scale=(0.2, 0.3, 0.2),
+          active=False, components=[look("cylinder", "pet_water")])
+
+    controls(s, "controls", [
+        ("drive", "GetIn", "Drive the car", [call("park_car", "GetIn", comp="ParkingCar")]),
+        ("step_out", "GetOut", "Get out", [call("park_car", "GetOut", comp="ParkingCar")])])
+    s.add("hud", name="Hud", components=[{"type": "Canvas", "sortingOrder": 1},
+                                         rt((0, 0), (0, 0), (0, 0), (0.5, 0.5), (1, 1))])
+    button(s, "guide_button", "hud", (0, 1), (40, -40), (300, 70), "Pet yard this way", [], name="GuideButton",
+           color=[0.1, 0.3, 0.55, 0.9], font=22)
+    s.get("guide_button")["components"][0]["pivot"] = [0, 1]
+    # A tip that takes itself away a moment after it is tapped.
+    s.add("tip", name="Tip", parent="hud", components=[rt((0.5, 1), (0, -30), (760, 70), (0.5, 1)),
+                                                       {"type": "Image", "color": [0.1, 0.3, 0.55, 0.9]},
+                                                       {"type": "newVantuScript"},
+                                                       {"type": "Button", "onClick": [call("tip", "ButtonFunction",
+                                                                                           comp="newVantuScript")]}])
+    text(s, "tip_text", "tip", (0.5, 0.5), (0, 0), (740, 60),
+         "Clients at the counter, tyres on the left, parking on the right (tap)", 22, name="Text")
+    prompt(s, "spare_prompt", "hud", "SparePrompt", "Fit the spare wheel on the service car", -130)
+    prompt(s, "feed_prompt", "hud", "FeedThePets", "Feed the pets: put the food in a bowl", -130)
+    prompt(s, "drink_prompt", "hud", "DrinkThePet", "Give the pet a drink: fill a water bowl", -200)
+    prompt(s, "leave_prompt", "hud", "LeaveThePet", "Leave the pet: close the yard gate", -130)
+    prompt(s, "leave_prompt1", "hud", "LeaveThePet1", "Leave the pet: it sleeps in its kennel", -200)
+    prompt(s, "leave_prompt2", "hud", "LeaveThePet2", "Leave the pet: it plays in the pen", -270)
+    # The parking bar.
+    panel(s, "park_bar", "hud", (0.5, 1), (0, -110), (520, 40), [0, 0, 0, 0.6], active=False, name="ParkingBar",
+          pivot=(0.5, 1))
+    s.add("park_fill", name="ParkingFill", parent="hud", active=False,
+          components=[rt((0.5, 1), (0, -114), (510, 32), (0.5, 1)),
+                      {"type": "Image", "color": GOOD, "fillMethod": "Horizontal",
+                       "fillAmount": 0}])
+
+    dialog_box(s, "tyre_panel", "TyrePanel", "Tyres changed", "All four tyres are new. The mirror is cracked too.",
+               [("fit_mirror", "New mirror", [show("tyre_panel", False), call("tyre_zone", "MirrorPAnel",
+                                                                                  comp="TRIGGERTYRE")])])
+    dialog_box(s, "mirror_panel", "MirrorPanel", "New mirror", "Fit the new mirror on the service car?",
+               [("mirror_fit", "Fit it", [show("mirror_panel", False), call("tyre_zone", "mirrior",
+                                                                              comp="TRIGGERTYRE")])])
+    dialog_box(s, "mirror_done", "MirrorDone", "Job done", "Tyres and mirror are fitted. The client is happy.",
+               [("mirror_ok", "OK", [show("mirror_done", False)])])
+    dialog_box(s, "parked_panel", "ParkedPanel", "Parked!", "The car is in its spot.",
+               [("parked_ok", "OK", [show("parked_panel", False)])])
+    canvas(s, "out_panel", 4, active=False, name="OutPanel")
+    button(s, "out_button", "out_panel", (1, 0.5), (-40, 0), (260, 80), "Get out of the car",
+           [call("park_car", "GetOut", comp="ParkingCar"), show("out_panel", False)], name="GetOut")
+    s.get("out_button")["components"][0]["pivot"] = [1, 0.5]
+    back = [show("controls")]
+    dialog_box(s, "adopt_panel", "AdoptPanel", "Adopt a pet", "This dog needs a home for the afternoon.",
+               [("adopt_yes", "Adopt", [show("adopt_panel", False)] + back)])
+    dialog_box(s, "food_panel", "PetFoodPanel", "Pet food", "Take a bowl's worth of food to the feeding corner.",
+               [("take_food", "Take food", [show("food_panel", False), show("hand_food")] + back)])
+    dialog_box(s, "drink_panel", "DrinkPanel", "Water", "Fill a jug for the pet.",
+               [("take_drink", "Take water", [show("drink_panel", False), show("hand_drink")] + back)])
+    dialog_box(s, "shower_panel", "ShowerPanel", "Shower", "Give the pet a good wash.",
+               [("shower_done", "Wash", [show("shower_panel", False)] + back)])
+    dialog_box(s, "pet_success", "SuccessPanel", "Well done!", "The pet is happy.",
+               [("pet_success_ok", "Continue", [show("pet_success", False)] + back)], order=7)
+    s.write("Garage", {"render": {"skybox": "material:sky_day"}})
+
+
+# ---------------------------------------------------------------- Missions
+
+def missions():
+    s = Scene()
+    s.add("sun", name="Sun", rot=(50, -30, 0), components=[{"type": "Light", "lightType": "Directional"}])
+    s.add("camera", name="MainCamera", tag="MainCamera", pos=(0, 2.6, -7.5), rot=(12, 0, 0),
+          components=[{"type": "Camera"}])
+    solid(s, "ground", (0, -0.5, 0), (40, 1, 40), "road")
+    solid(s, "podium", (0, 0.15, 0), (7, 0.3, 7), "podium")
+    s.add("cars", name="Cars")
+    for i, (name, price, paint) in enumerate(CHOOSER_CARS):
+        car(s, "car%d" % (i + 1), (0, 0.3, 0), paint, parent="cars", active=False, rot=(0, -35, 0), name=name)
+    s.add("garage", name="ChosenVehicle", components=[{
+        "type": "ChosenVehicle", "cars": [ref("car%d" % (i + 1)) for i in range(6)], "label": ref("car_name", "Text")}])
+    canvas(s, "ui", 0, name="MissionsUI")
+    panel(s, "bar", "ui", (0.5, 0), (0, 30), (900, 170), name="Bar", pivot=(0.5, 0))
+    text(s, "car_name", "bar", (0.5, 1), (0, -40), (600, 50), "", 34, ACCENT, name="CarName")
+    button(s, "city", "bar", (0.5, 0), (150, 30), (280, 70), "Into the city",
+           [call("garage", "DriveIntoCity", comp="ChosenVehicle")], color=GOOD, name="IntoTheCity")
+    button(s, "menu", "bar", (0.5, 0), (-150, 30), (280, 70), "Main menu",
+           [call("garage", "BackToMenu", comp="ChosenVehicle")], name="MainMenu")
+    s.write("Missions", {"render": {"skybox": "material:sky_day"}})
+
+
+if __name__ == "__main__":
+    showroom()
+    garage()
+    missions()
