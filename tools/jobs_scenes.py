@@ -5,13 +5,18 @@ chat panel, car and bowl), so they are built here from a few helpers rather
 than typed; run it again after changing it and commit what it writes.
 
     tools/jobs_scenes.py            # writes the three scenes
+    tools/jobs_scenes.py --check    # fails when a committed scene is not what it would write
 """
 import copy
+import io
 import json
 import os
+import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 CONTENT = os.path.join(ROOT, "content")
+CHECK = "--check" in sys.argv[1:]
+STALE = []
 
 
 class Scene:
@@ -49,14 +54,20 @@ class Scene:
         doc = dict(extra or {})
         doc["objects"] = self.objects
         path = os.path.join(CONTENT, "scenes", name + ".json")
-        with open(path, "w") as f:
-            f.write("{")
-            keys = [k for k in doc if k != "objects"]
-            for k in keys:
-                f.write(json.dumps(k) + ": " + json.dumps(doc[k]) + ", ")
-            f.write('"objects": [\n')
-            f.write(",\n".join("  " + json.dumps(o) for o in self.objects))
-            f.write("\n]}\n")
+        f = io.StringIO()
+        f.write("{")
+        for k in [k for k in doc if k != "objects"]:
+            f.write(json.dumps(k) + ": " + json.dumps(doc[k]) + ", ")
+        f.write('"objects": [\n')
+        f.write(",\n".join("  " + json.dumps(o) for o in self.objects))
+        f.write("\n]}\n")
+        if CHECK:
+            with open(path) as committed:
+                if committed.read() != f.getvalue():
+                    STALE.append(name)
+        else:
+            with open(path, "w") as out:
+                out.write(f.getvalue())
 
 
 def ref(id, comp=None):
@@ -118,18 +129,37 @@ def car(s, id, pos, paint, parent=None, active=True, rot=(0, 0, 0), name=None):
 
 
 def player(s, id, pos, rot=(0, 0, 0), extra=(), character=None):
-    """The player's character from the player template, named as the garage
-    zones know it, with the scene's own extra components."""
+    """The player from the player template, its own on-screen controls
+    ("PlayerHUD") included, named as the garage zones know it and with the
+    scene's own extra components. The template's ids get the prefix "p_"."""
     with open(os.path.join(CONTENT, "templates", "player.json")) as f:
-        root = json.load(f)["objects"][0]
-    comps = copy.deepcopy(root["components"])
-    for c in comps:
-        for k, v in list(c.items()):
-            if isinstance(v, str) and v.startswith("#player/"):
-                c[k] = "#" + id + v[len("#player"):]
-        if c["type"] == "ThirdPersonCharacter" and character:
-            c.update(character)
-    s.add(id, name="FPS Player", tag="Player", layer="Player", pos=pos, rot=rot, components=comps + list(extra))
+        objects = copy.deepcopy(json.load(f)["objects"])
+    root_id = objects[0]["id"]
+    ids = {o["id"]: (id if o["id"] == root_id else "p_" + o["id"]) for o in objects}
+
+    def remap(v):
+        if isinstance(v, str) and v.startswith("#"):
+            head, _, tail = v[1:].partition("/")
+            if head in ids:
+                return "#" + ids[head] + ("/" + tail if tail else "")
+        if isinstance(v, list):
+            return [remap(x) for x in v]
+        if isinstance(v, dict):
+            return {k: remap(x) for k, x in v.items()}
+        return v
+
+    for o in objects:
+        o = remap(o)
+        comps = o.get("components", [])
+        if o["id"] == ids[root_id]:
+            for c in comps:
+                if c["type"] == "ThirdPersonCharacter" and character:
+                    c.update(character)
+            comps = comps + list(extra)
+        s.add(ids[o["id"]] if o["id"] in ids else o["id"], name="FPS Player" if o["id"] == id else o.get("name"),
+              parent=o["parent"][1:] if o.get("parent") else None, pos=pos if o["id"] == id else o.get("position"),
+              rot=rot if o["id"] == id else o.get("rotation"), scale=o.get("scale"), active=o.get("active", True),
+              tag=o.get("tag"), layer=o.get("layer"), components=comps)
     s.add(id + "_look", name="Look", parent=id, pos=(0, 0.9, 0), scale=(0.6, 0.9, 0.6),
           components=[look("capsule", "hero")])
     return id
@@ -188,24 +218,16 @@ def button(s, id, parent, anchor, pos, size, label, clicks, color=ACCENT, name=N
     return id
 
 
-def controls(s, id, extra_buttons=()):
-    """The player's on-screen controls: the stick bottom left, jump bottom
-    right, and the scene's own buttons along the top right."""
-    canvas(s, id, 0, name="Controls")
-    s.add(id + "_stick", name="Joystick", parent=id,
-          components=[rt((0, 0), (60, 60), (240, 240), (0, 0)), {"type": "Image", "color": [1, 1, 1, 0.18]},
-                      {"type": "Joystick", "horizontalAxis": "HorizontalJoystick", "verticalAxis": "VerticalJoystick",
-                       "handle": ref(id + "_knob", "RectTransform")}])
-    s.add(id + "_knob", name="Knob", parent=id + "_stick",
-          components=[rt((0.5, 0.5), (0, 0), (100, 100)), {"type": "Image", "color": [1, 1, 1, 0.5],
-                                                           "raycastTarget": False}])
-    s.add(id + "_jump", name="Jump", parent=id,
-          components=[rt((1, 0), (-80, 80), (150, 150), (1, 0)), {"type": "Image", "color": [1, 1, 1, 0.25]},
-                      {"type": "TouchButton", "buttonName": "Jump"}])
-    text(s, id + "_jump_label", id + "_jump", (0.5, 0.5), (0, 0), (150, 150), "JUMP", 24, name="Label")
-    for i, (bid, name, label, clicks) in enumerate(extra_buttons):
-        button(s, bid, id, (1, 1), (-40 - i * 250, -40), (230, 70), label, clicks, name=name, font=22)
-    return id
+# The player's own on-screen controls (the template's HUD): the conversations,
+# panels and pet zones hide and show this.
+HUD = "p_hud"
+
+
+def hud_buttons(s, buttons):
+    """The scene's own buttons, along the top right of the player's controls."""
+    for i, (bid, name, label, clicks) in enumerate(buttons):
+        button(s, bid, HUD, (1, 1), (-40 - i * 250, -40), (230, 70), label, clicks, name=name, font=22)
+        s.get(bid)["components"][0]["pivot"] = [1, 1]
 
 
 def chat_panel(s, id, parent, n, dialog, active):
@@ -224,7 +246,7 @@ def dialogue(s, present, others_parent, zone_pos, client_spots, client_materials
     dlg = "conversations"
     canvas(s, dlg, 5, active=False, name="Conversations")
     fields = {"type": "textinputdialog", "DialogueCollider": ref("dialogue_zone"), "Panels": ref("job_panels"),
-              "LocPanel": ref("loc_panel"), "RFPSPanel": ref("controls")}
+              "LocPanel": ref("loc_panel"), "RFPSPanel": ref(HUD)}
     s.add(others_parent, name="OtherDesks", active=False)
     for n in range(1, 7):
         here = n in present
@@ -357,14 +379,13 @@ def showroom():
     player(s, "player", (0, 0, -12), extra=[{
         "type": "gamecontrollertwo", "PricePanel": ref("price_panel"), "Plyr": ref("player"),
         "C1": ref("door_zone"), "C2": ref("price_zone"), "D1": ref("door_l"), "D2": ref("door_r"),
-        "Cube1": ref("cube1"), "RFPSpanel": ref("controls"), "CarSalePanel": ref("sale_panel"),
+        "Cube1": ref("cube1"), "RFPSpanel": ref(HUD), "CarSalePanel": ref("sale_panel"),
         "totalEarningTxt": ref("sale_panel_earn", "Text"), "activeObjectIdx": 0,
         "vehicleList": [ref("ec%d" % i) for i in range(4)],
         "Vehicle2Price": STOCK_CARS[1][1], "Vehicle3Price": STOCK_CARS[2][1], "Vehicle4Price": STOCK_CARS[3][1],
         "Car_Prices": None, "buyBtn": ref("sale_panel_buy")}], character={"parkinglot": ref("conversations")})
 
-    controls(s, "controls", [("open_chooser", "Cars", "Choose a car",
-                              [show("chooser"), show("play_cam"), show("controls", False)])])
+    hud_buttons(s, [("open_chooser", "Cars", "Choose a car", [show("chooser"), show("play_cam"), show(HUD, False)])])
 
     # What the price zone shows: the display cars and what they cost.
     canvas(s, "price_panel", 2, active=False, name="PricePanel")
@@ -375,7 +396,7 @@ def showroom():
 
     labels = price_screen(s, "sale_panel", "Showroom sale", "gamecontrollertwo", "player",
                           [(n, p) for n, p, _ in STOCK_CARS], 1,
-                          [("sale_panel_close", "Close", "Close", [show("sale_panel", False), show("controls")],
+                          [("sale_panel_close", "Close", "Close", [show("sale_panel", False), show(HUD)],
                             -200)], name="CarSalePanel")
     player_comp = s.get("player")["components"][-1]
     player_comp["Car_Prices"] = labels[0]
@@ -384,7 +405,7 @@ def showroom():
     canvas(s, "stock_screen", 3, active=False, name="StockScreen")
     labels = price_screen(s, "stock", "Buy stock", "CarSelection", "stock_screen",
                           [(n, p) for n, p, _ in STOCK_CARS], 1,
-                          [("stock_close", "Close", "Close", [show("stock_screen", False), show("controls")], -200)],
+                          [("stock_close", "Close", "Close", [show("stock_screen", False), show(HUD)], -200)],
                           parent="stock_screen", name="Screen")
     s.get("stock_screen")["components"].append({
         "type": "CarSelection", "totalEarningTxt": ref("stock_earn", "Text"), "activeObjectIdx": 0,
@@ -400,7 +421,7 @@ def showroom():
                                     170),
                                    ("chooser_back", "Back", "Back",
                                     [show("chooser", False), call("chooser", "CamDelay", comp="VehicleSelect"),
-                                     show("controls")], -200)], parent="chooser", name="Screen")
+                                     show(HUD)], -200)], parent="chooser", name="Screen")
     s.get("chooser")["components"].append({
         "type": "VehicleSelect", "totalEarningTxt": ref("chooser_bar_earn", "Text"), "activeObjectIdx": 0,
         "rightButton": ref("chooser_bar_right"), "PlayCam": ref("play_cam"), "leftButton": ref("chooser_bar_left"),
@@ -415,7 +436,7 @@ def showroom():
     job_panels(s, "Showroom jobs", [
         ("job_next2", "Talk to the next client", [show("job_panels", False), show("chat2")]),
         ("job_next3", "Talk to the advertiser", [show("job_panels", False), show("chat3")]),
-        ("job_stock", "Buy stock cars", back_to_floor([show("stock_screen"), show("controls", False)])),
+        ("job_stock", "Buy stock cars", back_to_floor([show("stock_screen"), show(HUD, False)])),
         ("job_back", "Back to the floor", back_to_floor())], "The garage is across the road")
     s.write("Showroom", {"render": {"skybox": "material:sky_day"}})
 
@@ -500,7 +521,7 @@ def garage():
           components=[look("cube", "parking_paint", shadows=False)])
     s.add("parking_spot", name="ParkingSpot", pos=(8, 1, 11), components=[box((2.6, 2, 4.8), True), {
         "type": "ParkingDetector", "Background": ref("park_bar"), "Foreground": ref("park_fill"),
-        "audioSource": ref("parking_spot", "AudioSource"), "carParkedAudio": "clip:car_parked",
+        "audioSource": ref("parking_spot", "AudioSource"), "carParkedAudio": "clip:parking",
         "LevelCompletePanel": ref("parked_panel"), "OutPanel": ref("out_panel")}, {"type": "AudioSource"}])
     car(s, "park_car", (8, 0, 0), "car_red", name="parkcollider")
     s.get("park_car")["components"] = [{"type": "Rigidbody", "isKinematic": True}, box((1.8, 1.4, 4.2)),
@@ -537,7 +558,7 @@ def garage():
     s.get("dog_body")["position"] = [0, 0.35, 0]
 
     player(s, "player", (-4, 0, 4), rot=(0, 180, 0), character={"parkinglot": ref("conversations")}, extra=[{
-        "type": "VantuTrigger", "AdoptPanel": ref("adopt_panel"), "RfpsCanvas": ref("controls"),
+        "type": "VantuTrigger", "AdoptPanel": ref("adopt_panel"), "RfpsCanvas": ref(HUD),
         "PetfoodPanel": ref("food_panel"), "feedthepets": ref("feed_prompt"), "Dogbowl": ref(bowls["SalePanel"]),
         "Dogbowl1": ref(bowls["AdPanel"]), "Dogbowl2": ref(bowls["VipCarPanel"]), "handfood": ref("hand_food"),
         "SuccessPanel": ref("pet_success"), "DrinkPanel": ref("drink_panel"), "D1": ref(bowls["UpgradeBtn"]),
@@ -549,9 +570,20 @@ def garage():
     s.add("hand_drink", name="HandDrink", parent="player", pos=(-0.35, 1.0, 0.35), scale=(0.2, 0.3, 0.2),
           active=False, components=[look("cylinder", "pet_water")])
 
-    controls(s, "controls", [
-        ("drive", "GetIn", "Drive the car", [call("park_car", "GetIn", comp="ParkingCar")]),
-        ("step_out", "GetOut", "Get out", [call("park_car", "GetOut", comp="ParkingCar")])])
+    hud_buttons(s, [("drive", "DriveTheCar", "Drive the car",
+                     [call("park_car", "GetIn", comp="ParkingCar"), show("car_controls")])])
+    # While driving the player (and its controls) is away: the car has a stick of its own.
+    canvas(s, "car_controls", 1, active=False, name="CarControls")
+    s.add("car_stick", name="Joystick", parent="car_controls",
+          components=[rt((0, 0), (60, 50), (220, 220), (0, 0)), {"type": "Image", "color": [1, 1, 1, 0.18]},
+                      {"type": "Joystick", "horizontalAxis": "HorizontalJoystick", "verticalAxis": "VerticalJoystick",
+                       "handle": ref("car_knob", "RectTransform")}])
+    s.add("car_knob", name="Handle", parent="car_stick",
+          components=[rt((0.5, 0.5), (0, 0), (90, 90)), {"type": "Image", "color": [1, 1, 1, 0.5],
+                                                         "raycastTarget": False}])
+    button(s, "car_out", "car_controls", (1, 1), (-40, -40), (230, 70), "Get out",
+           [call("park_car", "GetOut", comp="ParkingCar"), show("car_controls", False)], name="GetOut", font=22)
+    s.get("car_out")["components"][0]["pivot"] = [1, 1]
     s.add("hud", name="Hud", components=[{"type": "Canvas", "sortingOrder": 1},
                                          rt((0, 0), (0, 0), (0, 0), (0.5, 0.5), (1, 1))])
     button(s, "guide_button", "hud", (0, 1), (40, -40), (300, 70), "Pet yard this way", [], name="GuideButton",
@@ -591,9 +623,10 @@ def garage():
                [("parked_ok", "OK", [show("parked_panel", False)])])
     canvas(s, "out_panel", 4, active=False, name="OutPanel")
     button(s, "out_button", "out_panel", (1, 0.5), (-40, 0), (260, 80), "Get out of the car",
-           [call("park_car", "GetOut", comp="ParkingCar"), show("out_panel", False)], name="GetOut")
+           [call("park_car", "GetOut", comp="ParkingCar"), show("out_panel", False), show("car_controls", False)],
+           name="GetOut")
     s.get("out_button")["components"][0]["pivot"] = [1, 0.5]
-    back = [show("controls")]
+    back = [show(HUD)]
     dialog_box(s, "adopt_panel", "AdoptPanel", "Adopt a pet", "This dog needs a home for the afternoon.",
                [("adopt_yes", "Adopt", [show("adopt_panel", False)] + back)])
     dialog_box(s, "food_panel", "PetFoodPanel", "Pet food", "Take a bowl's worth of food to the feeding corner.",
@@ -635,3 +668,5 @@ if __name__ == "__main__":
     showroom()
     garage()
     missions()
+    if STALE:
+        sys.exit("stale, run tools/jobs_scenes.py: " + ", ".join(STALE))

@@ -43,11 +43,11 @@ TEST(ShippedScenes, TheCarChooserBuysAtItsPriceAndDrivesTheCarIntoMissions) {
   tw.store().set_int("TotalEarning", 1500);
   ASSERT_TRUE(tw.load_scene("Showroom"));
   tw.step(2, kFrame);
-  ASSERT_TRUE(click(tw, "Controls/Cars"));
+  ASSERT_TRUE(click(tw, "FPS Player/PlayerHUD/Cars"));
   tw.step(1, kFrame);
   EXPECT_TRUE(active(tw, "CarChooser"));
   EXPECT_TRUE(active(tw, "PlayCam"));
-  EXPECT_FALSE(active(tw, "Controls"));
+  EXPECT_FALSE(active(tw, "FPS Player/PlayerHUD"));
   EXPECT_EQ(text_of(tw, "CarChooser/Screen/Bar/Earnings"), "1500");
   EXPECT_FALSE(active(tw, "CarChooser/Screen/Bar/Left")) << "first car";
   EXPECT_TRUE(active(tw, "CarChooser/Screen/Bar/Play")) << "car 1 is owned";
