@@ -1,7 +1,8 @@
 // Loading the gameplay city: parsing "GamePlay 2", creating its objects and
 // bodies and building its navmesh, as a level start does. The goal is a load
-// under 200 ms. Reported time is per load; a second figure loads and runs the
-// first second of play (the intro) to include the first frames' wake-ups.
+// under 200 ms. Reported time is per load into a fresh world; the second
+// figure reloads the level in the same world (a restart) and runs the first
+// second of play, the intro, to include the first frames' wake-ups.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -28,18 +29,26 @@ std::unique_ptr<sky::World> new_world() {
 }
 
 void BM_LoadCity(benchmark::State& state) {
-  auto w = new_world();
-  if (!w) {
-    state.SkipWithError("no build list");
-    return;
-  }
   for (auto _ : state) {
+    // A fresh world each time, as at a level start after the menu: nothing cached but the parsed files.
+    state.PauseTiming();
+    auto w = new_world();
+    if (!w) {
+      state.SkipWithError("no build list");
+      return;
+    }
+    state.ResumeTiming();
     std::string error;
     if (!w->scenes().load_now("GamePlay 2", &error)) {
       state.SkipWithError(error.c_str());
       return;
     }
+    // The navmesh is part of the load: enemies switched on at play need it at once.
+    sky::NavSystem::of(*w).ensure_mesh();
     benchmark::DoNotOptimize(sky::NavSystem::of(*w).nav());
+    state.PauseTiming();
+    w.reset();
+    state.ResumeTiming();
   }
 }
 BENCHMARK(BM_LoadCity)->Unit(benchmark::kMillisecond);

@@ -22,7 +22,7 @@ namespace {
 // a thumb's pace, and a glance at the map now and then rather than every frame.
 constexpr double kReadPanel = 0.6;      // s before a panel's button is pressed
 constexpr double kReachButton = 0.3;    // s before a button that just showed is pressed
-constexpr double kBlowInterval = 0.18;  // s between two presses of the attack buttons
+constexpr double kBlowInterval = 0.14;  // s between two presses of the attack buttons
 constexpr double kReplan = 0.5;         // s between two path searches
 constexpr float kSight = 25;            // m: enemies closer than this are seen
 constexpr float kThreat = 5;            // m: an enemy this close is fought first
@@ -177,7 +177,10 @@ void Bot::play(World& w, GameObject& player) {
     auto* health = g->get_component<HealthManager>();
     if (!health || health->Dead) continue;
     const float d = flat_distance(me, g->transform().position());
-    if (d < enemy_distance) {
+    // Among those already in reach, finish the weakest first: one fewer fist sooner.
+    const bool both_in_reach = enemy && d <= kStrike && enemy_distance <= kStrike;
+    const bool better = both_in_reach ? health->health < enemy->get_component<HealthManager>()->health : d < enemy_distance;
+    if (better) {
       enemy = g;
       enemy_distance = d;
     }

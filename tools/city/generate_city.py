@@ -153,9 +153,9 @@ class City:
         self.add({"id": f"{bid}_sign", "name": f"{name}Sign", "parent": f"#{bid}",
                   "position": [r2(-0.5 / (2 * half - 2) - 0.02), 0.42, 0], "scale": [0.02, 0.12, 0.5],
                   "components": [{"type": "MeshRenderer", "mesh": "mesh:cube", "materials": ["material:sign"]}]})
-        door_x = front_x - 2.2
+        door_x = front_x - 0.9
         self.add({"id": f"{bid}_door", "name": f"{name}Door", "parent": "#city", "position": [r2(door_x), 1, bz],
-                  "components": [{"type": "BoxCollider", "isTrigger": True, "size": [2, 2, 3]},
+                  "components": [{"type": "BoxCollider", "isTrigger": True, "size": [1.2, 2, 3]},
                                  {"type": "ZoneEvents", "tag": "Player",
                                   "onEnter": [{"target": f"#{bid}_door/SceneLink", "call": "Load"}]},
                                  {"type": "SceneLink", "scene": scene}]})
@@ -484,19 +484,21 @@ def frame_objects(city, spec, missions):
     add({"id": "sun", "name": "Sun", "rotation": [50, -30, 0],
          "components": [{"type": "Light", "color": [1, 0.96, 0.88, 1], "intensity": 1.1}]})
 
-    # Intro cameras: camera c looks at where level c's first objective waits.
+    # Intro cameras: camera c shows the area where level c's first objective waits, from the
+    # side the player comes from, high enough to see over the parked cars.
     add({"id": "introcams", "name": "IntroCameras"})
+    sx, sz = spec["player"]["position"][0], spec["player"]["position"][2]
     for c in range(CAMERAS):
-        tx, tz = missions.first_targets[c]
         ax, az = spec["areas"][spec["missions"][c]["objectives"][0]["at"]]
-        look = (tx, 1, tz)
-        # From behind the area, as seen coming from the spawn, high enough to clear the parked cars.
-        sx, sz = spec["player"]["position"][0], spec["player"]["position"][2]
         dx, dz = ax - sx, az - sz
         dist = math.hypot(dx, dz) or 1
-        pos = (ax - dx / dist * 14, 11, az - dz / dist * 14)
+        # Back along the way in, but never inside a block of buildings.
+        for back in range(18, 4, -1):
+            pos = (ax - dx / dist * back, 9, az - dz / dist * back)
+            if city.walkable(pos[0], pos[2]):
+                break
         add({"id": f"cam{c}", "name": f"Cam{c}", "tag": "MainCamera", "active": False, "parent": "#introcams",
-             "position": [r2(pos[0]), r2(pos[1]), r2(pos[2])], "rotation": look_rotation(pos, look),
+             "position": [r2(pos[0]), r2(pos[1]), r2(pos[2])], "rotation": look_rotation(pos, (ax, 1, az)),
              "components": [{"type": "Camera", "depth": 1}]})
     # The play camera: follows the player once the intro cameras are switched off.
     add({"id": "dummycam", "name": "DummyCam", "tag": "MainCamera", "active": False,
@@ -666,8 +668,35 @@ def generate(spec):
     ui = city.objects[len(world):]
     objects = head + world + targets + ui
     return {"render": {"skybox": "material:sky_day"},
-            "navigation": {"agentRadius": 0.35, "cellSize": 0.3, "cellHeight": 0.2},
+            "navigation": {"agentRadius": 0.35, "cellSize": 0.4, "cellHeight": 0.25},
             "objects": objects}
+
+
+PLAYER_HEALTH = {0: 500, 1: 500, 2: 400, 3: 350, 4: 300, 5: 200, 6: 150, 7: 120, 8: 100, 9: 100}  # the level roster
+
+
+def mission_table(spec):
+    """The README's table of the fifteen missions."""
+    rows = ["| level | mission | statement | objectives | thugs (health, s between swings, sight m, speed m/s) | player health |",
+            "|---|---|---|---|---|---|"]
+    for level, m in enumerate(spec["missions"]):
+        parts, thugs = [], 0
+        for o in m["objectives"]:
+            t = o["type"]
+            if t == "kill":
+                parts.append(f"kill {o['count']}")
+                thugs += o["count"]
+            elif t == "Destroy":
+                parts.append(f"defuse {o['count']}")
+            elif t == "rescue":
+                parts.append("free 1")
+            else:
+                parts.append("secure 1")
+        hp, delay, sight, speed = spec["enemy"][level]
+        health = PLAYER_HEALTH.get(level, spec["player"]["scene_health"])
+        rows.append(f"| {level} | {m['name']} | {m['statement']} | {', '.join(parts)} | "
+                    f"{thugs} ({hp}, {delay}, {sight}, {speed}) | {health} |")
+    return "\n".join(rows) + "\n"
 
 
 def dump(scene):
@@ -686,8 +715,18 @@ def main():
     ap.add_argument("--input", default=str(Path(__file__).with_name("city.json")))
     ap.add_argument("--out", default=str(SCENE))
     ap.add_argument("--check", action="store_true", help="fail when the scene file differs from what would be written")
+    ap.add_argument("--table", action="store_true", help="print the README's mission table instead")
+    ap.add_argument("--check-readme", action="store_true", help="fail when README.md lacks the current mission table")
     a = ap.parse_args()
     spec = json.loads(Path(a.input).read_text())
+    if a.table:
+        sys.stdout.write(mission_table(spec))
+        return 0
+    if a.check_readme:
+        if mission_table(spec) not in (ROOT / "README.md").read_text():
+            print("README.md: the mission table is out of date: paste tools/city/generate_city.py --table", file=sys.stderr)
+            return 1
+        return 0
     text = dump(generate(spec))
     out = Path(a.out)
     if a.check:
