@@ -155,20 +155,25 @@ def player(s, id, pos, rot=(0, 0, 0), extra=(), character=None):
             for c in comps:
                 if c["type"] == "ThirdPersonCharacter" and character:
                     c.update(character)
+            if not any(c["type"] == "CharacterLook" for c in comps):
+                comps = comps + [figure("hero", "skin", "hero", "hero_suit")]
             comps = comps + list(extra)
         s.add(ids[o["id"]] if o["id"] in ids else o["id"], name="FPS Player" if o["id"] == id else o.get("name"),
               parent=o["parent"][1:] if o.get("parent") else None, pos=pos if o["id"] == id else o.get("position"),
               rot=rot if o["id"] == id else o.get("rotation"), scale=o.get("scale"), active=o.get("active", True),
               tag=o.get("tag"), layer=o.get("layer"), components=comps)
-    s.add(id + "_look", name="Look", parent=id, pos=(0, 0.9, 0), scale=(0.6, 0.9, 0.6),
-          components=[look("capsule", "hero")])
     return id
 
 
+def figure(torso, head, arms, legs, build=1.0, height=1.8):
+    """A jointed figure, posed by the object's animator (standing without one)."""
+    return {"type": "CharacterLook", "torso": "material:" + torso, "head": "material:" + head,
+            "arms": "material:" + arms, "legs": "material:" + legs, "build": build, "height": height}
+
+
 def person(s, id, pos, material, rot=(0, 180, 0), active=True, parent=None, name=None):
-    s.add(id, name=name or id, parent=parent, pos=pos, rot=rot, active=active)
-    s.add(id + "_body", name="Body", parent=id, pos=(0, 0.9, 0), scale=(0.6, 0.9, 0.6),
-          components=[look("capsule", material)])
+    s.add(id, name=name or id, parent=parent, pos=pos, rot=rot, active=active,
+          components=[figure(material, "skin", material, "client_legs")])
     return id
 
 
@@ -553,9 +558,11 @@ def garage():
               components=[look("cylinder", "pet_bowl")])
         bowls[tag] = s.add("filled_%d" % i, name="Filled%d" % i, pos=(pos[0], 0.2, pos[2]),
                            scale=(0.5, 0.06, 0.5), active=False, components=[look("cylinder", mat)])
-    person(s, "dog", (-4, 0, -27), "pet_dog", rot=(0, 0, 0), name="Dog")
-    s.get("dog_body")["scale"] = [0.5, 0.35, 0.8]
-    s.get("dog_body")["position"] = [0, 0.35, 0]
+    s.add("dog", name="Dog", pos=(-4, 0, -27))
+    s.add("dog_body", name="Body", parent="dog", pos=(0, 0.35, 0), scale=(0.45, 0.35, 0.8),
+          components=[look("cube", "pet_dog")])
+    s.add("dog_head", name="Head", parent="dog", pos=(0, 0.6, 0.45), scale=(0.3, 0.3, 0.3),
+          components=[look("cube", "pet_dog")])
 
     player(s, "player", (-4, 0, 4), rot=(0, 180, 0), character={"parkinglot": ref("conversations")}, extra=[{
         "type": "VantuTrigger", "AdoptPanel": ref("adopt_panel"), "RfpsCanvas": ref(HUD),
@@ -608,7 +615,7 @@ def garage():
           pivot=(0.5, 1))
     s.add("park_fill", name="ParkingFill", parent="hud", active=False,
           components=[rt((0.5, 1), (0, -114), (510, 32), (0.5, 1)),
-                      {"type": "Image", "color": GOOD, "fillMethod": "Horizontal",
+                      {"type": "Image", "color": GOOD, "imageType": "Filled", "fillMethod": "Horizontal",
                        "fillAmount": 0}])
 
     dialog_box(s, "tyre_panel", "TyrePanel", "Tyres changed", "All four tyres are new. The mirror is cracked too.",
