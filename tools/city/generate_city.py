@@ -130,6 +130,24 @@ class City:
                         self.building(f"{bid}{'ab'[a > 0]}{'ab'[b > 0]}", f"Block{i}{j}_{'SN'[b > 0]}{'WE'[a > 0]}",
                                       "#buildings", bx + a * lot / 2, bz + b * lot / 2, w, d, round(h, 1))
 
+    def developer_doors(self):
+        # Doors in the wall at the north-west corner into the developer scenes (the fighting yard,
+        # the engine demo, the ad test bench), so every scene of the build list can be walked into.
+        x0 = -self.edge + 0.8
+        for k, (name, scene, z) in enumerate([("YardGate", "Arena", self.edge - 4),
+                                              ("EngineRoomDoor", "Demo", self.edge - 8),
+                                              ("AdBoothDoor", "AdsDemo", self.edge - 12)]):
+            oid = f"devdoor{k}"
+            self.add({"id": oid, "name": name, "parent": "#city", "position": [r2(x0), 1, r2(z)],
+                      "components": [{"type": "BoxCollider", "isTrigger": True, "size": [1.2, 2, 2.4]},
+                                     {"type": "ZoneEvents", "tag": "Player",
+                                      "onEnter": [{"target": f"#{oid}/SceneLink", "call": "Load"}]},
+                                     {"type": "SceneLink", "scene": scene}]})
+            self.add({"id": f"{oid}_frame", "name": "Frame", "parent": f"#{oid}", "position": [-0.55, 0.2, 0],
+                      "scale": [0.1, 2.4, 2.4],
+                      "components": [{"type": "MeshRenderer", "mesh": "mesh:cube", "materials": ["material:sign"]}]})
+            self.reserved.append((x0, z, 5))
+
     def plaza(self, bx, bz):
         self.add({"id": "plaza", "name": "Plaza", "parent": "#city", "position": [bx, 0.02, bz],
                   "scale": [self.block, 1, self.block],
@@ -660,6 +678,7 @@ def generate(spec):
     head = city.objects
     city.objects = []
     city.ground()
+    city.developer_doors()
     city.blocks()
     city.street_lights()
     city.parked_cars()
