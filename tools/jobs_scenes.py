@@ -115,6 +115,13 @@ def zone(s, id, pos, size, tag=None, components=(), parent=None, name=None):
     return id
 
 
+def street_exit(s, pos):
+    """The way back out to the city: walking into it loads the gameplay scene."""
+    zone(s, "street_exit", pos, (6, 2, 2), name="ToTheStreet", components=[
+        {"type": "SceneLink", "scene": "GamePlay 2"},
+        {"type": "ZoneEvents", "tag": "Player", "onEnter": [call("street_exit", "Load", comp="SceneLink")]}])
+
+
 def car(s, id, pos, paint, parent=None, active=True, rot=(0, 0, 0), name=None):
     """A small car made of boxes and wheels; 4.2 m long along its z axis."""
     s.add(id, name=name or id, parent=parent, pos=pos, rot=rot, active=active)
@@ -354,6 +361,7 @@ def showroom():
     s.add("door_r_leaf", name="Leaf", parent="door_r", pos=(-1, 1.8, 0), scale=(2, 3.6, 0.1),
           components=[look("cube", "showroom_door")])
     zone(s, "price_zone", (0, 1, -7), (6, 2, 2), tag="Cube3", name="PriceZone")
+    street_exit(s, (0, 1, -17))
     zone(s, "door_zone", (0, 1, -2), (6, 2, 2), tag="Cube2", name="DoorZone")
     s.add("cube1", name="Cube1", pos=(0, 0, 9), components=[look("cylinder", "zone_marker", shadows=False)],
           scale=(2, 0.03, 2))
@@ -545,7 +553,8 @@ def garage():
     zone(s, "yard_gate", (-4, 1, -8), (4, 2, 2), name="YardGate", components=[{
         "type": "guidlenies", "button": ref("guide_button")}])
 
-    # The pet yard.
+    # The pet yard, and past it the way out.
+    street_exit(s, (-4, 1, -34))
     for tag, label, pos in PET_ZONES:
         zid = "pet_" + tag.lower()
         zone(s, zid, pos, (2, 2, 2), tag=tag, name=label.replace(" ", ""))

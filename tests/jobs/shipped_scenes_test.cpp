@@ -89,5 +89,21 @@ TEST(ShippedScenes, TheServiceBayChangesTheTyresThenTheMirrorThroughItsPanels) {
   EXPECT_EQ(tw.find("Hud/Tip"), nullptr) << "the tip goes 2 s after its tap";
 }
 
+TEST(ShippedScenes, WalkingOutOfTheShowroomOrTheGarageLeadsBackToTheCity) {
+  struct Exit {
+    const char* scene;
+    Vec3 at;
+  };
+  for (const Exit& e : {Exit{"Showroom", Vec3(0, 0, -17)}, Exit{"Garage", Vec3(-4, 0, -34)}}) {
+    SCOPED_TRACE(e.scene);
+    TestWorld tw;
+    ASSERT_TRUE(tw.load_scene(e.scene));
+    tw.step(2, kFrame);
+    tw.find("FPS Player")->transform().set_position(e.at);
+    tw.step(3, kFrame);
+    EXPECT_EQ(tw.world().scenes().active_name(), "GamePlay 2");
+  }
+}
+
 }  // namespace
 }  // namespace sky::test
