@@ -13,12 +13,15 @@
 #include "platform/physics/character_joint.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/sphere_collider.h"
+#include "platform/render/mesh_renderer.h"
 
 namespace sky {
 
 namespace {
 
 enum class PartShape { Box, Sphere, Capsule };
+
+constexpr float kPelvisHeight = 0.95f;
 
 // A figure 1.8 m tall; other heights scale it. `joint` is where the part
 // hangs from its parent part (the pelvis hangs from nothing).
@@ -33,7 +36,7 @@ struct PartSpec {
 };
 
 constexpr std::array<PartSpec, 7> kParts{{
-    {"Pelvis", PartShape::Box, {0, 0.95f, 0}, {0.34f, 0.2f, 0.2f}, 0.25f, -1, {0, 0, 0}},
+    {"Pelvis", PartShape::Box, {0, kPelvisHeight, 0}, {0.34f, 0.2f, 0.2f}, 0.25f, -1, {0, 0, 0}},
     {"Torso", PartShape::Box, {0, 1.3f, 0}, {0.4f, 0.46f, 0.22f}, 0.3f, 0, {0, 1.06f, 0}},
     {"Head", PartShape::Sphere, {0, 1.67f, 0}, {0.12f, 0, 0}, 0.08f, 1, {0, 1.55f, 0}},
     {"LeftLeg", PartShape::Capsule, {-0.1f, 0.45f, 0}, {0.08f, 0.86f, 0}, 0.12f, 0, {-0.1f, 0.88f, 0}},
@@ -41,6 +44,17 @@ constexpr std::array<PartSpec, 7> kParts{{
     {"LeftArm", PartShape::Capsule, {-0.3f, 1.22f, 0}, {0.06f, 0.6f, 0}, 0.065f, 1, {-0.26f, 1.5f, 0}},
     {"RightArm", PartShape::Capsule, {0.3f, 1.22f, 0}, {0.06f, 0.6f, 0}, 0.065f, 1, {0.26f, 1.5f, 0}},
 }};
+
+// The built-in meshes are a unit cube, a unit sphere and a capsule 2 m tall
+// and 1 m across: the scale that gives each part its size.
+Vec3 look_scale(const PartSpec& spec) {
+  switch (spec.shape) {
+    case PartShape::Box: return spec.size;
+    case PartShape::Sphere: return Vec3(spec.size.x * 2);
+    case PartShape::Capsule: return {spec.size.x * 2, spec.size.y / 2, spec.size.x * 2};
+  }
+  return Vec3(1);
+}
 
 }  // namespace
 
@@ -57,6 +71,9 @@ void RoamingCharacter::StartRagdoll() {
   }
   for (auto& c : self.components()) {
     if (auto* collider = dynamic_cast<Collider*>(c.get()); collider && !collider->isTrigger) collider->set_enabled(false);
+    // Its animated look gives way to the parts' own.
+    if (auto* look = dynamic_cast<MeshRenderer*>(c.get())) look->set_enabled(false);
+    if (c->type_name() == "CharacterLook") static_cast<Behaviour*>(c.get())->set_enabled(false);
     if (auto* b = dynamic_cast<Behaviour*>(c.get());
         b && (dynamic_cast<CharacterMover*>(b) || dynamic_cast<Animator*>(b) || dynamic_cast<NavMeshAgent*>(b) ||
               dynamic_cast<ThirdPersonUserControl*>(b)))
@@ -85,6 +102,11 @@ void RoamingCharacter::StartRagdoll() {
         break;
       }
     }
+    GameObject& look = w.create_object("Look", &part.transform());
+    look.transform().set_local_scale(look_scale(spec) * s);
+    auto* mesh = look.add_component<MeshRenderer>();
+    mesh->mesh = MeshRef{{spec.shape == PartShape::Box ? "cube" : spec.shape == PartShape::Sphere ? "sphere" : "capsule"}};
+    mesh->materials = {lookMaterial};
     auto* body = part.add_component<Rigidbody>();
     body->mass = ragdollMass * spec.mass_share;
     body->angularDrag = 0.5f;
@@ -96,6 +118,15 @@ void RoamingCharacter::StartRagdoll() {
       joint->anchor = spec.joint * s - spec.center * s;
     }
   }
+}
+
+// The character's own object stays with the body it has become, so what
+// follows it (a camera, a map marker, its health bar) goes where it lies.
+void RoamingCharacter::LateUpdate() {
+  GameObject* root = ragdoll_.get();
+  if (!root || root->transform().child_count() == 0) return;
+  const float s = height > 0 ? height / 1.8f : 1;
+  transform().set_position(root->transform().child(0)->position() - Vec3(0, kPelvisHeight * s, 0));
 }
 
 std::vector<Rigidbody*> RoamingCharacter::parts() const {
@@ -114,6 +145,7 @@ void register_roaming_character_type() {
   register_component<RoamingCharacter>("RoamingCharacter")
       .field("height", &RoamingCharacter::height)
       .field("ragdollMass", &RoamingCharacter::ragdollMass)
+      .field("lookMaterial", &RoamingCharacter::lookMaterial)
       .op("StartRagdoll", &RoamingCharacter::StartRagdoll);
 }
 

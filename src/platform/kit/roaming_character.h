@@ -4,6 +4,7 @@
 // jointed rigid bodies placed at its pose, which then fall under physics.
 #include <vector>
 
+#include "platform/engine/assets.h"
 #include "platform/engine/component.h"
 #include "platform/engine/game_object.h"
 
@@ -15,6 +16,7 @@ class RoamingCharacter : public Behaviour {
 public:
   float height = 1.8f;       ///< metres from the feet (the object's origin) to the top of the head
   float ragdollMass = 60;    ///< kg, shared among the parts
+  MaterialRef lookMaterial{{"thug"}};  ///< what the parts are drawn with
 
   /// Switches the animated character off (animator, movement, navigation,
   /// its own solid colliders; its body turns kinematic) and drops a ragdoll
@@ -24,6 +26,7 @@ public:
   /// The ragdoll's parts (pelvis first); empty before StartRagdoll.
   std::vector<Rigidbody*> parts() const;
 
+  void LateUpdate() override;
   void OnDestroy() override;
 
 private:

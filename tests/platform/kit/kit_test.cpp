@@ -10,9 +10,13 @@
 #include "platform/kit/character_mover.h"
 #include "platform/kit/follow_camera.h"
 #include "platform/kit/game_interface.h"
+#include "platform/kit/roaming_character.h"
 #include "platform/kit/third_person_user_control.h"
 #include "platform/kit/zone_events.h"
+#include "platform/anim/animator.h"
+#include "platform/physics/capsule_collider.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/render/mesh_renderer.h"
 #include "support/fixture.h"
 
 namespace sky {
@@ -234,6 +238,57 @@ TEST(SceneLink, LoadsItsSceneAtTheEndOfTheFrameAndRefusesAnUnknownName) {
       EXPECT_TRUE(tw.log().contains(c.log)) << c.log;
     }
   }
+}
+
+TEST(RoamingCharacter, StartRagdollHandsTheBodyToJointedPartsThatFallOnce) {
+  TestWorld tw;
+  static bool registered = [] {
+    register_component<RecordingMover>("RecordingMover");
+    return true;
+  }();
+  (void)registered;
+  ASSERT_TRUE(tw.load_scene_text(R"({"objects": [
+    {"id": "floor", "name": "Floor", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [20, 1, 20]}]},
+    {"id": "thug", "name": "Thug", "position": [0, 3, 0], "rotation": [0, 90, 0], "components": [
+      {"type": "Rigidbody", "mass": 70, "freezeRotation": true, "isKinematic": true},
+      {"type": "CapsuleCollider", "radius": 0.3, "height": 1.8, "center": [0, 0.9, 0]},
+      {"type": "Animator", "controller": "animator:character"},
+      {"type": "MeshRenderer", "mesh": "mesh:capsule"},
+      {"type": "RecordingMover"},
+      {"type": "RoamingCharacter"}]}]})"));
+  tw.step(2, 0.02f);
+  auto* thug = tw.component<RoamingCharacter>("Thug");
+  EXPECT_TRUE(thug->parts().empty());
+  tw.component<Rigidbody>("Thug")->isKinematic = false;
+  thug->StartRagdoll();
+  thug->StartRagdoll();  // once only
+  EXPECT_EQ(tw.world().find_objects_of_type<RoamingCharacter>().size(), 1u);
+  std::vector<Rigidbody*> parts = thug->parts();
+  ASSERT_EQ(parts.size(), 7u);
+  EXPECT_FALSE(tw.component<Animator>("Thug")->enabled()) << "the animation lets go";
+  EXPECT_FALSE(tw.component<RecordingMover>("Thug")->enabled()) << "nothing steers it";
+  EXPECT_FALSE(tw.component<CapsuleCollider>("Thug")->enabled());
+  EXPECT_FALSE(tw.component<MeshRenderer>("Thug")->enabled()) << "the parts draw it now";
+  EXPECT_TRUE(tw.component<Rigidbody>("Thug")->isKinematic);
+  int roots = 0;
+  for (GameObject* g : tw.world().all_objects()) roots += g->name() == "Thug Ragdoll";
+  EXPECT_EQ(roots, 1);
+  EXPECT_NEAR(parts.front()->position().y, 3.95f, 0.01f) << "the pelvis starts where the body's pelvis was";
+
+  tw.step_seconds(2, 0.02f);
+  for (Rigidbody* part : thug->parts()) {
+    EXPECT_LT(part->position().y, 0.8f) << part->game_object().name() << " lies on the floor";
+    EXPECT_GT(part->position().y, -0.1f) << part->game_object().name() << " not through it";
+  }
+  const Vec3 pelvis = thug->parts().front()->position();
+  EXPECT_NEAR(tw.find("Thug")->transform().position().x, pelvis.x, 1e-3) << "its object follows the body";
+  EXPECT_NEAR(tw.find("Thug")->transform().position().z, pelvis.z, 1e-3);
+  // Kept together: the head stays near the torso.
+  EXPECT_LT(glm::distance(parts[2]->position(), parts[1]->position()), 0.6f);
+
+  tw.world().destroy(*tw.find("Thug"));
+  tw.step(1, 0.02f);
+  EXPECT_EQ(tw.find("Thug Ragdoll"), nullptr) << "the parts go with the character";
 }
 
 }  // namespace

@@ -266,6 +266,27 @@ TEST_F(PhysicsComponents, JointKindsHangAndSwingAsTheyShould) {
   }
 }
 
+TEST_F(PhysicsComponents, AChainOfLinksHangsFromItsPin) {
+  tw.load_scene_text(R"({"objects": [
+    {"id": "l1", "name": "Link1", "position": [1, 5, 0],
+     "components": [{"type": "Rigidbody", "mass": 2}, {"type": "CharacterJoint", "anchor": [-1, 0, 0]}]},
+    {"id": "l2", "name": "Link2", "position": [2, 5, 0],
+     "components": [{"type": "Rigidbody", "mass": 2},
+                    {"type": "CharacterJoint", "anchor": [-0.5, 0, 0], "connectedBody": "#l1/Rigidbody"}]},
+    {"id": "l3", "name": "Link3", "position": [3, 5, 0],
+     "components": [{"type": "Rigidbody", "mass": 5},
+                    {"type": "HingeJoint", "anchor": [-0.5, 0, 0], "axis": [0, 0, 1], "connectedBody": "#l2/Rigidbody"}]}]})");
+  float lowest = 5;
+  for (int i = 0; i < 150; ++i) {
+    tw.step(1, 0.02f);
+    lowest = std::min(lowest, pos("Link3").y);
+    ASSERT_LT(glm::distance(pos("Link1"), Vec3(0, 5, 0)), 1.25f) << "step " << i;
+    ASSERT_LT(glm::distance(pos("Link2"), pos("Link1")), 1.25f) << "step " << i;
+    ASSERT_LT(glm::distance(pos("Link3"), pos("Link2")), 1.25f) << "step " << i;
+  }
+  EXPECT_LT(lowest, 2.5f) << "the chain swings down from the pin";
+}
+
 TEST_F(PhysicsComponents, AJointWhoseConnectedBodyDiesLetsGoInsteadOfPinningToTheWorld) {
   tw.load_scene_text(R"({"objects": [
     {"id": "hook", "name": "Hook", "position": [0, 5, 0], "components": [{"type": "Rigidbody", "useGravity": false}]},
