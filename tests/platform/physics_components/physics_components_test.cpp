@@ -267,24 +267,28 @@ TEST_F(PhysicsComponents, JointKindsHangAndSwingAsTheyShould) {
 }
 
 TEST_F(PhysicsComponents, AChainOfLinksHangsFromItsPin) {
+  // Three 1 m links laid along x (capsules turned onto their side), the
+  // first pinned to the world at the origin, each hung from the end of the
+  // one before; the last by a hinge about z.
   tw.load_scene_text(R"({"objects": [
-    {"id": "l1", "name": "Link1", "position": [1, 5, 0],
-     "components": [{"type": "Rigidbody", "mass": 2}, {"type": "CharacterJoint", "anchor": [-1, 0, 0]}]},
-    {"id": "l2", "name": "Link2", "position": [2, 5, 0],
-     "components": [{"type": "Rigidbody", "mass": 2},
-                    {"type": "CharacterJoint", "anchor": [-0.5, 0, 0], "connectedBody": "#l1/Rigidbody"}]},
-    {"id": "l3", "name": "Link3", "position": [3, 5, 0],
-     "components": [{"type": "Rigidbody", "mass": 5},
-                    {"type": "HingeJoint", "anchor": [-0.5, 0, 0], "axis": [0, 0, 1], "connectedBody": "#l2/Rigidbody"}]}]})");
+    {"id": "l1", "name": "Link1", "position": [0.5, 5, 0], "rotation": [0, 0, 90], "components": [
+      {"type": "Rigidbody", "mass": 2}, {"type": "CapsuleCollider", "radius": 0.05, "height": 1},
+      {"type": "CharacterJoint", "anchor": [0, 0.5, 0]}]},
+    {"id": "l2", "name": "Link2", "position": [1.5, 5, 0], "rotation": [0, 0, 90], "components": [
+      {"type": "Rigidbody", "mass": 2}, {"type": "CapsuleCollider", "radius": 0.05, "height": 1},
+      {"type": "CharacterJoint", "anchor": [0, 0.5, 0], "connectedBody": "#l1/Rigidbody"}]},
+    {"id": "l3", "name": "Link3", "position": [2.5, 5, 0], "rotation": [0, 0, 90], "components": [
+      {"type": "Rigidbody", "mass": 5}, {"type": "CapsuleCollider", "radius": 0.05, "height": 1},
+      {"type": "HingeJoint", "anchor": [0, 0.5, 0], "axis": [0, 0, 1], "connectedBody": "#l2/Rigidbody"}]}]})");
   float lowest = 5;
   for (int i = 0; i < 150; ++i) {
     tw.step(1, 0.02f);
     lowest = std::min(lowest, pos("Link3").y);
-    ASSERT_LT(glm::distance(pos("Link1"), Vec3(0, 5, 0)), 1.25f) << "step " << i;
-    ASSERT_LT(glm::distance(pos("Link2"), pos("Link1")), 1.25f) << "step " << i;
-    ASSERT_LT(glm::distance(pos("Link3"), pos("Link2")), 1.25f) << "step " << i;
+    ASSERT_LT(glm::distance(pos("Link1"), Vec3(0, 5, 0)), 0.6f) << "step " << i;
+    ASSERT_LT(glm::distance(pos("Link2"), pos("Link1")), 1.1f) << "step " << i;
+    ASSERT_LT(glm::distance(pos("Link3"), pos("Link2")), 1.1f) << "step " << i;
   }
-  EXPECT_LT(lowest, 2.5f) << "the chain swings down from the pin";
+  EXPECT_LT(lowest, 3.0f) << "the chain swings down from the pin";
 }
 
 TEST_F(PhysicsComponents, AJointWhoseConnectedBodyDiesLetsGoInsteadOfPinningToTheWorld) {
