@@ -5,9 +5,12 @@ rope action has something to work on.
 The hero is the player template itself (its objects copied in, with a map
 marker added), so the scene never drifts from what the template holds.
 Run from anywhere: python3 tools/rooftops/make_rooftops.py
+With --check it writes nothing and fails when the committed scene differs
+from what it would write (the template changed and the scene was not rewritten).
 """
 import json
 import pathlib
+import sys
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 CONTENT = ROOT / "content"
@@ -78,14 +81,22 @@ def scene():
     return {"render": {"skybox": "material:sky_day"}, "objects": objects + hero()}
 
 
-def write(doc):
+SCENE = CONTENT / "scenes" / "Rooftops.json"
+
+
+def text(doc):
     lines = ["{", '  "render": ' + json.dumps(doc["render"]) + ",", '  "objects": [']
     objs = doc["objects"]
     for i, o in enumerate(objs):
         lines.append("    " + json.dumps(o) + ("," if i < len(objs) - 1 else ""))
     lines += ["  ]", "}"]
-    (CONTENT / "scenes" / "Rooftops.json").write_text("\n".join(lines) + "\n")
+    return "\n".join(lines) + "\n"
 
 
 if __name__ == "__main__":
-    write(scene())
+    wanted = text(scene())
+    if "--check" in sys.argv[1:]:
+        if not SCENE.exists() or SCENE.read_text() != wanted:
+            sys.exit(f"{SCENE.relative_to(ROOT)} is not what tools/rooftops/make_rooftops.py writes; run it")
+        sys.exit(0)
+    SCENE.write_text(wanted)
