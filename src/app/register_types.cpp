@@ -5,6 +5,7 @@
 #include "combat/combat_types.h"
 #include "combat/fighting_types.h"
 #include "jobs/jobs_types.h"
+#include "frontend/frontend_types.h"
 #include "mission/mission_types.h"
 #include "platform/anim/animator.h"
 #include "platform/audio/audio_source.h"
@@ -36,6 +37,7 @@ void register_all_types() {
   register_fighting_types();
   register_mission_types();
   register_jobs_types();
+  register_frontend_types();
 }
 
 }  // namespace sky

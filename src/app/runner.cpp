@@ -20,6 +20,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
 #include "platform/nav/nav_system.h"
+#include "platform/services/application.h"
 #include "platform/store/kv_store.h"
 
 namespace sky {
@@ -273,6 +274,7 @@ int run_skyrope(const RunnerOptions& in) {
       world.step_frame(o.dt);
     }
     if (script.quit_requested() || bot.finished()) break;
+    if (const Application* app = world.find_system<Application>(); app && app->quit_requested()) break;
   }
   if (window && !o.screenshot.empty() && !window->screenshot(world, o.screenshot, &error))
     std::fprintf(stderr, "skyrope: %s\n", error.c_str());

@@ -19,7 +19,7 @@ using Json = nlohmann::json;
 namespace {
 
 const std::set<std::string> kActions = {"press", "hold", "axis", "click", "slide", "call", "set",
-                                        "print", "store", "quit", "ads"};
+                                        "print", "store", "quit", "ads", "scene"};
 
 std::string check_entry(const Json& e) {
   if (!e.is_object()) return "an entry must be a JSON object";
@@ -28,7 +28,8 @@ std::string check_entry(const Json& e) {
   int actions = 0;
   for (auto& [k, v] : e.items())
     if (kActions.count(k)) ++actions;
-  if (actions != 1) return "an entry needs exactly one of press, hold, axis, click, slide, call, set, print, store, quit, ads";
+  if (actions != 1)
+    return "an entry needs exactly one of press, hold, axis, click, slide, call, set, print, store, quit, ads, scene";
   auto need_string = [&](const char* key) -> std::string {
     return e.contains(key) && e[key].is_string() ? "" : std::string("\"") + key + "\" must be a string";
   };
@@ -62,6 +63,7 @@ std::string check_entry(const Json& e) {
   }
   if (e.contains("store") && !e["store"].is_object()) err = "\"store\" must be an object of keys";
   if (e.contains("ads") && !e["ads"].is_object()) err = "\"ads\" must be an object of settings";
+  if (e.contains("scene") && e["scene"] != true) err = "\"scene\" must be true";
   return err;
 }
 
@@ -125,6 +127,11 @@ void Script::run(World& world, const Json& e) {
   if (e.contains("store")) {
     std::string error;
     if (!write_store_values(world.store(), e["store"], &error)) debug_log("@store " + error);
+    return;
+  }
+  if (e.contains("scene")) {
+    SceneManager& scenes = world.scenes();
+    debug_log("@scene " + scenes.active_name() + " " + std::to_string(scenes.active_build_index()));
     return;
   }
   if (e.contains("ads")) {

@@ -206,6 +206,7 @@ TEST_F(Runner, MalformedScriptsAndSeedsAreRefused) {
       {R"([{"at": -1, "quit": true}])", "\"at\""},
       {R"([{"at": 0, "call": "Probe", "component": "RunnerProbe"}])", "\"op\""},
       {R"([{"at": 0, "set": "Probe", "component": "RunnerProbe", "field": "value"}])", "\"value\""},
+      {R"([{"at": 0, "scene": "Main Menu"}])", "\"scene\" must be true"},
       {R"([{"at": 0,)", "bad JSON"},
       {"{\"at\": 0, \"quit\": true}\n{\"at\": oops}\n", "line 2"},
       {R"([{"at": 1e400, "quit": true}])", "bad JSON"},

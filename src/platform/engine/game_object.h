@@ -89,6 +89,11 @@ private:
   std::vector<std::unique_ptr<Component>> components_;
 };
 
+/// Switches a referenced object on or off; nothing when the reference is empty or dead.
+inline void set_active(const Ref<GameObject>& object, bool active) {
+  if (GameObject* g = object.get()) g->set_active(active);
+}
+
 template <class T> T* Component::get_component() const { return object_->get_component<T>(); }
 
 template <class T> T* GameObject::get_component_in_children(bool include_inactive) const {

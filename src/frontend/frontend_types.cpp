@@ -1,0 +1,24 @@
+#include "frontend/frontend_types.h"
+
+#include "frontend/boot_timers.h"
+#include "frontend/leve_l_selection.h"
+#include "frontend/loading_wait1.h"
+#include "frontend/main_menu.h"
+#include "frontend/tweens.h"
+#include "frontend/volume_control.h"
+
+namespace sky {
+
+void register_frontend_types() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  register_boot_timers();
+  register_loading_wait1();
+  register_main_menu();
+  register_leve_l_selection();
+  register_volume_control();
+  register_tweens();
+}
+
+}  // namespace sky

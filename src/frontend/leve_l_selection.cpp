@@ -1,0 +1,29 @@
+#include "frontend/leve_l_selection.h"
+
+#include "mission/progress_store.h"
+#include "platform/engine/reflection.h"
+#include "platform/store/kv_store.h"
+
+namespace sky {
+
+void LeveLSelection::Start() { RefreshLevelSelection(); }
+
+void LeveLSelection::RefreshLevelSelection() {
+  for (const Level& entry : Levels) {
+    const int v = store().get_int(progress::level_key(entry.Id), 0);
+    if (v == 0) set_active(entry.Lock, true);
+    else if (v == 1) set_active(entry.Lock, false);
+    // Any other value leaves the marker as the scene has it.
+  }
+}
+
+void LeveLSelection::SelectLevel(int id) { store().set_int(progress::keys::CurrentLevel, id); }
+
+void register_leve_l_selection() {
+  register_record<Level>("Level").field("LevelName", &Level::LevelName).field("Id", &Level::Id).field("Lock", &Level::Lock);
+  register_component<LeveLSelection>("LeveLSelection")
+      .field("Levels", &LeveLSelection::Levels)
+      .op("SelectLevel", &LeveLSelection::SelectLevel);
+}
+
+}  // namespace sky

@@ -1,0 +1,72 @@
+#include "frontend/tweens.h"
+
+#include "platform/engine/reflection.h"
+#include "platform/engine/world.h"
+#include "platform/tween/tween_system.h"
+
+namespace sky {
+
+void tweens::OnEnable() {
+  Transform& t = transform();
+  startPos = t.local_position();
+  Vec3 offset{0, 0, 0};
+  switch (buttonTween) {
+    case Tweenbuttons::inGameEndScroller: break;
+    case Tweenbuttons::slideToLeftSide: offset = {-startpos_anim, 0, 0}; break;
+    case Tweenbuttons::slideToRightSide: offset = {startpos_anim, 0, 0}; break;
+    case Tweenbuttons::bringToTop: offset = {0, startpos_anim, 0}; break;
+    case Tweenbuttons::bringToDown: offset = {0, -startpos_anim, 0}; break;
+    default: return;  // not a direction: the object stays and nothing moves
+  }
+  // Along the object's own axes, in its parent's units.
+  t.set_local_position(startPos + t.local_rotation() * offset);
+
+  TweenSettings move;
+  move.time = complete_animtime;
+  move.delay = delaytime;
+  move.local = true;
+  move.real_time = true;  // whatever ignoretimescale says
+  move.ease = easetype;
+  move.oncomplete = "tweenComplete";
+  move_ = world().system<TweenSystem>().move_to(t, startPos, move);
+}
+
+void tweens::OnDisable() {
+  if (move_) world().system<TweenSystem>().stop(move_);
+  move_ = 0;
+  transform().set_local_position(startPos);
+  if (onchild_obj)
+    for (auto& child : ChildObjs) set_active(child, false);
+}
+
+void tweens::tweenComplete() {
+  move_ = 0;
+  if (onchild_obj)
+    for (auto& child : ChildObjs) set_active(child, true);
+  if (canDisableOnComplete) {
+    transform().set_local_position(startPos);
+    game_object().set_active(false);
+  }
+}
+
+void register_tweens() {
+  register_enum<Tweenbuttons>({{"inGameEndScroller", Tweenbuttons::inGameEndScroller},
+                               {"slideToLeftSide", Tweenbuttons::slideToLeftSide},
+                               {"slideToRightSide", Tweenbuttons::slideToRightSide},
+                               {"bringToTop", Tweenbuttons::bringToTop},
+                               {"bringToDown", Tweenbuttons::bringToDown}});
+  register_component<tweens>("tweens")
+      .field("buttonTween", &tweens::buttonTween)
+      .field("startpos_anim", &tweens::startpos_anim)
+      .field("easetype", &tweens::easetype)
+      .field("delaytime", &tweens::delaytime)
+      .field("ignoretimescale", &tweens::ignoretimescale)
+      .field("complete_animtime", &tweens::complete_animtime)
+      .field("canDisableOnComplete", &tweens::canDisableOnComplete)
+      .field("onchild_obj", &tweens::onchild_obj)
+      .field("ChildObjs", &tweens::ChildObjs)
+      .field("startPos", &tweens::startPos)
+      .op("tweenComplete", &tweens::tweenComplete);
+}
+
+}  // namespace sky
