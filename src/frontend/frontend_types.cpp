@@ -4,6 +4,7 @@
 #include "frontend/leve_l_selection.h"
 #include "frontend/loading_wait1.h"
 #include "frontend/main_menu.h"
+#include "frontend/shop.h"
 #include "frontend/tweens.h"
 #include "frontend/volume_control.h"
 
@@ -18,6 +19,7 @@ void register_frontend_types() {
   register_main_menu();
   register_leve_l_selection();
   register_volume_control();
+  register_shop();
   register_tweens();
 }
 

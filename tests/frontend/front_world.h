@@ -1,6 +1,6 @@
 #pragma once
 // A world over a small content folder of its own: the phone services'
-// settings of the real game, and a build list whose scenes are given as text
+// settings and the materials of the real game, and a build list whose scenes are given as text
 // (any scene not given is an empty stand-in holding one object named
 // "<scene> Marker"), so the front end's loads can be watched by name and
 // build number without loading the real levels.
@@ -33,7 +33,8 @@ public:
     namespace fs = std::filesystem;
     const fs::path content = dir_.path() / "content";
     fs::create_directories(content / "scenes");
-    fs::copy(source_content_dir() / "config", content / "config", fs::copy_options::recursive);
+    for (const char* folder : {"config", "materials"})
+      fs::copy(source_content_dir() / folder, content / folder, fs::copy_options::recursive);
     std::ofstream(content / "build.json") << nlohmann::json({{"scenes", kFrontBuild}}).dump();
     for (const auto& name : kFrontBuild) {
       auto it = scenes.find(name);

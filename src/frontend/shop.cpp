@@ -1,0 +1,110 @@
+#include "frontend/shop.h"
+
+#include <string>
+
+#include "ads/google_ads.h"
+#include "mission/progress_store.h"
+#include "platform/engine/reflection.h"
+#include "platform/engine/world.h"
+#include "platform/render/material.h"
+#include "platform/store/kv_store.h"
+
+namespace sky {
+
+namespace keys = progress::keys;
+
+namespace {
+GoogleAds* ads() { return GoogleAds::instance.get(); }
+}  // namespace
+
+bool Shop::owned(int index) const { return store().get_string(progress::skin_key(index), progress::SkinLocked) == progress::SkinUnlocked; }
+
+// Prices and skins are two arrays of the scene; a price missing for a skin reads as free.
+int Shop::price() const {
+  return CurrentSkin >= 0 && CurrentSkin < static_cast<int>(SkinPrice.size()) ? SkinPrice[static_cast<size_t>(CurrentSkin)] : 0;
+}
+
+void Shop::show_skin() {
+  // The material is shared with the hero in play: whatever is shown last is what the hero wears.
+  if (CurrentSkin >= 0 && CurrentSkin < count())
+    world().system<MaterialLibrary>().set_main_texture(Playerm, Skins[static_cast<size_t>(CurrentSkin)]);
+  if (Text* label = PriceText.get()) label->text = std::to_string(price());
+}
+
+void Shop::Start() {
+  show_skin();
+  store().set_string(progress::skin_key(0), progress::SkinUnlocked);
+  if (GoogleAds* a = ads()) a->ShowBanner();
+}
+
+void Shop::Update() {
+  set_active(NextBtn, CurrentSkin + 1 != count());
+  set_active(PreviousBtn, CurrentSkin != 0);
+  const bool have = owned(CurrentSkin);
+  set_active(PriceBtn, !have);
+  set_active(SelectBtn, have);
+}
+
+void Shop::Next() {
+  if (CurrentSkin >= count() - 1) return;
+  ++CurrentSkin;
+  show_skin();
+}
+
+void Shop::Previous() {
+  if (CurrentSkin <= 0) return;
+  --CurrentSkin;
+  show_skin();
+}
+
+void Shop::BuySkin() {
+  const int cost = price();
+  if (store().get_int(keys::coins, 0) < cost) {
+    set_active(NoAdPanel, true);
+    return;
+  }
+  store().set_string(progress::skin_key(CurrentSkin), progress::SkinUnlocked);
+  if (Text* label = PriceText.get()) label->text = "0";
+  store().set_int(keys::coins, store().get_int(keys::coins, 0) - cost);
+}
+
+void Shop::SelectedSkin() {
+  if (!owned(CurrentSkin)) return;
+  store().set_int(keys::CurrentSkin, CurrentSkin);
+  set_active(levelpanel, true);
+  if (GoogleAds* a = ads()) a->Showinterstial();
+}
+
+void Shop::SceneHome() {
+  world().scenes().load("Main Menu");
+  if (GoogleAds* a = ads(); a && a->HomeAd) a->Showinterstial2(0);
+}
+
+void cashText::Start() { Update(); }
+
+void cashText::Update() {
+  if (Text* label = CoinText.get()) label->text = std::to_string(store().get_int(keys::coins, 0));
+}
+
+void register_shop() {
+  register_component<Shop>("Shop")
+      .field("NextBtn", &Shop::NextBtn)
+      .field("PreviousBtn", &Shop::PreviousBtn)
+      .field("PriceBtn", &Shop::PriceBtn)
+      .field("SelectBtn", &Shop::SelectBtn)
+      .field("NoAdPanel", &Shop::NoAdPanel)
+      .field("Skins", &Shop::Skins)
+      .field("SkinPrice", &Shop::SkinPrice)
+      .field("PriceText", &Shop::PriceText)
+      .field("CurrentSkin", &Shop::CurrentSkin)
+      .field("Playerm", &Shop::Playerm)
+      .field("levelpanel", &Shop::levelpanel)
+      .op("Next", &Shop::Next)
+      .op("Previous", &Shop::Previous)
+      .op("BuySkin", &Shop::BuySkin)
+      .op("SelectedSkin", &Shop::SelectedSkin)
+      .op("SceneHome", &Shop::SceneHome);
+  register_component<cashText>("cashText").field("CoinText", &cashText::CoinText);
+}
+
+}  // namespace sky
