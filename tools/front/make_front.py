@@ -1,0 +1,434 @@
+#!/usr/bin/env python3
+"""Writes the front end's content: the boot scenes "Splash" and "Loading",
+"Main Menu" (main panel, exit and settings panels, skin shop, level
+selection, loading panel) and "levelscene", plus the hero's skin textures
+under content/textures/skins/. Every widget carries a RectTransform laid out
+for a 1280x720 landscape screen. Run it again after changing it and commit
+what it writes.
+
+    tools/front/make_front.py           # writes the scenes and the skins
+    tools/front/make_front.py --check   # fails when a committed file is not what it would write
+"""
+import io
+import json
+import os
+import struct
+import sys
+import zlib
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+CONTENT = os.path.join(ROOT, "content")
+CHECK = "--check" in sys.argv[1:]
+STALE = []
+
+LEVELS = 15
+
+# The skins: name, price in coins, and how the 64x64 texture is drawn.
+SKINS = [
+    ("crimson", 0),
+    ("midnight", 500),
+    ("jungle", 1000),
+    ("gold", 1500),
+    ("frost", 2500),
+]
+
+# Colours of the menus.
+NIGHT = [0.05, 0.07, 0.14, 1]
+PANEL = [0.09, 0.12, 0.22, 0.94]
+ACCENT = [0.86, 0.16, 0.2, 1]
+BLUE = [0.16, 0.34, 0.72, 1]
+GREY = [0.28, 0.31, 0.4, 1]
+GOLD = [0.98, 0.78, 0.22, 1]
+WHITE = [1, 1, 1, 1]
+SOFT = [0.78, 0.82, 0.92, 1]
+
+
+def emit(path, data):
+    """Writes `data` (bytes) to `path`, or in --check mode notes a difference."""
+    if CHECK:
+        try:
+            with open(path, "rb") as f:
+                if f.read() != data:
+                    STALE.append(os.path.relpath(path, ROOT))
+        except FileNotFoundError:
+            STALE.append(os.path.relpath(path, ROOT))
+        return
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+# ------------------------------------------------------------------ skins
+
+def png(width, height, pixel):
+    """A PNG of RGB pixels from pixel(x, y) -> (r, g, b) in 0..255."""
+    raw = bytearray()
+    for y in range(height):
+        raw.append(0)
+        for x in range(width):
+            raw.extend(pixel(x, y))
+
+    def chunk(kind, body):
+        c = struct.pack(">I", len(body)) + kind + body
+        return c + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
+
+    header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b"")
+
+
+def skin_pixel(name):
+    def crimson(x, y):  # red suit with a dark web of lines
+        line = x % 16 == 0 or y % 16 == 0 or (x + y) % 32 == 0
+        return (60, 10, 14) if line else (214, 32, 36)
+
+    def midnight(x, y):  # black and deep blue with thin silver seams
+        seam = x % 21 == 0 or (x - y) % 21 == 0
+        return (170, 180, 200) if seam else ((18, 22, 46) if (x // 32 + y // 32) % 2 else (10, 12, 24))
+
+    def jungle(x, y):  # green patches
+        v = ((x * 7 + y * 13) // 9 + (x // 11) * (y // 7)) % 3
+        return [(46, 96, 44), (78, 128, 54), (30, 60, 34)][v]
+
+    def gold(x, y):  # gold with diagonal dark bands
+        return (120, 80, 16) if (x + y) % 20 < 5 else (238, 186, 52)
+
+    def frost(x, y):  # white and ice-blue checks
+        return (236, 244, 252) if (x // 8 + y // 8) % 2 else (120, 196, 232)
+
+    return {"crimson": crimson, "midnight": midnight, "jungle": jungle, "gold": gold, "frost": frost}[name]
+
+
+def write_skins():
+    for name, _ in SKINS:
+        emit(os.path.join(CONTENT, "textures", "skins", name + ".png"), png(64, 64, skin_pixel(name)))
+
+
+# ------------------------------------------------------------------ scenes
+
+class Scene:
+    def __init__(self):
+        self.objects = []
+        self.ids = set()
+
+    def add(self, id, name=None, parent=None, active=True, pos=None, rot=None, components=()):
+        assert id not in self.ids, id
+        self.ids.add(id)
+        o = {"id": id, "name": name or id}
+        if not active:
+            o["active"] = False
+        if parent:
+            o["parent"] = "#" + parent
+        if pos is not None:
+            o["position"] = list(pos)
+        if rot is not None:
+            o["rotation"] = list(rot)
+        o["components"] = list(components)
+        self.objects.append(o)
+        return id
+
+    def write(self, name, extra=None):
+        doc = dict(extra or {})
+        f = io.StringIO()
+        f.write("{")
+        for k in doc:
+            f.write(json.dumps(k) + ": " + json.dumps(doc[k]) + ", ")
+        f.write('"objects": [\n')
+        f.write(",\n".join("  " + json.dumps(o) for o in self.objects))
+        f.write("\n]}\n")
+        emit(os.path.join(CONTENT, "scenes", name + ".json"), f.getvalue().encode())
+
+
+def ref(id, comp=None):
+    return "#" + id + ("/" + comp if comp else "")
+
+
+def call(target, op, arg=None, comp=None):
+    b = {"target": ref(target, comp), "call": op}
+    if arg is not None:
+        b["arg"] = arg
+    return b
+
+
+def rect(pos=(0, 0), size=(100, 100), anchor=(0.5, 0.5), anchor_max=None, pivot=(0.5, 0.5)):
+    return {"type": "RectTransform", "anchorMin": list(anchor), "anchorMax": list(anchor_max or anchor),
+            "pivot": list(pivot), "anchoredPosition": list(pos), "sizeDelta": list(size)}
+
+
+def stretch(margin=0):
+    return rect((0, 0), (-2 * margin, -2 * margin), (0, 0), (1, 1))
+
+
+def image(color, **extra):
+    c = {"type": "Image", "color": color}
+    c.update(extra)
+    return c
+
+
+def text(s, size=28, color=WHITE, align="MiddleCenter"):
+    return {"type": "Text", "text": s, "fontSize": size, "color": color, "alignment": align, "raycastTarget": False}
+
+
+def canvas(scene, id, name=None, order=0, active=True, extra=()):
+    return scene.add(id, name, active=active, components=[{"type": "Canvas", "sortingOrder": order}, stretch()] + list(extra))
+
+
+def label(scene, id, parent, s, size=28, color=WHITE, r=None, align="MiddleCenter", name=None):
+    return scene.add(id, name or "Label", parent, components=[r or stretch(), text(s, size, color, align)])
+
+
+def button(scene, id, parent, caption, on_click, pos, size=(300, 76), color=BLUE, anchor=(0.5, 0.5), name=None,
+           font=30, active=True, pivot=(0.5, 0.5), extra=()):
+    scene.add(id, name or id, parent, active=active,
+              components=[rect(pos, size, anchor, pivot=pivot), image(color),
+                          {"type": "Button", "onClick": on_click}] + list(extra))
+    if caption:
+        label(scene, id + "_label", id, caption, font)
+    return id
+
+
+def camera(scene, pos=(0, 1.6, -4.2), rot=(8, 0, 0)):
+    scene.add("cam", "MainCamera", pos=pos, rot=rot, components=[{"type": "Camera", "fieldOfView": 45}])
+    scene.objects[-1]["tag"] = "MainCamera"
+    scene.add("sun", "Sun", rot=(50, -30, 0), components=[{"type": "Light", "lightType": "Directional", "intensity": 1.1}])
+
+
+def backdrop(scene, parent, color=NIGHT):
+    scene.add(parent + "_bg", "Background", parent, components=[stretch(), image(color, raycastTarget=False)])
+
+
+def tween(direction, delay=0.0, time=0.6, children=None, **extra):
+    t = {"type": "tweens", "buttonTween": direction, "startpos_anim": 1000, "easetype": "easeInOutBack",
+         "delaytime": delay, "complete_animtime": time}
+    if children:
+        t["onchild_obj"] = True
+        t["ChildObjs"] = [ref(c) for c in children]
+    t.update(extra)
+    return t
+
+
+# ------------------------------------------------------------------ Splash
+
+def ads_service(scene):
+    scene.add("ads", "GoogleAds", components=[{
+        "type": "GoogleAds", "AdCanvace": ref("adwait"), "appId": "skyrope~app", "BannerId": "skyrope/banner",
+        "BigBannerId": "skyrope/big_banner", "BigBannerId2": "skyrope/big_banner", "InterId": "skyrope/inter1",
+        "InterId2": "skyrope/inter2", "RewardedId": "skyrope/rewarded", "AppOpenId": "skyrope/app_open"}])
+    # The waiting panel in front of everything while an interstitial is coming.
+    scene.add("adwait", "AdCanvace", "ads", active=False,
+              components=[{"type": "Canvas", "sortingOrder": 100}, stretch(), image([0, 0, 0, 0.82])])
+    label(scene, "adwait_text", "adwait", "Loading ad...", 40)
+
+
+def splash():
+    s = Scene()
+    ads_service(s)
+    camera(s)
+    s.add("splash", "Splash", components=[{"type": "Splash"}])
+    canvas(s, "ui", "SplashCanvas")
+    backdrop(s, "ui")
+    s.add("logo_bar", "Stripe", "ui", components=[rect((0, 40), (1400, 150)), image(ACCENT, raycastTarget=False)])
+    label(s, "title", "ui", "SKYROPE", 110, WHITE, rect((0, 40), (1200, 150)), name="Title")
+    label(s, "tagline", "ui", "swing the city, save the day", 32, SOFT, rect((0, -80), (1000, 60)), name="Tagline")
+    label(s, "studio", "ui", "a Skyrope Studio game", 22, GREY, rect((0, 40), (600, 40), (0.5, 0)), name="Studio")
+    s.write("Splash")
+
+
+# ------------------------------------------------------------------ Loading
+
+def loading():
+    s = Scene()
+    camera(s)
+    canvas(s, "ui", "LoadingCanvas")
+    backdrop(s, "ui")
+    label(s, "title", "ui", "SKYROPE", 84, WHITE, rect((0, 150), (1000, 120)), name="Title")
+    label(s, "hint", "ui", "Tip: shoot a web line at a wall, then crawl over it.", 26, SOFT,
+          rect((0, -170), (1100, 50)), name="Hint")
+    s.add("bar", "Bar", "ui", components=[rect((0, -40), (800, 36)), image(GREY, raycastTarget=False),
+                                          {"type": "LoadingWait1", "full": ref("fill", "Image"),
+                                           "percentage": ref("pc", "Text")}])
+    s.add("fill", "Fill", "bar", components=[stretch(4), image(ACCENT, imageType="Filled", fillMethod="Horizontal",
+                                                               fillAmount=0, raycastTarget=False)])
+    label(s, "pc", "ui", "0", 34, WHITE, rect((0, -100), (400, 50)), name="Percentage")
+    s.write("Loading")
+
+
+# ------------------------------------------------------------------ Main Menu
+
+def main_menu():
+    s = Scene()
+    camera(s)
+    # The hero on show behind the shop's panel: its material is the one the skins go on.
+    s.add("hero", "Hero", pos=(0, 0, 0), rot=(0, 180, 0),
+          components=[{"type": "CharacterLook", "torso": "material:hero", "head": "material:hero",
+                       "arms": "material:hero", "legs": "material:hero_suit"}])
+    s.add("audio", "Audio")
+    s.add("music", "Music", "audio", components=[{"type": "AudioSource", "volume": 0.8, "loop": True}])
+    s.add("effects", "Effects", "audio", components=[{"type": "AudioSource", "clip": "clip:button", "volume": 0.6}])
+
+    levels = [ref("lvl%d" % i, "Button") for i in range(LEVELS)]
+    menu_fields = {"type": "MainMenu", "MainMenuPanel": ref("main"), "Button": ref("noads"),
+                   "ExitPanel": ref("exit"), "settingpanel": ref("settings"), "LevelSelectionPanel": ref("levels"),
+                   "Loading": ref("loading"), "LoadNextSceneOnPlay": False, "SceneName": "",
+                   "TotalCoins": ref("coins_value", "Text"), "Levels": levels, "shoppanel": ref("shop")}
+    canvas(s, "menu", "Menu", 0, extra=[menu_fields])
+    backdrop(s, "menu")
+
+    # Main panel: the title on the left, the buttons in a column on the right.
+    s.add("main", "MainPanel", "menu", components=[stretch(), tween("slideToRightSide", time=0.7)])
+    label(s, "title", "main", "SKYROPE", 96, WHITE, rect((80, -70), (700, 120), (0, 1), pivot=(0, 1)),
+          align="MiddleLeft", name="Title")
+    label(s, "subtitle", "main", "the city needs a hero", 30, SOFT, rect((84, -190), (700, 50), (0, 1), pivot=(0, 1)),
+          align="MiddleLeft", name="Subtitle")
+    s.add("coins", "Coins", "main", components=[rect((80, -270), (330, 64), (0, 1), pivot=(0, 1)), image(PANEL)])
+    label(s, "coins_caption", "coins", "Coins", 26, GOLD, rect((16, 0), (120, 64), (0, 0.5), pivot=(0, 0.5)),
+          align="MiddleLeft", name="Caption")
+    label(s, "coins_value", "coins", "0", 32, WHITE, rect((-16, 0), (180, 64), (1, 0.5), pivot=(1, 0.5)),
+          align="MiddleRight", name="Value")
+    button(s, "addcoins", "main", "+1000 coins", [call("menu", "AddCoins", 1000, "MainMenu")], (80, -350),
+           (330, 64), GREY, (0, 1), "AddCoins", 26, pivot=(0, 1))
+    col = [("play", "Play", "OnClickPlayBtn", ACCENT), ("settingsbtn", "Settings", "OnClicksettingbtn", BLUE),
+           ("rate", "Rate us", "OnClickRateBtn", BLUE), ("more", "More games", "OnClickMoreGamesBtn", BLUE),
+           ("exitbtn", "Exit", "OnClickExitBtn", GREY)]
+    names = {"play": "Play", "settingsbtn": "Settings", "rate": "Rate", "more": "MoreGames", "exitbtn": "Exit"}
+    for i, (id, caption, op, color) in enumerate(col):
+        button(s, id, "main", caption, [call("menu", op, comp="MainMenu")], (-90, 190 - i * 96), (340, 80), color,
+               (1, 0.5), names[id], 32 if id != "play" else 38, pivot=(1, 0.5))
+    button(s, "noads", "main", "Remove ads", [call("menu", "RemoveAds", comp="MainMenu")], (-90, 40), (250, 56),
+           GREY, (1, 0), "NoAds", 24, pivot=(1, 0))
+    button(s, "privacy", "main", "Privacy policy", [call("menu", "ppolicy", comp="MainMenu")], (80, 40), (250, 56),
+           PANEL, (0, 0), "Privacy", 22, pivot=(0, 0))
+
+    # Exit confirmation, with the medium rectangle while it is up.
+    s.add("exit", "ExitPanel", "menu", active=False,
+          components=[rect((0, 0), (640, 360)), image(PANEL), tween("bringToTop", time=0.6),
+                      {"type": "Big_BannerADExit"}])
+    label(s, "exit_q", "exit", "Leave Skyrope?", 44, WHITE, rect((0, 90), (600, 80)), name="Question")
+    button(s, "exit_yes", "exit", "Yes", [call("menu", "quit", comp="MainMenu")], (-140, -70), (220, 76), ACCENT,
+           name="Yes")
+    button(s, "exit_no", "exit", "No", [call("menu", "OnClickExitNoBtn", comp="MainMenu")], (140, -70), (220, 76),
+           BLUE, name="No")
+
+    # Settings: the two volume sliders.
+    s.add("settings", "SettingsPanel", "menu", active=False,
+          components=[rect((0, 0), (720, 440)), image(PANEL), tween("bringToDown", time=0.6),
+                      {"type": "VolumeControl", "volumeSlider": ref("vol1", "Slider"),
+                       "volumeSlide2r": ref("vol2", "Slider"), "audioSource": ref("music", "AudioSource"),
+                       "audioSource1": ref("effects", "AudioSource")},
+                      {"type": "Big_BannerAD"}])
+    label(s, "settings_t", "settings", "Settings", 48, WHITE, rect((0, 160), (600, 70)), name="Title")
+    for i, (id, caption) in enumerate([("vol1", "Music"), ("vol2", "Sound")]):
+        y = 60 - i * 100
+        label(s, id + "_caption", "settings", caption, 30, SOFT, rect((-250, y), (180, 50)), align="MiddleLeft",
+              name=caption + "Label")
+        s.add(id, caption + "Slider", "settings",
+              components=[rect((70, y), (420, 24)), image(GREY),
+                          {"type": "Slider", "value": 1, "fillRect": ref(id + "_fill", "RectTransform"),
+                           "handleRect": ref(id + "_knob", "RectTransform")}])
+        s.add(id + "_fill", "Fill", id, components=[stretch(), image(ACCENT, raycastTarget=False)])
+        s.add(id + "_knob", "Handle", id, components=[rect((0, 0), (40, 40)), image(WHITE, raycastTarget=False)])
+    button(s, "settings_ok", "settings", "OK", [call("menu", "OnClicksettingokBtn", comp="MainMenu")], (0, -150),
+           (220, 76), ACCENT, name="Ok")
+
+
+    # Skin shop: the hero shows through the middle.
+    shop_fields = {"type": "Shop", "NextBtn": ref("next"), "PreviousBtn": ref("prev"), "PriceBtn": ref("buy"),
+                   "SelectBtn": ref("select"), "NoAdPanel": ref("short"),
+                   "Skins": ["texture:skins/%s.png" % n for n, _ in SKINS], "SkinPrice": [p for _, p in SKINS],
+                   "PriceText": ref("price", "Text"), "Playerm": "material:hero", "levelpanel": ref("levels")}
+    canvas(s, "shop", "ShopCanvas", 1, active=False, extra=[shop_fields])
+    s.add("shop_top", "TopBar", "shop", components=[rect((0, 0), (0, 110), (0, 1), (1, 1), (0.5, 1)), image(PANEL)])
+    label(s, "shop_t", "shop_top", "Choose your suit", 46, WHITE, name="Title")
+    s.add("cash", "Cash", "shop_top", components=[rect((-40, 0), (300, 60), (1, 0.5), pivot=(1, 0.5)),
+                                                  text("0", 34, GOLD, "MiddleRight"),
+                                                  {"type": "cashText", "CoinText": ref("cash", "Text")}])
+    button(s, "home", "shop_top", "Home", [call("shop", "SceneHome", comp="Shop")], (40, 0), (170, 64), GREY,
+           (0, 0.5), "Home", 28, pivot=(0, 0.5))
+    button(s, "prev", "shop", "<", [call("shop", "Previous", comp="Shop")], (90, 0), (110, 140), BLUE, (0, 0.5),
+           "Previous", 64, pivot=(0, 0.5), extra=[tween("slideToLeftSide", time=0.5)])
+    button(s, "next", "shop", ">", [call("shop", "Next", comp="Shop")], (-90, 0), (110, 140), BLUE, (1, 0.5),
+           "Next", 64, pivot=(1, 0.5), extra=[tween("slideToRightSide", time=0.5)])
+    s.add("buy", "Buy", "shop", components=[rect((0, 60), (360, 90), (0.5, 0), pivot=(0.5, 0)), image(GOLD),
+                                             {"type": "Button", "onClick": [call("shop", "BuySkin", comp="Shop")]}])
+    label(s, "buy_caption", "buy", "Buy", 28, NIGHT, rect((-80, 0), (140, 90)), name="Caption")
+    label(s, "price", "buy", "0", 36, NIGHT, rect((70, 0), (180, 90)), name="Price")
+    button(s, "select", "shop", "Select", [call("shop", "SelectedSkin", comp="Shop")], (0, 60), (360, 90), ACCENT,
+           (0.5, 0), "Select", 36, pivot=(0.5, 0))
+    # Short of coins: a coin reward by ad instead.
+    s.add("short", "NotEnoughCoins", "shop", active=False,
+          components=[rect((0, 0), (640, 340)), image(PANEL),
+                      {"type": "RewardCoins", "RewardPanel": ref("rewarded"), "NoCoinPanel": ref("short")}])
+    label(s, "short_t", "short", "Not enough coins", 44, WHITE, rect((0, 100), (600, 70)), name="Title")
+    button(s, "short_ad", "short", "Watch an ad: +200", [call("short", "CoinsReward", comp="RewardCoins")], (0, -10),
+           (420, 76), ACCENT, name="WatchAd", font=28)
+    button(s, "short_close", "short", "Close", [call("short", "SetActive", False, comp="Transform")], (0, -105),
+           (220, 64), GREY, name="Close", font=26)
+    s.add("rewarded", "RewardPanel", "shop", active=False, components=[rect((0, 200), (500, 90)), image(GOLD)])
+    label(s, "rewarded_t", "rewarded", "+200 coins!", 40, NIGHT, name="Label")
+
+    # Level selection: fifteen buttons, five by three, each with a lock badge.
+    canvas(s, "levelcanvas", "LevelCanvas", 2)
+    lock_entries = []
+    s.add("levels", "LevelSelection", "levelcanvas", active=False, components=[stretch(), image(NIGHT)])
+    label(s, "levels_t", "levels", "Select a level", 50, WHITE, rect((0, -70), (800, 80), (0.5, 1)), name="Title")
+    grid = s.add("grid", "Grid", "levels", components=[rect((0, -30), (5 * 200, 3 * 150)), tween("bringToDown", time=0.6)])
+    for i in range(LEVELS):
+        col, row = i % 5, i // 5
+        x, y = (col - 2) * 200, (1 - row) * 150
+        button(s, "lvl%d" % i, grid, str(i + 1), [call("menu", "LoadScene", i, "MainMenu")], (x, y), (170, 120),
+               BLUE, name="Level%d" % (i + 1), font=46)
+        s.add("lock%d" % i, "Lock", "lvl%d" % i,
+              components=[rect((-6, -6), (34, 34), (1, 1), pivot=(1, 1)), image(GOLD, raycastTarget=False)])
+        lock_entries.append({"LevelName": "Level %d" % (i + 1), "Id": i + 1, "Lock": ref("lock%d" % i)})
+    s.objects[[o["id"] for o in s.objects].index("levels")]["components"].append(
+        {"type": "LeveLSelection", "Levels": lock_entries})
+    button(s, "back", "levels", "Back", [call("menu", "OnClickBackButton", comp="MainMenu")], (40, 40), (200, 70),
+           GREY, (0, 0), "Back", 30, pivot=(0, 0))
+    # The loading panel of a level start, in front of the shop and the level selection.
+    s.add("loading", "Loading", "levelcanvas", active=False, components=[stretch(), image(NIGHT)])
+    label(s, "loading_t", "loading", "Loading...", 56, WHITE, name="Label")
+    button(s, "more_levels", "levels", "All levels", [call("menu", "interad", comp="MainMenu")], (-40, 40), (240, 70),
+           BLUE, (1, 0), "AllLevels", 28, pivot=(1, 0))
+    s.write("Main Menu")
+
+
+# ------------------------------------------------------------------ levelscene
+
+def levelscene():
+    s = Scene()
+    camera(s)
+    s.add("control", "Control", components=[{"type": "MenuCONTROL"}, {"type": "nextscene", "enabled": False}])
+    canvas(s, "ui", "LevelCanvas")
+    backdrop(s, "ui")
+    label(s, "title", "ui", "All levels", 50, WHITE, rect((0, -70), (800, 80), (0.5, 1)), name="Title")
+    entries = []
+    s.add("list", "List", "ui", components=[rect((0, -30), (5 * 200, 3 * 150))])
+    for i in range(LEVELS):
+        col, row = i % 5, i // 5
+        x, y = (col - 2) * 200, (1 - row) * 150
+        # Picking stores the level, then the gameplay scene loads by name.
+        button(s, "lvl%d" % i, "list", str(i + 1),
+               [call("list", "SelectLevel", i, "LeveLSelection"), call("control", "LoadScene", comp="MenuCONTROL")],
+               (x, y), (170, 120), BLUE, name="Level%d" % (i + 1), font=46)
+        s.add("lock%d" % i, "Lock", "lvl%d" % i,
+              components=[rect((-6, -6), (34, 34), (1, 1), pivot=(1, 1)), image(GOLD, raycastTarget=False)])
+        entries.append({"LevelName": "Level %d" % (i + 1), "Id": i + 1, "Lock": ref("lock%d" % i)})
+    s.objects[[o["id"] for o in s.objects].index("list")]["components"].append({"type": "LeveLSelection", "Levels": entries})
+    button(s, "back", "ui", "Menu", [call("control", "loadscene", comp="nextscene")], (40, 40), (200, 70), GREY,
+           (0, 0), "Back", 30, pivot=(0, 0))
+    s.write("levelscene")
+
+
+def main():
+    write_skins()
+    splash()
+    loading()
+    main_menu()
+    levelscene()
+    if CHECK and STALE:
+        print("make_front.py: not what the generator writes: " + ", ".join(STALE), file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
