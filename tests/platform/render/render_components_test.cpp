@@ -167,7 +167,8 @@ TEST(Materials, AMainTextureSetAtRunTimeIsSeenByEveryRendererSharingTheMaterial)
 
   // A second world starts from the files again: skins do not leak between runs or tests.
   TestWorld fresh;
-  EXPECT_FALSE(fresh.world().system<MaterialLibrary>().main_texture(MaterialRef{{"hero"}}).is_set());
+  EXPECT_EQ(fresh.world().system<MaterialLibrary>().main_texture(MaterialRef{{"hero"}}).name, "skins/crimson.png")
+      << "the file's own skin";
 }
 
 }  // namespace
