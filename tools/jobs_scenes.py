@@ -251,49 +251,66 @@ def chat_panel(s, id, parent, n, dialog, active):
     return id
 
 
-def dialogue(s, present, others_parent, zone_pos, client_spots, client_materials):
-    """The conversations of this scene: `present` are the numbers met here;
-    the others' panels and clients are kept hidden (the component drives all
-    six, so every reference is set)."""
-    dlg = "conversations"
-    canvas(s, dlg, 5, active=False, name="Conversations")
-    fields = {"type": "textinputdialog", "DialogueCollider": ref("dialogue_zone"), "Panels": ref("job_panels"),
-              "LocPanel": ref("loc_panel"), "RFPSPanel": ref(HUD)}
-    s.add(others_parent, name="OtherDesks", active=False)
-    for n in range(1, 7):
-        here = n in present
-        chat = chat_panel(s, "chat%d" % n, dlg if here else others_parent, n, dlg, active=(n == present[0]))
-        fields["a%d" % n] = ref(chat + "_line", "Text")
-        fields["Chat%d" % n] = ref(chat)
-        client = "client%d" % n
-        if here:
-            i = present.index(n)
-            person(s, client, client_spots[i], client_materials[i], name="Client%d" % n)
-        else:
-            s.add(client, name="Client%d" % n, parent=others_parent)
-        fields["Character%d" % n] = ref(client)
-    s.get(dlg)["components"].append(fields)
+def dialogue(s, present, zone_pos, client_spots, client_materials, title, choices, loc_text):
+    """The conversations of this scene, one `textinputdialog` each on a canvas
+    "Conversation<N>" (the first opened by the desk zone), with its own job
+    panel "JobPanel<N>". One component per conversation: a conversation that
+    rests at its end step keeps its job panel open, so the panel's buttons
+    close the conversation's canvas, which ends that. The component drives all
+    six conversations; those it does not hold here are wired to hidden
+    stand-ins under "OtherDesks", so every reference is set.
+
+    `choices(n)` gives conversation n's job-panel buttons as (label, clicks)."""
+    s.add("other_desks", name="OtherDesks", active=False)
+    for k in range(1, 7):
+        s.add("spare_chat%d" % k, name="Chat%d" % k, parent="other_desks")
+        text(s, "spare_chat%d_line" % k, "spare_chat%d" % k, (0.5, 0.5), (0, 0), (10, 10), "", name="Line")
+        if k not in present:
+            s.add("client%d" % k, name="Client%d" % k, parent="other_desks")
+    for i, n in enumerate(present):
+        person(s, "client%d" % n, client_spots[i], client_materials[i], name="Client%d" % n)
+    for n in present:
+        dlg = "conversation%d" % n
+        canvas(s, dlg, 5, active=False, name="Conversation%d" % n)
+        chat = chat_panel(s, "chat%d" % n, dlg, n, dlg, active=True)
+        fields = {"type": "textinputdialog", "DialogueCollider": ref("dialogue_zone"), "Panels": ref("job%d" % n),
+                  "LocPanel": ref("loc_panel"), "RFPSPanel": ref(HUD)}
+        for k in range(1, 7):
+            fields["a%d" % k] = ref((chat if k == n else "spare_chat%d" % k) + "_line", "Text")
+            fields["Chat%d" % k] = ref(chat if k == n else "spare_chat%d" % k)
+            fields["Character%d" % k] = ref("client%d" % k)
+        s.get(dlg)["components"].append(fields)
+        job_panel(s, n, title, choices(n))
     zone(s, "dialogue_zone", zone_pos, (3, 2, 3), tag="ShowroomBuy", name="DialogueZone")
-    return dlg
-
-
-def job_panels(s, title, choices, loc_text):
-    canvas(s, "job_panels", 6, active=False, name="JobPanels")
-    panel(s, "job_box", "job_panels", (0.5, 0.5), (0, 20), (620, 120 + 90 * len(choices)), name="Box")
-    text(s, "job_title", "job_box", (0.5, 1), (0, -50), (560, 60), title, 34, ACCENT, name="Title")
-    for i, (bid, label, clicks) in enumerate(choices):
-        button(s, bid, "job_box", (0.5, 1), (0, -130 - 90 * i), (520, 70), label, clicks,
-               color=GOOD if i < len(choices) - 1 else ACCENT, name=label.title().replace(" ", ""))
     canvas(s, "loc_panel", 4, active=False, name="LocPanel")
     panel(s, "loc_box", "loc_panel", (0.5, 1), (0, -30), (700, 70), [0.1, 0.3, 0.55, 0.9], name="Box",
           pivot=(0.5, 1))
     text(s, "loc_text", "loc_box", (0.5, 0.5), (0, 0), (680, 60), loc_text, 26, name="Text")
+    return "conversation%d" % present[0]
 
 
-def back_to_floor(extra=()):
-    """Leaving the job panels: the conversations close and the controls come back."""
-    return [show("job_panels", False), show("conversations", False),
-            call("conversations", "OnRFps", comp="textinputdialog")] + list(extra)
+def job_panel(s, n, title, choices):
+    jid = "job%d" % n
+    canvas(s, jid, 6, active=False, name="JobPanel%d" % n)
+    panel(s, jid + "_box", jid, (0.5, 0.5), (0, 20), (620, 120 + 90 * len(choices)), name="Box")
+    text(s, jid + "_title", jid + "_box", (0.5, 1), (0, -50), (560, 60), title, 34, ACCENT, name="Title")
+    for i, (label, clicks) in enumerate(choices):
+        button(s, "%s_%d" % (jid, i), jid + "_box", (0.5, 1), (0, -130 - 90 * i), (520, 70), label, clicks,
+               color=GOOD if i < len(choices) - 1 else ACCENT, name=label.title().replace(" ", ""))
+
+
+def close_talk(n):
+    """Closes conversation n and its job panel."""
+    return [show("job%d" % n, False), show("conversation%d" % n, False)]
+
+
+def next_talk(n, following):
+    return close_talk(n) + [show("conversation%d" % following)]
+
+
+def back_to_floor(n, extra=()):
+    """Leaving the job panel: the conversation closes and the controls come back."""
+    return close_talk(n) + [call("conversation%d" % n, "OnRFps", comp="textinputdialog")] + list(extra)
 
 
 def price_screen(s, id, title, owner_component, owner, rows, labels_per_car, extra_buttons=(), active=False,
@@ -396,7 +413,7 @@ def showroom():
         "totalEarningTxt": ref("sale_panel_earn", "Text"), "activeObjectIdx": 0,
         "vehicleList": [ref("ec%d" % i) for i in range(4)],
         "Vehicle2Price": STOCK_CARS[1][1], "Vehicle3Price": STOCK_CARS[2][1], "Vehicle4Price": STOCK_CARS[3][1],
-        "Car_Prices": None, "buyBtn": ref("sale_panel_buy")}], character={"parkinglot": ref("conversations")})
+        "Car_Prices": None, "buyBtn": ref("sale_panel_buy")}], character={"parkinglot": ref("conversation1")})
 
     hud_buttons(s, [("open_chooser", "Cars", "Choose a car", [show("chooser"), show("play_cam"), show(HUD, False)])])
 
@@ -444,13 +461,16 @@ def showroom():
         "Actual_Prices": chooser_labels[0], "Selling_Prices": chooser_labels[1], "Offer_Prices": chooser_labels[2],
         "buyBtn": ref("chooser_bar_buy"), "playbtn": ref("chooser_play")})
 
-    dialogue(s, [1, 2, 3], "other_desks", (6, 1, 9.5), [(4.5, 0, 10.5), (7.5, 0, 10.5), (9, 0, 12)],
-             ["client_a", "client_b", "client_c"])
-    job_panels(s, "Showroom jobs", [
-        ("job_next2", "Talk to the next client", [show("job_panels", False), show("chat2")]),
-        ("job_next3", "Talk to the advertiser", [show("job_panels", False), show("chat3")]),
-        ("job_stock", "Buy stock cars", back_to_floor([show("stock_screen"), show(HUD, False)])),
-        ("job_back", "Back to the floor", back_to_floor())], "The garage is across the road")
+    stock = lambda n: ("Buy stock cars", back_to_floor(n, [show("stock_screen"), show(HUD, False)]))
+    showroom_talks = {
+        1: [("Talk to the next client", next_talk(1, 2)), stock(1), ("Back to the floor", back_to_floor(1))],
+        2: [("Talk to the advertiser", next_talk(2, 3)), stock(2), ("Back to the floor", back_to_floor(2))],
+        3: [stock(3), ("Back to the floor", back_to_floor(3))],
+    }
+    first = dialogue(s, [1, 2, 3], (6, 1, 9.5), [(4.5, 0, 10.5), (7.5, 0, 10.5), (9, 0, 12)],
+                     ["client_a", "client_b", "client_c"], "Showroom jobs", showroom_talks.get,
+                     "The garage is across the road")
+    assert first == "conversation1"
     s.write("Showroom", {"render": {"skybox": "material:sky_day"}})
 
 
@@ -502,12 +522,14 @@ def garage():
 
     # Reception and the three repair clients.
     solid(s, "counter", (0, 0.55, 12), (4, 1.1, 1), "desk")
-    dialogue(s, [4, 5, 6], "other_desks", (0, 1, 9.5), [(-1.5, 0, 10.5), (1.5, 0, 10.5), (3, 0, 12)],
-             ["client_a", "client_b", "client_c"])
-    job_panels(s, "Garage jobs", [
-        ("job_next5", "Next client", [show("job_panels", False), show("chat5")]),
-        ("job_next6", "Car wash client", [show("job_panels", False), show("chat6")]),
-        ("job_back", "Back to work", back_to_floor())], "Service bay on the left, parking on the right")
+    garage_talks = {
+        4: [("Next client", next_talk(4, 5)), ("Back to work", back_to_floor(4))],
+        5: [("Car wash client", next_talk(5, 6)), ("Back to work", back_to_floor(5))],
+        6: [("Back to work", back_to_floor(6))],
+    }
+    dialogue(s, [4, 5, 6], (0, 1, 9.5), [(-1.5, 0, 10.5), (1.5, 0, 10.5), (3, 0, 12)],
+             ["client_a", "client_b", "client_c"], "Garage jobs", garage_talks.get,
+             "Service bay on the left, parking on the right")
 
     # The service bay: a car whose four tyres and mirror get changed.
     solid(s, "lift", (-8, 0.1, 8), (3, 0.2, 5), "podium")
@@ -573,7 +595,7 @@ def garage():
     s.add("dog_head", name="Head", parent="dog", pos=(0, 0.6, 0.45), scale=(0.3, 0.3, 0.3),
           components=[look("cube", "pet_dog")])
 
-    player(s, "player", (-4, 0, 4), rot=(0, 180, 0), character={"parkinglot": ref("conversations")}, extra=[{
+    player(s, "player", (-4, 0, 4), rot=(0, 180, 0), character={"parkinglot": ref("conversation4")}, extra=[{
         "type": "VantuTrigger", "AdoptPanel": ref("adopt_panel"), "RfpsCanvas": ref(HUD),
         "PetfoodPanel": ref("food_panel"), "feedthepets": ref("feed_prompt"), "Dogbowl": ref(bowls["SalePanel"]),
         "Dogbowl1": ref(bowls["AdPanel"]), "Dogbowl2": ref(bowls["VipCarPanel"]), "handfood": ref("hand_food"),

@@ -89,6 +89,44 @@ TEST(ShippedScenes, TheServiceBayChangesTheTyresThenTheMirrorThroughItsPanels) {
   EXPECT_EQ(tw.find("Hud/Tip"), nullptr) << "the tip goes 2 s after its tap";
 }
 
+TEST(ShippedScenes, TheGarageCounterOpensTheRepairTalksAndTheirPanelsLeadFromOneToTheNext) {
+  TestWorld tw;
+  ASSERT_TRUE(tw.load_scene("Garage"));
+  tw.step(2, kFrame);
+  tw.find("FPS Player")->transform().set_position(Vec3(0, 0, 9.5f));
+  tw.step(3, kFrame);
+  ASSERT_TRUE(active(tw, "Conversation4"));
+  EXPECT_FALSE(active(tw, "DialogueZone"));
+  EXPECT_FALSE(active(tw, "FPS Player/PlayerHUD"));
+  EXPECT_EQ(text_of(tw, "Conversation4/Chat4/Line"), "Player: Hello sir");
+  EXPECT_FALSE(active(tw, "Conversation5"));
+  for (int k = 0; k < 10; ++k) {
+    ASSERT_TRUE(click(tw, "Conversation4/Chat4/Next"));
+    tw.step(1, kFrame);
+  }
+  EXPECT_FALSE(active(tw, "Client4"));
+  EXPECT_TRUE(active(tw, "LocPanel"));
+  ASSERT_TRUE(active(tw, "JobPanel4"));
+  tw.step(5, kFrame);  // resting at the end step keeps the job panel up
+  ASSERT_TRUE(click(tw, "JobPanel4/Box/NextClient"));
+  tw.step(2, kFrame);
+  EXPECT_EQ(text_of(tw, "Conversation5/Chat5/Line"), "Player: Hello");
+  EXPECT_FALSE(active(tw, "JobPanel4"));
+  EXPECT_FALSE(active(tw, "Conversation4"));
+  for (int k = 0; k < 10; ++k) {
+    ASSERT_TRUE(click(tw, "Conversation5/Chat5/Next"));
+    tw.step(1, kFrame);
+  }
+  tw.step(5, kFrame);
+  ASSERT_TRUE(click(tw, "JobPanel5/Box/BackToWork"));
+  tw.step(2, kFrame);
+  EXPECT_FALSE(active(tw, "Conversation5"));
+  EXPECT_FALSE(active(tw, "JobPanel5"));
+  EXPECT_TRUE(active(tw, "FPS Player/PlayerHUD"));
+  tw.step_seconds(3, kFrame);
+  EXPECT_TRUE(active(tw, "FPS Player/PlayerHUD")) << "the controls stay once the talks are closed";
+}
+
 TEST(ShippedScenes, WalkingOutOfTheShowroomOrTheGarageLeadsBackToTheCity) {
   struct Exit {
     const char* scene;
