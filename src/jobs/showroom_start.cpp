@@ -6,12 +6,13 @@
 
 #include "mission/progress_store.h"
 #include "platform/engine/world.h"
+#include "platform/services/application.h"
 #include "platform/store/kv_store.h"
 
 namespace sky {
 
 void begin_car_screen(Component& screen) {
-  // SCREEN_SLEEP
+  screen.world().system<Application>().set_sleep_timeout(SleepTimeout::NeverSleep);
   screen.world().clock().set_time_scale(1);
 }
 

@@ -8,6 +8,7 @@
 #include "jobs/game_controller_two.h"
 #include "jobs/vehicle_select.h"
 #include "jobs_scene.h"
+#include "platform/services/application.h"
 #include "platform/store/kv_store.h"
 
 namespace sky::test {
@@ -165,6 +166,8 @@ TEST(Showroom, FirstOpeningOwnsCarOneShowsZeroEarningsAndOnlyTheEntranceWritesCo
   // Car 1 is owned: the chooser offers play, not buy.
   EXPECT_TRUE(active(tw, "ChooserPlay"));
   EXPECT_FALSE(active(tw, "ChooserBuy"));
+
+  EXPECT_EQ(tw.world().system<Application>().sleep_timeout(), SleepTimeout::NeverSleep) << "the screen stays awake";
 
   // Opened while the clock is stopped, the screens run it again.
   tw.world().clock().set_time_scale(0);
