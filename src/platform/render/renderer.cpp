@@ -347,10 +347,8 @@ void Renderer::collect(World& world, const glm::mat4& view_proj, std::vector<Dra
   }
 }
 
-void Renderer::draw_batches(std::vector<DrawItem>& items, bool shadow_pass) {
-  Gpu& g = *gpu_;
-  // Same mesh and material side by side: each run is one instanced draw. Opaque first, then blended back to front would
-  // need depth sorting; materials here are opaque except a colour's alpha, drawn last.
+void Renderer::sort_items(std::vector<DrawItem>& items, bool shadow_pass) {
+  // Same mesh and material side by side: each run is one instanced draw. Colours with alpha go last, blended.
   std::sort(items.begin(), items.end(), [shadow_pass](const DrawItem& a, const DrawItem& b) {
     if (!shadow_pass) {
       const bool ta = a.material->color.a < 1, tb = b.material->color.a < 1;
@@ -360,6 +358,11 @@ void Renderer::draw_batches(std::vector<DrawItem>& items, bool shadow_pass) {
     if (a.mesh != b.mesh) return a.mesh < b.mesh;
     return a.submesh < b.submesh;
   });
+}
+
+void Renderer::draw_batches(std::vector<DrawItem>& items, bool shadow_pass) {
+  Gpu& g = *gpu_;
+  sort_items(items, shadow_pass);
   std::vector<glm::mat4> models(items.size());
   for (size_t i = 0; i < items.size(); ++i) models[i] = items[i].model;
   glBindBuffer(GL_ARRAY_BUFFER, g.instance_vbo);
@@ -507,30 +510,48 @@ void Renderer::run_overlays(const OverlayFrame& frame) {
   glDisable(GL_BLEND);
 }
 
+Renderer::FrameView Renderer::frame_view(World& world, int width, int height) const {
+  // The main camera, or a look at the origin from behind and above when a scene has none.
+  FrameView v;
+  v.camera = Camera::main(world);
+  v.eye = Vec3(0, 8, -15);
+  v.view = glm::lookAt(v.eye, Vec3(0), kUp);
+  float fov = 60, near_clip = 0.3f;
+  if (v.camera) {
+    const Transform& t = v.camera->transform();
+    v.eye = t.position();
+    v.view = glm::lookAt(v.eye, v.eye + t.forward(), t.up());
+    fov = std::clamp(v.camera->fieldOfView, 1.0f, 179.0f);
+    near_clip = std::max(v.camera->nearClipPlane, 0.001f);
+    v.far_clip = std::max(v.camera->farClipPlane, near_clip * 2);
+    v.background = v.camera->backgroundColor;
+  }
+  const float aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
+  // The game looks down +z with +x on the right; glm's view looks down -z, so mirror x.
+  const glm::mat4 proj = glm::scale(glm::perspective(glm::radians(fov), aspect, near_clip, v.far_clip), Vec3(-1, 1, 1));
+  v.view_proj = proj * v.view;
+  return v;
+}
+
+void Renderer::cull_and_sort(World& world, int width, int height) {
+  stats_ = {};
+  std::vector<DrawItem> shadow_items;
+  collect(world, frame_view(world, width, height).view_proj, shadow_items);
+  sort_items(items_, false);
+  sort_items(shadow_items, true);
+}
+
 void Renderer::render(World& world, int width, int height) {
   stats_ = {};
   Gpu& g = *gpu_;
   if (!g.lit || width <= 0 || height <= 0) return;
 
-  // The view: the main camera, or a look at the origin from behind and above when a scene has none.
-  Camera* cam = Camera::main(world);
-  Vec3 eye(0, 8, -15);
-  glm::mat4 view = glm::lookAt(eye, Vec3(0), kUp);
-  float fov = 60, near_clip = 0.3f, far_clip = 1000;
-  Color background{0.2f, 0.3f, 0.45f, 1};
-  if (cam) {
-    const Transform& t = cam->transform();
-    eye = t.position();
-    view = glm::lookAt(eye, eye + t.forward(), t.up());
-    fov = std::clamp(cam->fieldOfView, 1.0f, 179.0f);
-    near_clip = std::max(cam->nearClipPlane, 0.001f);
-    far_clip = std::max(cam->farClipPlane, near_clip * 2);
-    background = cam->backgroundColor;
-  }
-  const float aspect = static_cast<float>(width) / static_cast<float>(height);
-  // The game looks down +z with +x on the right; glm's view looks down -z, so mirror x.
-  const glm::mat4 proj = glm::scale(glm::perspective(glm::radians(fov), aspect, near_clip, far_clip), Vec3(-1, 1, 1));
-  const glm::mat4 view_proj = proj * view;
+  const FrameView fv = frame_view(world, width, height);
+  Camera* cam = fv.camera;
+  const Vec3 eye = fv.eye;
+  const glm::mat4& view_proj = fv.view_proj;
+  const float far_clip = fv.far_clip;
+  const Color background = fv.background;
   view_projection_ = view_proj;
 
   // Lights: the brightest active sun, and the point lights nearest the camera.
@@ -646,6 +667,8 @@ void Renderer::render(World& world, int width, int height) {
   frame.view_projection = view_proj;
   run_overlays(frame);
 }
+
+void Renderer::finish() const { glFinish(); }
 
 bool Renderer::world_to_pixel(const Vec3& world, int width, int height, Vec2& pixel) const {
   const Vec4 clip = view_projection_ * Vec4(world, 1);

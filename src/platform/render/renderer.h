@@ -17,6 +17,7 @@
 namespace sky {
 
 struct MeshData;
+class Camera;
 struct Material;
 class MeshCache;
 
@@ -58,10 +59,15 @@ public:
   /// Draws one whole frame of `world` into the current framebuffer (`width` x `height` pixels).
   void render(World& world, int width, int height);
   const RenderStats& stats() const { return stats_; }
+  /// Only the CPU side of a frame: culls the world and sorts it into batches, drawing nothing (benchmarks).
+  void cull_and_sort(World& world, int width, int height);
   /// The last frame's view-projection (world to clip space), for placing things over world points.
   const glm::mat4& view_projection() const { return view_projection_; }
   /// Pixel position (x right, y down from the top-left) of a world point in the last frame; false behind the camera.
   bool world_to_pixel(const Vec3& world, int width, int height, Vec2& pixel) const;
+
+  /// Waits until the GPU has finished every command so far (benchmarks separate CPU from GPU time with it).
+  void finish() const;
 
   /// The frame as RGBA bytes, top row first. Call after render, before the swap.
   std::vector<uint8_t> read_pixels(int width, int height) const;
@@ -95,6 +101,15 @@ private:
   struct Gpu;
   struct GpuMesh;
   struct Texture;
+  struct FrameView {
+    Camera* camera = nullptr;
+    Vec3 eye{0};
+    glm::mat4 view{1}, view_proj{1};
+    float far_clip = 1000;
+    Color background{0.2f, 0.3f, 0.45f, 1};
+  };
+  FrameView frame_view(World& world, int width, int height) const;
+  static void sort_items(std::vector<DrawItem>& items, bool shadow_pass);
   GpuMesh* gpu_mesh(const MeshData& mesh);
   Texture& load_texture(const TextureRef& ref);
   void collect(World& world, const glm::mat4& view_proj, std::vector<DrawItem>& shadow_items);

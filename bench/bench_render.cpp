@@ -1,0 +1,109 @@
+// CPU cost of drawing one frame of the gameplay city: culling, sorting into
+// instanced batches and submitting to OpenGL, with 30 and 300 enemies near
+// the player, under the offscreen driver (Mesa). The GPU's own work is waited
+// for outside the timed part, and the CPU column is the calling thread's
+// alone (Mesa rasterises on threads of its own), so the time is the
+// renderer's, not the rasteriser's. Counters: draw calls, batches and objects drawn per frame.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "app/register_types.h"
+#include "source_paths.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/world.h"
+#include "platform/render/render_window.h"
+#include "platform/render/renderer.h"
+
+namespace {
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
+
+std::filesystem::path content_dir() { return SKY_SOURCE_CONTENT_DIR; }
+
+struct Stage {
+  sky::RenderWindow window;
+  std::unique_ptr<sky::Renderer> renderer;
+  std::unique_ptr<sky::World> world;
+  std::string error;
+};
+
+std::unique_ptr<Stage> gameplay_city(int enemies) {
+  auto stage = std::make_unique<Stage>();
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  sky::WindowOptions wo;
+  wo.width = kWidth;
+  wo.height = kHeight;
+  wo.hidden = true;
+  wo.vsync = false;
+  if (!stage->window.open(wo, &stage->error)) return stage;
+  stage->renderer = std::make_unique<sky::Renderer>(content_dir());
+  if (!stage->renderer->init(&stage->error)) {
+    stage->renderer.reset();
+    return stage;
+  }
+  sky::register_all_types();
+  sky::WorldOptions options;
+  options.content_dir = content_dir();
+  stage->world = std::make_unique<sky::World>(options);
+  sky::World& w = *stage->world;
+  if (!w.scenes().load_build_list(options.content_dir / "build.json", &stage->error) ||
+      !w.scenes().load_now("GamePlay 2", &stage->error)) {
+    stage->renderer.reset();
+    return stage;
+  }
+  w.step_frame(1.0f / 60);
+  // The enemies stand in rows in front of and around the player, where the camera looks.
+  sky::GameObject* player = w.find_with_tag("Player");
+  const sky::Vec3 at = player ? player->transform().position() : sky::Vec3(0);
+  const sky::Vec3 ahead = player ? player->transform().forward() : sky::kForward;
+  const sky::Vec3 side = glm::cross(sky::kUp, ahead);
+  for (int i = 0; i < enemies; ++i) {
+    const float row = static_cast<float>(i / 10), column = static_cast<float>(i % 10) - 4.5f;
+    const sky::Vec3 p = at + ahead * (4.0f + row * 2.0f) + side * (column * 1.2f);
+    w.instantiate(sky::TemplateRef{{"enemy"}}, p, sky::Quat(1, 0, 0, 0));
+  }
+  for (int i = 0; i < 30; ++i) w.step_frame(1.0f / 60);  // cameras placed, animators under way
+  return stage;
+}
+
+void BM_RenderGameplayFrame(benchmark::State& state) {
+  auto stage = gameplay_city(static_cast<int>(state.range(0)));
+  if (!stage->renderer) {
+    state.SkipWithError(("no frame to draw: " + stage->error).c_str());
+    return;
+  }
+  for (auto _ : state) {
+    stage->renderer->render(*stage->world, kWidth, kHeight);
+    state.PauseTiming();
+    stage->renderer->finish();
+    state.ResumeTiming();
+  }
+  const sky::RenderStats& s = stage->renderer->stats();
+  state.counters["enemies"] = static_cast<double>(state.range(0));
+  state.counters["draw_calls"] = s.draw_calls;
+  state.counters["batches"] = s.batches;
+  state.counters["drawn"] = s.objects_drawn;
+  state.counters["culled"] = s.objects_culled;
+}
+// The renderer's own share: culling and batching, no GL calls (so none of Mesa's vertex work either).
+void BM_CullAndSortGameplayFrame(benchmark::State& state) {
+  auto stage = gameplay_city(static_cast<int>(state.range(0)));
+  if (!stage->renderer) {
+    state.SkipWithError(("no frame to draw: " + stage->error).c_str());
+    return;
+  }
+  for (auto _ : state) stage->renderer->cull_and_sort(*stage->world, kWidth, kHeight);
+  state.counters["enemies"] = static_cast<double>(state.range(0));
+  state.counters["drawn"] = stage->renderer->stats().objects_drawn;
+}
+BENCHMARK(BM_CullAndSortGameplayFrame)->Arg(30)->Arg(300)->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_RenderGameplayFrame)->Arg(30)->Arg(300)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
