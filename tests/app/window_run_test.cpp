@@ -7,6 +7,8 @@
 
 #include "app/runner.h"
 #include "app/window_session.h"
+#include "platform/anim/animator.h"
+#include "platform/kit/follow_camera.h"
 #include "platform/render/render_window.h"
 #include "support/fixture.h"
 
@@ -81,6 +83,74 @@ TEST_F(WindowRun, LosingFocusSuspendsGameAndRealTimeUntilItComesBack) {
   quit.type = SDL_QUIT;
   SDL_PushEvent(&quit);
   EXPECT_FALSE(session.frame(tw.world())) << "closing the window ends the run";
+}
+
+/// A window run of a scene driven by key events, as a player at the keyboard drives it.
+class KeyboardRun : public WindowRun {
+protected:
+  bool open(const std::string& scene) {
+    if (!tw.load_scene(scene)) return false;
+    WindowSessionOptions o;
+    o.width = 320;
+    o.height = 180;
+    o.fixed_dt = 1.0f / 60;
+    o.content_dir = source_content_dir();
+    std::string error;
+    const bool ok = session.open(tw.world(), o, &error);
+    EXPECT_TRUE(ok) << error;
+    return ok;
+  }
+  void key(SDL_Keycode k, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.keysym.sym = k;
+    SDL_PushEvent(&e);
+  }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) ASSERT_TRUE(session.frame(tw.world()));
+  }
+  TestWorld tw;
+  WindowSession session;
+};
+
+TEST_F(KeyboardRun, InTheArenaWWalksAndETurnsTheCamera) {
+  ASSERT_TRUE(open("Arena"));
+  frames(30);
+  GameObject* player = tw.find("Player");
+  auto* camera = tw.component<FollowCamera>("Main Camera");
+  ASSERT_TRUE(player && camera);
+  const Vec3 start = player->transform().position();
+  const float yaw = camera->yaw;
+  key(SDLK_w, true);
+  frames(60);
+  key(SDLK_w, false);
+  const Vec3 walked = player->transform().position() - start;
+  EXPECT_GT(glm::length(Vec3(walked.x, 0, walked.z)), 1.0f) << "a second of W walks the hero";
+  // Forward is the camera's heading, not the world's.
+  const Vec3 heading = glm::normalize(Vec3(camera->transform().forward().x, 0, camera->transform().forward().z));
+  EXPECT_GT(glm::dot(glm::normalize(Vec3(walked.x, 0, walked.z)), heading), 0.8f);
+  key(SDLK_e, true);
+  frames(30);
+  key(SDLK_e, false);
+  frames(1);
+  EXPECT_GT(camera->yaw - yaw, 20.0f) << "half a second of E turns the camera";
+}
+
+TEST_F(KeyboardRun, InTheGameplayCityJPunches) {
+  ASSERT_TRUE(open("GamePlay 2"));
+  frames(30);
+  auto* animator = tw.component<Animator>("GameController/Player");
+  ASSERT_NE(animator, nullptr);
+  key(SDLK_j, true);
+  frames(2);
+  key(SDLK_j, false);
+  bool punched = false;
+  for (int i = 0; i < 30 && !punched; ++i) {
+    frames(1);
+    const std::string state = animator->GetCurrentAnimatorStateInfo(1).name + animator->GetNextAnimatorStateInfo(1).name;
+    punched = state.find("Punch") != std::string::npos;
+  }
+  EXPECT_TRUE(punched) << "J plays a punch on the hero's action layer";
 }
 
 }  // namespace
