@@ -10,6 +10,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
 #include "platform/nav/nav_system.h"
+#include "platform/physics/physics_system.h"
 #include "platform/render/camera.h"
 #include "platform/store/kv_store.h"
 #include "platform/ui/widgets.h"
@@ -33,6 +34,18 @@ const char* const kMoveX = "HorizontalJoystick";
 const char* const kMoveY = "VerticalJoystick";
 
 float flat_distance(const Vec3& a, const Vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+/// Nothing of the city (walls, cars, lamp posts) stands between the eyes at `from` and `to`.
+bool in_view(World& w, const Vec3& from, const Vec3& to) {
+  const Vec3 eye = from + Vec3(0, 1.6f, 0);
+  const Vec3 at = to + Vec3(0, 1.2f, 0);
+  const float d = glm::length(at - eye);
+  if (d < 0.5f) return true;
+  LayerMask solid;
+  for (const char* layer : {"Default", "Wall"})
+    if (int i = w.scenes().layer_by_name(layer); i >= 0) solid.value |= 1u << i;
+  return !PhysicsSystem::of(w).raycast(eye, (at - eye) / d, d, solid, QueryTriggers::Ignore).has_value();
+}
 
 bool visible(World& w, const std::string& path) {
   GameObject* g = w.find_path(path);
@@ -177,6 +190,7 @@ void Bot::play(World& w, GameObject& player) {
     auto* health = g->get_component<HealthManager>();
     if (!health || health->Dead) continue;
     const float d = flat_distance(me, g->transform().position());
+    if (d >= kSight || (d > kThreat && !in_view(w, me, g->transform().position()))) continue;
     // Among those already in reach, finish the weakest first: one fewer fist sooner.
     const bool both_in_reach = enemy && d <= kStrike && enemy_distance <= kStrike;
     const bool better = both_in_reach ? health->health < enemy->get_component<HealthManager>()->health : d < enemy_distance;

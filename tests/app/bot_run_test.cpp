@@ -16,13 +16,6 @@
 namespace sky::test {
 namespace {
 
-std::vector<std::string> lines_of(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  std::vector<std::string> out;
-  for (std::string line; std::getline(in, line);) out.push_back(line);
-  return out;
-}
-
 std::vector<std::string> bot_lines(const std::vector<std::string>& log) {
   std::vector<std::string> out;
   for (const std::string& l : log)
@@ -56,7 +49,7 @@ struct BotRun {
   }
   int run() {
     const int status = run_skyrope(o);
-    log = lines_of(o.log_file);
+    log = read_lines(o.log_file);
     return status;
   }
 };

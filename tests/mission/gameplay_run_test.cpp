@@ -47,13 +47,6 @@ const std::vector<std::string> kExpected = {
     R"({"CurrentLevel":1,"LevelOpen":3,"Unlocked":1,"coins":200})",
 };
 
-std::vector<std::string> lines_of(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  std::vector<std::string> out;
-  for (std::string line; std::getline(in, line);) out.push_back(line);
-  return out;
-}
-
 TEST(GameplayRun, ScriptPlaysLevelZeroFromStartToTheSuccessPanel) {
   TempDir dir;
   RunnerOptions o;
@@ -66,7 +59,7 @@ TEST(GameplayRun, ScriptPlaysLevelZeroFromStartToTheSuccessPanel) {
   o.log_file = dir.path() / "run.log";
   o.print_store = true;
   ASSERT_EQ(run_skyrope(o), 0);
-  EXPECT_EQ(lines_of(o.log_file), kExpected);
+  EXPECT_EQ(read_lines(o.log_file), kExpected);
 }
 
 }  // namespace

@@ -485,10 +485,15 @@ TEST(ThirdPersonCharacterTwo, FollowsTheAgentAroundAWallToItsDestination) {
 
 // The shipped templates, driven through the virtual buttons as a player
 // drives them: a jump that feels like a hop, not a flight, and a crouch.
+/// A copy of the game's player template standing on the ground.
+GameObject* template_player(TestWorld& tw) {
+  if (!tw.load_scene_text(std::string(R"({"objects": [)") + kGround + "]}")) return nullptr;
+  return tw.world().instantiate(TemplateRef{{"player"}}, Vec3(0), Quat(1, 0, 0, 0));
+}
+
 TEST(Templates, PlayerJumpsAboutAMetreAndLandsInAboutASecond) {
   TestWorld tw;
-  ASSERT_TRUE(tw.load_scene_text(std::string(R"({"objects": [)") + kGround + "]}"));
-  GameObject* g = tw.world().instantiate(TemplateRef{{"player"}}, Vec3(0), Quat(1, 0, 0, 0));
+  GameObject* g = template_player(tw);
   ASSERT_NE(g, nullptr);
   tw.step_seconds(1, kStep);
   const float floor_y = g->transform().position().y;
@@ -516,8 +521,7 @@ TEST(Templates, PlayerJumpsAboutAMetreAndLandsInAboutASecond) {
 
 TEST(Templates, PlayerCrouchesWhileTheButtonIsHeld) {
   TestWorld tw;
-  ASSERT_TRUE(tw.load_scene_text(std::string(R"({"objects": [)") + kGround + "]}"));
-  GameObject* g = tw.world().instantiate(TemplateRef{{"player"}}, Vec3(0), Quat(1, 0, 0, 0));
+  GameObject* g = template_player(tw);
   ASSERT_NE(g, nullptr);
   tw.step_seconds(0.5, kStep);
   auto& capsule = *g->get_component<CapsuleCollider>();

@@ -27,6 +27,9 @@ private:
 /// The content folder of the source tree.
 std::filesystem::path source_content_dir();
 
+/// The lines of a text file (a run's log), without their line ends; empty when unreadable.
+std::vector<std::string> read_lines(const std::filesystem::path& file);
+
 class TestWorld {
 public:
   struct Options {

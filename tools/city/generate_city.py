@@ -413,38 +413,28 @@ class Missions:
         return oid
 
     def bomb(self, level, group, counters, p):
-        n = self.name(level, "bomb", counters)
-        oid = f"l{level}_{n}"
-        k = counters["bomb"]
-        self.city.add({"id": oid, "name": f"Bomb{k}", "active": False, "parent": f"#{group}",
-                       "position": [p[0], 0.3, p[1]],
-                       "components": [{"type": "SphereCollider", "isTrigger": True, "radius": 2.2},
-                                      {"type": "ZoneEvents", "tag": "Player",
-                                       "onEnter": [{"target": f"#{oid}_defuse/Transform", "call": "SetActive", "arg": True}],
-                                       "onExit": [{"target": f"#{oid}_defuse/Transform", "call": "SetActive", "arg": False}]}]})
-        self.city.add({"id": f"{oid}_case", "name": "Case", "parent": f"#{oid}", "scale": [0.7, 0.6, 0.5],
-                       "components": [{"type": "MeshRenderer", "mesh": "mesh:cube", "materials": ["material:bomb"]}]})
-        self.button(f"{oid}_defuse", "Defuse", oid, "DEFUSE",
-                    [{"target": "#oh/ObjectivesHandler", "call": "Destroyed"},
-                     {"target": f"#{oid}/Transform", "call": "SetActive", "arg": False}])
-        return oid
+        look = {"id": "case", "name": "Case", "scale": [0.7, 0.6, 0.5],
+                "components": [{"type": "MeshRenderer", "mesh": "mesh:cube", "materials": ["material:bomb"]}]}
+        return self.target_with_button(level, group, counters, p, "bomb", "Bomb", 0.3, look, "Defuse", "DEFUSE", "Destroyed")
 
     def hostage(self, level, group, counters, p):
-        n = self.name(level, "hostage", counters)
+        look = {"id": "body", "name": "Body", "position": [0, 0.6, 0], "scale": [0.6, 1.2, 0.6],
+                "components": [{"type": "MeshRenderer", "mesh": "mesh:capsule", "materials": ["material:hostage"]}]}
+        return self.target_with_button(level, group, counters, p, "hostage", "Hostage", 0, look, "Free", "FREE", "Progressed")
+
+    def target_with_button(self, level, group, counters, p, kind, title, height, look, button, text, report):
+        # A target the player must stand at: its button shows only inside the trigger round it.
+        n = self.name(level, kind, counters)
         oid = f"l{level}_{n}"
-        k = counters["hostage"]
-        self.city.add({"id": oid, "name": f"Hostage{k}", "active": False, "parent": f"#{group}",
-                       "position": [p[0], 0, p[1]],
-                       "components": [{"type": "SphereCollider", "isTrigger": True, "radius": 2.2, "center": [0, 1, 0]},
-                                      {"type": "ZoneEvents", "tag": "Player",
-                                       "onEnter": [{"target": f"#{oid}_free/Transform", "call": "SetActive", "arg": True}],
-                                       "onExit": [{"target": f"#{oid}_free/Transform", "call": "SetActive", "arg": False}]}]})
-        self.city.add({"id": f"{oid}_body", "name": "Body", "parent": f"#{oid}", "position": [0, 0.6, 0],
-                       "scale": [0.6, 1.2, 0.6],
-                       "components": [{"type": "MeshRenderer", "mesh": "mesh:capsule", "materials": ["material:hostage"]}]})
-        self.button(f"{oid}_free", "Free", oid, "FREE",
-                    [{"target": "#oh/ObjectivesHandler", "call": "Progressed"},
-                     {"target": f"#{oid}/Transform", "call": "SetActive", "arg": False}])
+        bid = f"{oid}_{button.lower()}"
+        show = lambda on: [{"target": f"#{bid}/Transform", "call": "SetActive", "arg": on}]
+        self.city.add({"id": oid, "name": f"{title}{counters[kind]}", "active": False, "parent": f"#{group}",
+                       "position": [p[0], height, p[1]],
+                       "components": [{"type": "SphereCollider", "isTrigger": True, "radius": 2.2, "center": [0, 1 - height, 0]},
+                                      {"type": "ZoneEvents", "tag": "Player", "onEnter": show(True), "onExit": show(False)}]})
+        self.city.add(dict(look, id=f"{oid}_{look['id']}", parent=f"#{oid}"))
+        self.button(bid, button, oid, text, [{"target": "#oh/ObjectivesHandler", "call": report},
+                                             {"target": f"#{oid}/Transform", "call": "SetActive", "arg": False}])
         return oid
 
     def zone(self, level, group, counters, p):
