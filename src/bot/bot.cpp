@@ -6,6 +6,7 @@
 
 #include "combat/health_manager.h"
 #include "mission/objectives_handler.h"
+#include "platform/ads/services_system.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
@@ -77,6 +78,11 @@ std::string seconds_text(double s) {
 
 void Bot::step(World& w) {
   if (finished_) return;
+  // A full-screen ad covers everything: a player waits for it to close.
+  if (auto* services = w.find_system<ServicesSystem>(); services && services->services().ads().showing_full_screen_ad()) {
+    stand(w);
+    return;
+  }
   if (w.scenes().active_name() == "GamePlay 2") {
     in_level(w);
   } else {
@@ -100,8 +106,11 @@ bool Bot::click_when_visible(World& w, const std::string& path, double after) {
 
 void Bot::in_menu(World& w) {
   stand(w);
-  // The main menu's way into the next level.
-  for (const char* path : {"Canvas/MainMenu/Play", "Canvas/LevelSelection/Levels/Level1"})
+  if (w.scenes().active_name() != "Main Menu") return;  // the boot and loading screens move on by themselves
+  // The main menu's way into the first level not won yet: play, take the suit on show, pick the level.
+  const int next = w.store().get_int("Unlocked", 0);
+  const std::string level = "LevelCanvas/LevelSelection/Grid/Level" + std::to_string(next + 1);
+  for (const std::string& path : {level, std::string("ShopCanvas/Select"), std::string("Menu/MainPanel/Play")})
     if (click_when_visible(w, path, kReadPanel)) return;
 }
 

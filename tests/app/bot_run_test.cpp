@@ -55,9 +55,15 @@ struct BotRun {
 };
 
 TEST(BotRun, WinsTheFirstTwoLevelsFromAnEmptyStoreWithEitherSeed) {
-  for (uint32_t seed : {1u, 7u}) {
-    SCOPED_TRACE("seed " + std::to_string(seed));
-    BotRun r("GamePlay 2", 2, 300, seed);
+  // From the main menu (play, the suit on show, the level), and from the boot
+  // scene with the ad service and its interstitials in the way.
+  struct Case {
+    const char* scene;
+    uint32_t seed;
+  } const cases[] = {{"Main Menu", 1}, {"Main Menu", 7}, {"0", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.scene) + " seed " + std::to_string(c.seed));
+    BotRun r(c.scene, 2, 300, c.seed);
     ASSERT_EQ(r.run(), 0);
     const auto bot = bot_lines(r.log);
     int won0 = 0, won1 = 0, lost = 0;
