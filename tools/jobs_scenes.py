@@ -321,8 +321,10 @@ def price_screen(s, id, title, owner_component, owner, rows, labels_per_car, ext
         s.add(id, name=name, parent=parent, components=[rt((0, 0), (0, 0), (0, 0), (0.5, 0.5), (1, 1))])
     else:
         canvas(s, id, 3, active=active, name=name)
-    panel(s, id + "_bar", id, (0.5, 0), (0, 30), (1180, 230), name="Bar", pivot=(0.5, 0))
-    text(s, id + "_title", id + "_bar", (0, 1), (30, -30), (500, 50), title, 34, ACCENT, align="UpperLeft",
+    # The bar spans the screen's width less a margin, so a 4:3 tablet keeps the arrows on screen.
+    s.add(id + "_bar", name="Bar", parent=id, components=[rt((0, 0), (0, 30), (-60, 230), (0.5, 0), (1, 0)),
+                                                          {"type": "Image", "color": PANEL}])
+    text(s, id + "_title", id + "_bar", (0, 1), (30, -30), (400, 50), title, 34, ACCENT, align="UpperLeft",
          name="Title")
     text(s, id + "_earn_caption", id + "_bar", (1, 1), (-210, -30), (260, 50), "Earnings $", 28,
          align="UpperRight", name="EarningsCaption")
@@ -330,22 +332,23 @@ def price_screen(s, id, title, owner_component, owner, rows, labels_per_car, ext
          name="Earnings")
     button(s, id + "_left", id + "_bar", (0, 0.5), (40, -20), (90, 90), "<",
            [call(owner, "LeftFun", comp=owner_component)], name="Left", font=40)
-    button(s, id + "_right", id + "_bar", (1, 0.5), (-130, -20), (90, 90), ">",
+    button(s, id + "_right", id + "_bar", (1, 0.5), (-40, -20), (90, 90), ">",
            [call(owner, "RightFun", comp=owner_component)], name="Right", font=40)
-    kinds = ["Price", "Selling price", "Offer price"]
+    kinds = [None, "Selling price", "Offer price"]  # the first label names the car
     label_ids = [[] for _ in range(labels_per_car)]
     for i, row in enumerate(rows):
         for k in range(labels_per_car):
             lid = "%s_price%d_%d" % (id, i, k)
-            x = -260 + 260 * k if labels_per_car > 1 else -120
-            text(s, lid, id + "_bar", (0.5, 0.5), (x, -10), (250, 50),
-                 "%s $%d" % (kinds[k] if labels_per_car > 1 else row[0], row[1 + k]), 26,
+            x = -210 + 210 * k if labels_per_car > 1 else -120
+            text(s, lid, id + "_bar", (0.5, 0.5), (x, 20), (200, 44),
+                 "%s $%d" % (kinds[k] if k > 0 else row[0], row[1 + k]), 24,
                  name="Price%d%s" % (i + 1, "abc"[k]), active=False)
             label_ids[k].append(ref(lid, "Transform"))
     button(s, id + "_buy", id + "_bar", (0.5, 0), (170, 30), (200, 70), "Buy",
            [call(owner, "BuyFun", comp=owner_component)], color=GOOD, name="Buy")
     for bid, name, label, clicks, x in extra_buttons:
-        button(s, bid, id + "_bar", (0.5, 0), (x, 30), (200, 70), label, clicks, name=name)
+        button(s, bid, id + "_bar", (0.5, 0), (x, 30), (200, 70), label, clicks, name=name,
+               color=GOOD if x > 0 else ACCENT)
     return label_ids
 
 
@@ -628,24 +631,24 @@ def garage():
            color=[0.1, 0.3, 0.55, 0.9], font=22)
     s.get("guide_button")["components"][0]["pivot"] = [0, 1]
     # A tip that takes itself away a moment after it is tapped.
-    s.add("tip", name="Tip", parent="hud", components=[rt((0.5, 1), (0, -30), (760, 70), (0.5, 1)),
+    s.add("tip", name="Tip", parent="hud", components=[rt((0.5, 1), (0, -130), (600, 64), (0.5, 1)),
                                                        {"type": "Image", "color": [0.1, 0.3, 0.55, 0.9]},
                                                        {"type": "newVantuScript"},
                                                        {"type": "Button", "onClick": [call("tip", "ButtonFunction",
                                                                                            comp="newVantuScript")]}])
-    text(s, "tip_text", "tip", (0.5, 0.5), (0, 0), (740, 60),
-         "Clients at the counter, tyres on the left, parking on the right (tap)", 22, name="Text")
-    prompt(s, "spare_prompt", "hud", "SparePrompt", "Fit the spare wheel on the service car", -130)
-    prompt(s, "feed_prompt", "hud", "FeedThePets", "Feed the pets: put the food in a bowl", -130)
-    prompt(s, "drink_prompt", "hud", "DrinkThePet", "Give the pet a drink: fill a water bowl", -200)
-    prompt(s, "leave_prompt", "hud", "LeaveThePet", "Leave the pet: close the yard gate", -130)
-    prompt(s, "leave_prompt1", "hud", "LeaveThePet1", "Leave the pet: it sleeps in its kennel", -200)
-    prompt(s, "leave_prompt2", "hud", "LeaveThePet2", "Leave the pet: it plays in the pen", -270)
+    text(s, "tip_text", "tip", (0.5, 0.5), (0, 0), (580, 56), "Clients at the counter, tyres left, parking right",
+         22, name="Text")
+    prompt(s, "spare_prompt", "hud", "SparePrompt", "Fit the spare wheel on the service car", -210)
+    prompt(s, "feed_prompt", "hud", "FeedThePets", "Feed the pets: put the food in a bowl", -210)
+    prompt(s, "drink_prompt", "hud", "DrinkThePet", "Give the pet a drink: fill a water bowl", -280)
+    prompt(s, "leave_prompt", "hud", "LeaveThePet", "Leave the pet: close the yard gate", -210)
+    prompt(s, "leave_prompt1", "hud", "LeaveThePet1", "Leave the pet: it sleeps in its kennel", -280)
+    prompt(s, "leave_prompt2", "hud", "LeaveThePet2", "Leave the pet: it plays in the pen", -350)
     # The parking bar.
-    panel(s, "park_bar", "hud", (0.5, 1), (0, -110), (520, 40), [0, 0, 0, 0.6], active=False, name="ParkingBar",
+    panel(s, "park_bar", "hud", (0.5, 1), (0, -210), (520, 40), [0, 0, 0, 0.6], active=False, name="ParkingBar",
           pivot=(0.5, 1))
     s.add("park_fill", name="ParkingFill", parent="hud", active=False,
-          components=[rt((0.5, 1), (0, -114), (510, 32), (0.5, 1)),
+          components=[rt((0.5, 1), (0, -214), (510, 32), (0.5, 1)),
                       {"type": "Image", "color": GOOD, "imageType": "Filled", "fillMethod": "Horizontal",
                        "fillAmount": 0}])
 
