@@ -367,18 +367,19 @@ def showroom():
     s.objects[-1]["layer"] = "Ground"
     # The hall: 20 x 20 m, its doorway (4 m) in the middle of the front wall at z = 0.
     solid(s, "floor", (0, 0.02, 10), (20, 0.04, 20), "showroom_floor")
-    solid(s, "wall_back", (0, 2.5, 20), (20, 5, 0.3), "showroom_wall")
-    solid(s, "wall_left", (-10, 2.5, 10), (0.3, 5, 20), "showroom_wall")
-    solid(s, "wall_right", (10, 2.5, 10), (0.3, 5, 20), "showroom_wall")
-    solid(s, "wall_front_l", (-6, 2.5, 0), (8, 5, 0.3), "showroom_glass")
-    solid(s, "wall_front_r", (6, 2.5, 0), (8, 5, 0.3), "showroom_glass")
-    solid(s, "lintel", (0, 4.3, 0), (4, 1.4, 0.3), "showroom_wall")
+    # Tall enough that the follow camera passes under the lintel when the player is carried in.
+    solid(s, "wall_back", (0, 3.5, 20), (20, 7, 0.3), "showroom_wall")
+    solid(s, "wall_left", (-10, 3.5, 10), (0.3, 7, 20), "showroom_wall")
+    solid(s, "wall_right", (10, 3.5, 10), (0.3, 7, 20), "showroom_wall")
+    solid(s, "wall_front_l", (-6, 3.5, 0), (8, 7, 0.3), "showroom_glass")
+    solid(s, "wall_front_r", (6, 3.5, 0), (8, 7, 0.3), "showroom_glass")
+    solid(s, "lintel", (0, 6.25, 0), (4, 1.5, 0.3), "showroom_wall")
     # The door leaves turn about their hinges at the doorway's edges.
     s.add("door_l", name="DoorLeft", pos=(-2, 0, 0))
-    s.add("door_l_leaf", name="Leaf", parent="door_l", pos=(1, 1.8, 0), scale=(2, 3.6, 0.1),
+    s.add("door_l_leaf", name="Leaf", parent="door_l", pos=(1, 2.75, 0), scale=(2, 5.5, 0.1),
           components=[look("cube", "showroom_door")])
     s.add("door_r", name="DoorRight", pos=(2, 0, 0))
-    s.add("door_r_leaf", name="Leaf", parent="door_r", pos=(-1, 1.8, 0), scale=(2, 3.6, 0.1),
+    s.add("door_r_leaf", name="Leaf", parent="door_r", pos=(-1, 2.75, 0), scale=(2, 5.5, 0.1),
           components=[look("cube", "showroom_door")])
     zone(s, "price_zone", (0, 1, -7), (6, 2, 2), tag="Cube3", name="PriceZone")
     street_exit(s, (0, 1, -17))
