@@ -5,11 +5,14 @@
 // second of play, the intro, to include the first frames' wake-ups.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
 #include "app/register_types.h"
+#include "app/runner.h"
 #include "source_paths.h"
 #include "platform/engine/world.h"
 #include "platform/nav/nav_system.h"
@@ -69,6 +72,41 @@ void BM_LoadCityAndPlayOneSecond(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LoadCityAndPlayOneSecond)->Unit(benchmark::kMillisecond);
+
+// The bot winning level 0 headless through the shipped runner, from the intro
+// to the success panel: wall time per run, and per simulated second of play.
+void BM_BotWinsLevelZero(benchmark::State& state) {
+  const auto dir = std::filesystem::temp_directory_path() / "skyrope_bench_city";
+  double simulated = 0;
+  for (auto _ : state) {
+    std::filesystem::remove_all(dir);
+    sky::RunnerOptions o;
+    o.headless = true;
+    o.content_dir = content_dir();
+    o.scene = "GamePlay 2";
+    o.data_dir = dir;
+    o.seconds = 120;
+    o.bot = true;
+    o.bot_levels = 1;
+    o.log_file = dir.string() + ".log";
+    o.log_times = true;
+    if (sky::run_skyrope(o) != 0) {
+      state.SkipWithError("the run failed");
+      return;
+    }
+    // The last line's stamp: the simulated seconds the run lasted (it ends as the bot wins).
+    std::ifstream log(o.log_file);
+    std::string line, last;
+    while (std::getline(log, line))
+      if (!line.empty()) last = line;
+    simulated += std::atof(last.c_str());
+  }
+  std::filesystem::remove(dir.string() + ".log");
+  std::filesystem::remove_all(dir);
+  state.counters["wall_ms_per_simulated_s"] =
+      benchmark::Counter(simulated, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_BotWinsLevelZero)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -14,7 +14,7 @@ TEST(CityDoors, WalkingThroughADoorLoadsItsScene) {
     const char* scene;
   } const cases[] = {
       {"City/ShowroomDoor", "Showroom"}, {"City/GarageDoor", "Garage"}, {"City/YardGate", "Arena"},
-      {"City/EngineRoomDoor", "Demo"},   {"City/AdBoothDoor", "AdsDemo"},
+      {"City/EngineRoomDoor", "Demo"},   {"City/AdBoothDoor", "AdsDemo"},   {"City/CinemaDoor", "Splash"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.door);
