@@ -53,7 +53,9 @@ TEST(SideJobsRun, EachReadmeRunPrintsWhatTheReadmeShows) {
     o.print_store = true;
     o.log_times = true;
     ASSERT_EQ(run_skyrope(o), 0);
-    EXPECT_EQ(lines_of(o.log_file), expected);
+    EXPECT_EQ(lines_of(o.log_file), expected)
+        << "the README's \"Side jobs\" output for " << r.script
+        << " is stale: run its command there and paste what it prints (player tuning moves these times)";
   }
 }
 
