@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "platform/audio/audio_source.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
 #include "platform/input/input_devices.h"
@@ -44,6 +45,7 @@ bool WindowSession::open(World& world, const WindowSessionOptions& options, std:
   else
     debug_log(bindings_error);  // play goes on without keys rather than not at all
 
+  world.system<AudioSystem>().open_device();  // none here: one log line and a silent game
   overlay_ = std::make_unique<DeveloperOverlay>(*window_, *renderer_);
   world.system<RenderSystem>().attach(renderer_.get(), window_.get());
   world.add_frame_hook(FramePhase::AfterInput, [this, &world] {
@@ -60,11 +62,13 @@ bool WindowSession::frame(World& world) {
   };
   RenderWindow::Events events = suspended_ ? window_->wait(handle, 100) : window_->poll(handle);
   if (events.close) return false;
-  if (events.focus_lost && !events.focus_gained) {
-    if (!suspended_) devices_->release_all(world.input());
+  if (events.focus_lost && !events.focus_gained && !suspended_) {
+    devices_->release_all(world.input());
+    world.system<AudioSystem>().set_suspended(true);
     suspended_ = true;
   }
-  if (events.focus_gained) {
+  if (events.focus_gained && suspended_) {
+    world.system<AudioSystem>().set_suspended(false);
     suspended_ = false;
     resume_clock_ = true;
   }

@@ -99,6 +99,11 @@ void AudioDevice::stop(int channel) {
   if (channel >= 0) Mix_HaltChannel(channel);
 }
 
+void AudioDevice::pause_all(bool paused) {
+  if (paused) Mix_Pause(-1);
+  else Mix_Resume(-1);
+}
+
 bool AudioDevice::playing(int channel) const { return channel >= 0 && Mix_Playing(channel) != 0; }
 
 float AudioDevice::mixer_volume(int channel) const {

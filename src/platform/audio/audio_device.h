@@ -26,6 +26,8 @@ public:
   void set_volume(int channel, float volume, float pan);
   void stop(int channel);
   bool playing(int channel) const;
+  /// Holds every channel where it is (the window lost focus) or lets them all go on.
+  void pause_all(bool paused);
   /// The channel's volume as the mixer holds it (0..1, in 1/128 steps).
   float mixer_volume(int channel) const;
   /// The file a clip plays from, or empty when it has none.

@@ -21,6 +21,10 @@ bool AudioSystem::open_device() {
   return device_ != nullptr;
 }
 
+void AudioSystem::set_suspended(bool suspended) {
+  if (device_) device_->pause_all(suspended);
+}
+
 void AudioSystem::record(PlayedSound s) { played_.push_back(std::move(s)); }
 
 int AudioSystem::count(std::string_view clip) const {

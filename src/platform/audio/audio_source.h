@@ -40,6 +40,8 @@ public:
   /// the game goes on silent. True when sound will be heard.
   bool open_device();
   bool has_device() const { return device_ != nullptr; }
+  /// A suspended game (window unfocused or minimised) holds its sounds where they are until it resumes.
+  void set_suspended(bool suspended);
 
   void record(PlayedSound s);
   const std::vector<PlayedSound>& played() const { return played_; }
