@@ -24,7 +24,9 @@ enum class PartShape { Box, Sphere, Capsule };
 constexpr float kPelvisHeight = 0.95f;
 
 // A figure 1.8 m tall; other heights scale it. `joint` is where the part
-// hangs from its parent part (the pelvis hangs from nothing).
+// hangs from its parent part (the pelvis hangs from nothing), `bone` the
+// part's direction from there, and the joint bends at most `swing` degrees
+// away from it and twists at most `twist` about it.
 struct PartSpec {
   const char* name;
   PartShape shape;
@@ -33,16 +35,18 @@ struct PartSpec {
   float mass_share;
   int parent;       // index into the table, -1 for none
   Vec3 joint;       // from the feet
+  Vec3 bone;
+  float swing, twist;
 };
 
 constexpr std::array<PartSpec, 7> kParts{{
-    {"Pelvis", PartShape::Box, {0, kPelvisHeight, 0}, {0.34f, 0.2f, 0.2f}, 0.25f, -1, {0, 0, 0}},
-    {"Torso", PartShape::Box, {0, 1.3f, 0}, {0.4f, 0.46f, 0.22f}, 0.3f, 0, {0, 1.06f, 0}},
-    {"Head", PartShape::Sphere, {0, 1.67f, 0}, {0.12f, 0, 0}, 0.08f, 1, {0, 1.55f, 0}},
-    {"LeftLeg", PartShape::Capsule, {-0.1f, 0.45f, 0}, {0.08f, 0.86f, 0}, 0.12f, 0, {-0.1f, 0.88f, 0}},
-    {"RightLeg", PartShape::Capsule, {0.1f, 0.45f, 0}, {0.08f, 0.86f, 0}, 0.12f, 0, {0.1f, 0.88f, 0}},
-    {"LeftArm", PartShape::Capsule, {-0.3f, 1.22f, 0}, {0.06f, 0.6f, 0}, 0.065f, 1, {-0.26f, 1.5f, 0}},
-    {"RightArm", PartShape::Capsule, {0.3f, 1.22f, 0}, {0.06f, 0.6f, 0}, 0.065f, 1, {0.26f, 1.5f, 0}},
+    {"Pelvis", PartShape::Box, {0, kPelvisHeight, 0}, {0.34f, 0.2f, 0.2f}, 0.25f, -1, {0, 0, 0}, {0, 1, 0}, 0, 0},
+    {"Torso", PartShape::Box, {0, 1.3f, 0}, {0.4f, 0.46f, 0.22f}, 0.3f, 0, {0, 1.06f, 0}, {0, 1, 0}, 35, 20},
+    {"Head", PartShape::Sphere, {0, 1.67f, 0}, {0.12f, 0, 0}, 0.08f, 1, {0, 1.55f, 0}, {0, 1, 0}, 40, 40},
+    {"LeftLeg", PartShape::Capsule, {-0.1f, 0.45f, 0}, {0.08f, 0.86f, 0}, 0.12f, 0, {-0.1f, 0.88f, 0}, {0, -1, 0}, 70, 15},
+    {"RightLeg", PartShape::Capsule, {0.1f, 0.45f, 0}, {0.08f, 0.86f, 0}, 0.12f, 0, {0.1f, 0.88f, 0}, {0, -1, 0}, 70, 15},
+    {"LeftArm", PartShape::Capsule, {-0.3f, 1.22f, 0}, {0.06f, 0.6f, 0}, 0.065f, 1, {-0.26f, 1.5f, 0}, {0, -1, 0}, 100, 30},
+    {"RightArm", PartShape::Capsule, {0.3f, 1.22f, 0}, {0.06f, 0.6f, 0}, 0.065f, 1, {0.26f, 1.5f, 0}, {0, -1, 0}, 100, 30},
 }};
 
 // The built-in meshes are a unit cube, a unit sphere and a capsule 2 m tall
@@ -116,6 +120,9 @@ void RoamingCharacter::StartRagdoll() {
       auto* joint = part.add_component<CharacterJoint>();
       joint->connectedBody = bodies[size_t(spec.parent)];
       joint->anchor = spec.joint * s - spec.center * s;
+      joint->axis = spec.bone;
+      joint->swingLimit = spec.swing;
+      joint->twistLimit = spec.twist;
     }
   }
 }

@@ -1,12 +1,18 @@
 #include "platform/physics/character_joint.h"
 
+#include <glm/trigonometric.hpp>
+
 #include "platform/engine/transform.h"
 #include "platform/physics/physics_world.h"
 
 namespace sky {
 
 JointId CharacterJoint::create(PhysicsWorld& physics, BodyId a, BodyId b) const {
-  return physics.add_point_joint(a, b, transform().transform_point(anchor));
+  const Vec3 pivot = transform().transform_point(anchor);
+  if (swingLimit <= 0) return physics.add_point_joint(a, b, pivot);
+  const float twist = twistLimit > 0 ? twistLimit : swingLimit;
+  return physics.add_cone_joint(a, b, pivot, transform().transform_direction(axis), glm::radians(swingLimit),
+                                glm::radians(twist));
 }
 
 }  // namespace sky

@@ -466,7 +466,12 @@ void register_physics_types() {
       .base<Joint>()
       .field("anchor", &HingeJoint::anchor)
       .field("axis", &HingeJoint::axis);
-  register_component<CharacterJoint>("CharacterJoint").base<Joint>().field("anchor", &CharacterJoint::anchor);
+  register_component<CharacterJoint>("CharacterJoint")
+      .base<Joint>()
+      .field("anchor", &CharacterJoint::anchor)
+      .field("axis", &CharacterJoint::axis)
+      .field("swingLimit", &CharacterJoint::swingLimit)
+      .field("twistLimit", &CharacterJoint::twistLimit);
 }
 
 }  // namespace sky

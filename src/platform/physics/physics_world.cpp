@@ -1064,6 +1064,28 @@ JointId PhysicsWorld::add_point_joint(BodyId a, BodyId b, glm::vec3 pivot) {
   });
 }
 
+JointId PhysicsWorld::add_cone_joint(BodyId a, BodyId b, glm::vec3 pivot, glm::vec3 axis, float swing, float twist) {
+  if (!finite(pivot) || !finite(axis) || glm::dot(axis, axis) < 1e-12f || !(swing > 0) || !(twist > 0) ||
+      !std::isfinite(swing) || !std::isfinite(twist))
+    return {};
+  // Bullet twists about the frame's x axis: build a world frame whose x is `axis`.
+  const glm::vec3 x = glm::normalize(axis);
+  const glm::vec3 helper = std::abs(x.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0);
+  const glm::vec3 z = glm::normalize(glm::cross(x, helper));
+  const glm::vec3 y = glm::cross(z, x);
+  btTransform frame;
+  frame.setBasis(btMatrix3x3(x.x, y.x, z.x, x.y, y.y, z.y, x.z, y.z, z.z));
+  frame.setOrigin(bt(pivot));
+  // Always the two-body form: Bullet's one-body form reads A's frame as a
+  // world frame for the fixed end, which pins a body anywhere but at the origin wrongly.
+  return add_joint(a, b, [&](btRigidBody& ra, btRigidBody& rb, bool) -> std::unique_ptr<btTypedConstraint> {
+    auto c = std::make_unique<btConeTwistConstraint>(ra, rb, ra.getWorldTransform().inverse() * frame,
+                                                     rb.getWorldTransform().inverse() * frame);
+    c->setLimit(swing, swing, twist);
+    return c;
+  });
+}
+
 JointId PhysicsWorld::add_hinge_joint(BodyId a, BodyId b, glm::vec3 pivot, glm::vec3 axis) {
   if (!finite(pivot) || !finite(axis) || glm::dot(axis, axis) < 1e-12f) return {};
   const glm::vec3 unit = glm::normalize(axis);

@@ -152,6 +152,10 @@ public:
   /// Ties a and b together at the world point `pivot`, free to turn every
   /// way about it (a rope link, a shoulder). An invalid `b` pins a to the world there.
   JointId add_point_joint(BodyId a, BodyId b, glm::vec3 pivot);
+  /// As a point joint, but the bend away from the world direction `axis`
+  /// is held within `swing` radians and the twist about it within `twist`
+  /// (a neck, a shoulder). Zero or non-finite values are refused.
+  JointId add_cone_joint(BodyId a, BodyId b, glm::vec3 pivot, glm::vec3 axis, float swing, float twist);
   /// As a point joint, but turning only about the world direction `axis`
   /// through `pivot` (a door, a knee). A zero or non-finite axis is refused.
   JointId add_hinge_joint(BodyId a, BodyId b, glm::vec3 pivot, glm::vec3 axis);

@@ -230,15 +230,15 @@ TEST_F(PhysicsComponents, FixedJointHoldsBodiesUntilDestroyed) {
 TEST_F(PhysicsComponents, JointKindsHangAndSwingAsTheyShould) {
   // A bob 2 m beside its pin, let go: a point joint or a hinge about z swings
   // it down through the bottom of its arc keeping the length; a hinge about
-  // x (the swing's own direction) holds it level; a fixed joint holds it in place.
+  // x (the swing's own direction) and a fixed joint hold it level.
   struct Case {
     const char* joint;
-    bool swings;
+    float lowest_min, lowest_max;
   };
-  for (Case c : {Case{R"({"type": "CharacterJoint", "anchor": [-2, 0, 0]})", true},
-                 Case{R"({"type": "HingeJoint", "anchor": [-2, 0, 0], "axis": [0, 0, 1]})", true},
-                 Case{R"({"type": "HingeJoint", "anchor": [-2, 0, 0], "axis": [1, 0, 0]})", false},
-                 Case{R"({"type": "FixedJoint", "connectedBody": "#pin/Rigidbody"})", false}}) {
+  for (Case c : {Case{R"({"type": "CharacterJoint", "anchor": [-2, 0, 0]})", 2.85f, 3.15f},
+                 Case{R"({"type": "HingeJoint", "anchor": [-2, 0, 0], "axis": [0, 0, 1]})", 2.85f, 3.15f},
+                 Case{R"({"type": "HingeJoint", "anchor": [-2, 0, 0], "axis": [1, 0, 0]})", 4.7f, 5.01f},
+                 Case{R"({"type": "FixedJoint", "connectedBody": "#pin/Rigidbody"})", 4.7f, 5.01f}}) {
     SCOPED_TRACE(c.joint);
     TestWorld fresh;
     fresh.load_scene_text(std::string(R"({"objects": [
@@ -256,13 +256,37 @@ TEST_F(PhysicsComponents, JointKindsHangAndSwingAsTheyShould) {
       longest = std::max(longest, r);
       shortest = std::min(shortest, r);
     }
-    if (c.swings) {
-      EXPECT_NEAR(lowest, 3, 0.15f) << "through the bottom of the arc";
-      EXPECT_NEAR(shortest, 2, 0.1f);
-      EXPECT_NEAR(longest, 2, 0.1f) << "the link keeps its length";
-    } else {
-      EXPECT_GT(lowest, 4.7f) << "held level (a 2 m arm may give a little)";
+    EXPECT_GE(lowest, c.lowest_min);
+    EXPECT_LE(lowest, c.lowest_max);
+    EXPECT_NEAR(shortest, 2, 0.1f);
+    EXPECT_NEAR(longest, 2, 0.1f) << "the link keeps its length";
+  }
+}
+
+TEST_F(PhysicsComponents, ACharacterJointsSwingLimitStopsTheBendAtItsCone) {
+  // A 2 m rod held level from one end (a limb from its shoulder): free, it
+  // swings down past the vertical; within a 30 degree cone its middle stops
+  // 0.5 m down.
+  struct Case {
+    const char* limits;
+    float lowest_min, lowest_max;
+  };
+  for (Case c : {Case{"", 3.9f, 4.1f}, Case{R"(, "swingLimit": 30, "twistLimit": 10)", 4.4f, 4.6f}}) {
+    SCOPED_TRACE(c.limits);
+    TestWorld fresh;
+    fresh.load_scene_text(std::string(R"({"objects": [
+      {"id": "rod", "name": "Rod", "position": [1, 5, 0], "rotation": [0, 0, 90], "components": [
+        {"type": "Rigidbody", "mass": 4}, {"type": "CapsuleCollider", "radius": 0.05, "height": 2},
+        {"type": "CharacterJoint", "anchor": [0, 1, 0], "axis": [0, -1, 0])") +
+                          c.limits + "}]}]}");
+    float lowest = 5;
+    for (int i = 0; i < 100; ++i) {
+      fresh.step(1, 0.02f);
+      lowest = std::min(lowest, fresh.find("Rod")->transform().position().y);
+      ASSERT_NEAR(glm::distance(fresh.find("Rod")->transform().position(), Vec3(0, 5, 0)), 1, 0.1f) << "step " << i;
     }
+    EXPECT_GE(lowest, c.lowest_min);
+    EXPECT_LE(lowest, c.lowest_max);
   }
 }
 
