@@ -19,6 +19,7 @@ class WindowRun : public ::testing::Test {
 protected:
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);  // no sound card here; keeps ALSA's complaints out of the log
     std::string reason;
     if (!RenderWindow::can_open(&reason)) GTEST_SKIP() << "no OpenGL context can be made here: " << reason;
   }

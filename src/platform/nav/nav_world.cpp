@@ -305,6 +305,27 @@ int NavWorld::polygon_count() const {
   return count;
 }
 
+std::vector<glm::vec3> NavWorld::polygon_edges() const {
+  std::vector<glm::vec3> out;
+  if (!dt_) return out;
+  const dtNavMesh& mesh = *dt_->mesh;
+  for (int i = 0; i < mesh.getMaxTiles(); ++i) {
+    const dtMeshTile* tile = mesh.getTile(i);
+    if (!tile || !tile->header) continue;
+    for (int p = 0; p < tile->header->polyCount; ++p) {
+      const dtPoly& poly = tile->polys[p];
+      if (poly.getType() != DT_POLYTYPE_GROUND) continue;
+      for (int v = 0; v < poly.vertCount; ++v) {
+        const float* a = &tile->verts[poly.verts[v] * 3];
+        const float* b = &tile->verts[poly.verts[(v + 1) % poly.vertCount] * 3];
+        out.emplace_back(a[0], a[1], a[2]);
+        out.emplace_back(b[0], b[1], b[2]);
+      }
+    }
+  }
+  return out;
+}
+
 // ------------------------------------------------------------------ agents
 
 NavWorld::Slot* NavWorld::slot(AgentId id) {

@@ -90,6 +90,8 @@ public:
   /// Drops the mesh; agents keep their handles and positions and stand still.
   void clear_mesh();
   int polygon_count() const;
+  /// The mesh's polygon outlines as pairs of end points (world metres), for the developer overlay.
+  std::vector<glm::vec3> polygon_edges() const;
 
   /// Adds an agent at `position` (snapped to the mesh when one is near).
   /// Always returns a live handle; without a mesh, or when the crowd is full,

@@ -9,6 +9,7 @@
 
 #include "platform/engine/reflection.h"
 #include "platform/engine/world.h"
+#include "platform/nav/nav_system.h"
 #include "platform/physics/collider.h"
 #include "platform/render/render_window.h"
 #include "platform/render/renderer.h"
@@ -104,6 +105,12 @@ void DeveloperOverlay::draw_colliders(const OverlayFrame& frame) {
     }
   }
   renderer_.draw_debug_lines(segments_, Color(0.2f, 1, 0.3f, 1), frame.view_projection);
+  // The navmesh a little above the ground it lies on, so it reads over the floor.
+  if (NavSystem* nav = world_->find_system<NavSystem>()) {
+    std::vector<Vec3> edges = nav->nav().polygon_edges();
+    for (Vec3& p : edges) p.y += 0.05f;
+    renderer_.draw_debug_lines(edges, Color(0.2f, 0.6f, 1, 1), frame.view_projection);
+  }
 }
 
 void DeveloperOverlay::inspector() {
@@ -155,7 +162,7 @@ void DeveloperOverlay::draw(const OverlayFrame& frame) {
   ImGui::Text("objects drawn %d, culled %d", stats.objects_drawn, stats.objects_culled);
   ImGui::Text("scene \"%s\", time %.2f s, scale %.2f", world_->scenes().active_name().c_str(), world_->clock().time(),
               world_->clock().time_scale());
-  ImGui::Checkbox("collider wireframes (F2)", &colliders_);
+  ImGui::Checkbox("collider and navmesh wireframes (F2)", &colliders_);
   ImGui::Separator();
   if (ImGui::CollapsingHeader("Scene", ImGuiTreeNodeFlags_DefaultOpen)) inspector();
   ImGui::End();

@@ -1,7 +1,7 @@
 #pragma once
 // The developer overlay (Dear ImGui): frame time, draw calls, objects drawn
 // and a live scene inspector on the "DeveloperOverlay" button (F1); collider
-// wireframes on "DebugColliders" (F2). Window mode only.
+// and navmesh wireframes on "DebugColliders" (F2). Window mode only.
 #include <vector>
 
 #include "platform/engine/math.h"
