@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include <BulletCollision/BroadphaseCollision/btDbvt.h>
 #include <btBulletDynamicsCommon.h>
 #include <glm/glm.hpp>
 
@@ -113,6 +114,7 @@ struct BodySlot {
   // capsule's middle and its centre of mass sits there.
   btTransform to_body = btTransform::getIdentity();
   std::vector<uint32_t> joints;
+  btDbvtNode* static_leaf = nullptr;  // in Impl::static_tree while a static body is in the world
 };
 
 struct JointSlot {
@@ -161,6 +163,14 @@ struct PhysicsWorld::Impl {
   // every frame) returns without walking the broadphase.
   std::array<uint32_t, kLayerCount> in_world_by_layer{};
   uint32_t occupied_layers = 0;
+  // The same for bodies that move (kinematic or dynamic), and a tree of the
+  // static ones alone: a ray whose layers hold only level geometry (a
+  // character's ground ray) walks that small tree instead of the broadphase
+  // with every character in it.
+  std::array<uint32_t, kLayerCount> moving_by_layer{};
+  uint32_t moving_layers = 0;
+  btDbvt static_tree;
+  mutable btAlignedObjectArray<const btDbvtNode*> ray_stack;
 
   std::vector<OverlapPair> overlaps;  // sorted; the previous step's trigger pairs
   std::vector<TriggerEvent> events;
@@ -345,23 +355,74 @@ struct PhysicsWorld::Impl {
     groups(s, group, mask);
     world->addRigidBody(s.body.get(), group, mask);
     s.in_world = true;
-    count_in_layer(s.desc.layer, +1);
+    count_in_layer(s, s.desc.layer, +1);
+    if (s.effective == BodyKind::Static) s.static_leaf = static_tree.insert(world_bounds(s), s.body.get());
   }
 
   void remove_from_world(BodySlot& s) {
     if (!s.in_world) return;
+    if (s.static_leaf) static_tree.remove(s.static_leaf);
+    s.static_leaf = nullptr;
     world->removeRigidBody(s.body.get());
     s.in_world = false;
-    count_in_layer(s.desc.layer, -1);
+    count_in_layer(s, s.desc.layer, -1);
   }
 
-  void count_in_layer(uint32_t layer, int change) {
-    uint32_t& n = in_world_by_layer[layer];
+  static void count(std::array<uint32_t, kLayerCount>& counts, uint32_t& layers, uint32_t layer, int change) {
+    uint32_t& n = counts[layer];
     n = uint32_t(int64_t(n) + change);
     if (n)
-      occupied_layers |= layer_bit(layer);
+      layers |= layer_bit(layer);
     else
-      occupied_layers &= ~layer_bit(layer);
+      layers &= ~layer_bit(layer);
+  }
+  void count_in_layer(const BodySlot& s, uint32_t layer, int change) {
+    count(in_world_by_layer, occupied_layers, layer, change);
+    if (s.effective != BodyKind::Static) count(moving_by_layer, moving_layers, layer, change);
+  }
+
+  // The bounds the broadphase holds for the body (its shape's, widened by the contact margin).
+  static btDbvtVolume world_bounds(const BodySlot& s) {
+    const btBroadphaseProxy* proxy = s.body->getBroadphaseHandle();
+    return btDbvtVolume::FromMM(proxy->m_aabbMin, proxy->m_aabbMax);
+  }
+
+  // Bullet's own world ray test (the same per-body test, the same closest-hit
+  // rule), walking only the static tree.
+  void ray_test_static(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& cb) const {
+    if (!static_tree.m_root) return;
+    struct Leaves : btDbvt::ICollide {
+      btTransform from, to;
+      btCollisionWorld::RayResultCallback* cb;
+      void Process(const btDbvtNode* leaf) override {
+        if (cb->m_closestHitFraction == 0.0f) return;
+        auto* o = static_cast<btCollisionObject*>(leaf->data);
+        if (cb->needsCollision(o->getBroadphaseHandle()))
+          btCollisionWorld::rayTestSingle(from, to, o, o->getCollisionShape(), o->getWorldTransform(), *cb);
+      }
+    } leaves;
+    leaves.from = btTransform(btQuaternion::getIdentity(), from);
+    leaves.to = btTransform(btQuaternion::getIdentity(), to);
+    leaves.cb = &cb;
+    const btVector3 dir = (to - from).normalized();
+    btVector3 inverse;
+    unsigned int signs[3];
+    for (int i = 0; i < 3; ++i) {
+      inverse[i] = dir[i] == 0.0f ? btScalar(BT_LARGE_FLOAT) : 1.0f / dir[i];
+      signs[i] = inverse[i] < 0.0f;
+    }
+    const btVector3 zero(0, 0, 0);
+    static_tree.rayTestInternal(static_tree.m_root, from, to, inverse, signs, dir.dot(to - from), zero, zero, ray_stack,
+                                leaves);
+  }
+
+  // After Bullet recomputed a body's bounds (a teleport).
+  void refresh_bounds(BodySlot& s) {
+    world->updateSingleAabb(s.body.get());
+    if (s.static_leaf) {
+      btDbvtVolume v = world_bounds(s);
+      static_tree.update(s.static_leaf, v);
+    }
   }
 
   // No body in the world sits on any layer of `mask`: a query cannot hit.
@@ -717,8 +778,8 @@ void PhysicsWorld::set_layer(BodyId id, uint32_t layer) {
   if (s->desc.layer == layer) return;
   const bool same_row = impl_->ignores[s->desc.layer] == impl_->ignores[layer];
   if (s->in_world) {
-    impl_->count_in_layer(s->desc.layer, -1);
-    impl_->count_in_layer(layer, +1);
+    impl_->count_in_layer(*s, s->desc.layer, -1);
+    impl_->count_in_layer(*s, layer, +1);
   }
   s->desc.layer = layer;  // queries read it from the slot
   if (same_row) return;
@@ -854,7 +915,7 @@ void PhysicsWorld::set_pose(BodyId id, glm::vec3 position, glm::quat rotation) {
   s->body->setWorldTransform(pose);
   s->body->setInterpolationWorldTransform(pose);
   if (s->effective == BodyKind::Dynamic) s->body->activate(true);
-  if (s->in_world) w.world->updateSingleAabb(s->body.get());
+  if (s->in_world) w.refresh_bounds(*s);
 }
 
 void PhysicsWorld::set_position(BodyId id, glm::vec3 p) { set_pose(id, p, rotation(id)); }
@@ -870,7 +931,7 @@ void PhysicsWorld::move_kinematic(BodyId id, glm::vec3 position, glm::quat rotat
   }
   // Only the target: the step derives the velocity from the last pose.
   s->body->setWorldTransform(bt_pose(position, rotation) * s->to_body);
-  if (s->in_world) w.world->updateSingleAabb(s->body.get());
+  if (s->in_world) w.refresh_bounds(*s);
 }
 
 glm::vec3 PhysicsWorld::linear_velocity(BodyId id) const {
@@ -947,7 +1008,10 @@ std::optional<RayHit> PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 dir, flo
   QueryFilter filter{&w.bodies, mask, hit_triggers, ignored ? ignored->body.get() : nullptr};
   RayCallback cb(bt(origin), bt(to), filter);
   cb.m_collisionFilterMask = filter.broadphase_mask();
-  w.world->rayTest(bt(origin), bt(to), cb);
+  if (mask & w.moving_layers)
+    w.world->rayTest(bt(origin), bt(to), cb);
+  else
+    w.ray_test_static(bt(origin), bt(to), cb);
   if (!cb.hasHit()) return std::nullopt;
   int index = cb.m_collisionObject->getUserIndex();
   RayHit hit;

@@ -337,6 +337,53 @@ TEST_F(PhysicsWorldTest, CastsFollowBodiesOntoAndOffTheirLayer) {
   EXPECT_FALSE(world.raycast({0, 0, 0}, {0, 1, 0}, 10, layer_bit(kHead)));
 }
 
+// A ray over layers that hold only static bodies takes a shorter path
+// through the level geometry alone; it must see that geometry where it is
+// now, and any body that starts moving on those layers.
+TEST_F(PhysicsWorldTest, GroundRaysSeeLevelGeometryWhereItIsNow) {
+  BodyId slab = add(Shape::box({2, 1, 2}), BodyKind::Static, {0, -0.5f, 0}, kGround);
+  auto ground_at = [&](float x) -> std::optional<float> {
+    std::optional<RayHit> hit = world.raycast({x, 5, 0}, {0, -1, 0}, 10, layer_bit(kGround));
+    if (!hit) return std::nullopt;
+    return hit->point.y;
+  };
+  BodyId crate;
+  struct Step {
+    const char* name;
+    std::function<void()> change;
+    std::optional<float> at_0, at_10;  // the ground's height under x = 0 and x = 10
+  };
+  const Step steps[] = {
+      {"in place", [] {}, 0.0f, std::nullopt},
+      {"teleported", [&] { world.set_pose(slab, {10, 1.5f, 0}, glm::quat(1, 0, 0, 0)); }, std::nullopt, 2.0f},
+      {"a crate falling onto the layer",
+       [&] { crate = add(Shape::box({1, 1, 1}), BodyKind::Dynamic, {10, 3, 0}, kGround); }, std::nullopt, 3.5f},
+      {"the crate gone", [&] { world.destroy_body(crate); }, std::nullopt, 2.0f},
+      {"made kinematic and moved back", [&] {
+         world.set_kind(slab, BodyKind::Kinematic);
+         world.set_pose(slab, {0, -0.5f, 0}, glm::quat(1, 0, 0, 0));
+       }, 0.0f, std::nullopt},
+      {"static again, disabled", [&] {
+         world.set_kind(slab, BodyKind::Static);
+         world.set_enabled(slab, false);
+       }, std::nullopt, std::nullopt},
+      {"enabled", [&] { world.set_enabled(slab, true); }, 0.0f, std::nullopt},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    s.change();
+    const std::optional<float> at_0 = ground_at(0), at_10 = ground_at(10);
+    ASSERT_EQ(at_0.has_value(), s.at_0.has_value());
+    ASSERT_EQ(at_10.has_value(), s.at_10.has_value());
+    if (at_0) {
+      EXPECT_NEAR(*at_0, *s.at_0, 1e-3f);
+    }
+    if (at_10) {
+      EXPECT_NEAR(*at_10, *s.at_10, 1e-3f);
+    }
+  }
+}
+
 TEST_F(PhysicsWorldTest, CastsFromInsideACharacterCanIgnoreIt) {
   add_floor();
   BodyId hero = add_character({0, 0, 0});
