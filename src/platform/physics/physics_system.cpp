@@ -113,6 +113,7 @@ void PhysicsSystem::regroup() {
   for (auto it = entries_.begin(); it != entries_.end();) {
     if (!want.count(it->first)) {
       physics_.destroy_body(it->second.body);
+      index_.erase(it->first);
       it = entries_.erase(it);
     } else {
       ++it;
@@ -128,6 +129,7 @@ void PhysicsSystem::regroup() {
       if (same) continue;
     }
     Entry& e = entries_[k];
+    index_[k] = &e;
     e.parts.clear();
     auto rb = bodies.find(k);
     e.rigidbody = rb != bodies.end() ? rb->second : nullptr;
@@ -298,19 +300,19 @@ void PhysicsSystem::sync_for_query() {
 
 BodyId PhysicsSystem::prepare(const Rigidbody& r) {
   if (dirty_) regroup();
-  auto it = entries_.find(key(r));
-  if (it == entries_.end()) return {};
-  sync_entry(it->second);
-  return it->second.body;
+  Entry* e = find_entry(key(r));
+  if (!e) return {};
+  sync_entry(*e);
+  return e->body;
 }
 
 BodyId PhysicsSystem::body_of(const Rigidbody& r) {
-  auto it = entries_.find(key(r));
-  return it == entries_.end() ? BodyId{} : it->second.body;
+  const Entry* e = find_entry(key(r));
+  return e ? e->body : BodyId{};
 }
 
 BodyId PhysicsSystem::body_of(const Collider& c) {
-  if (auto it = entries_.find(key(c)); it != entries_.end()) return it->second.body;
+  if (const Entry* e = find_entry(key(c))) return e->body;
   if (const Rigidbody* r = c.attachedRigidbody()) return body_of(*r);
   return {};
 }
@@ -364,10 +366,12 @@ void PhysicsSystem::deliver(TriggerEventKind kind, Collider& self, Collider& oth
   }
 }
 
-PhysicsSystem::Entry* PhysicsSystem::entry_of_user(uint64_t user) {
-  auto it = entries_.find(user);
-  return it == entries_.end() ? nullptr : &it->second;
+PhysicsSystem::Entry* PhysicsSystem::find_entry(uint64_t k) const {
+  auto it = index_.find(k);
+  return it == index_.end() ? nullptr : it->second;
 }
+
+PhysicsSystem::Entry* PhysicsSystem::entry_of_user(uint64_t user) { return find_entry(user); }
 
 Collider* PhysicsSystem::first_collider(uint64_t user) {
   Entry* e = entry_of_user(user);

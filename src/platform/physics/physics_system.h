@@ -10,6 +10,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/world.h"
@@ -138,6 +139,10 @@ private:
   std::vector<Ref<Rigidbody>> rigidbodies_;
   std::vector<Ref<Joint>> joint_components_;
   std::map<uint64_t, Entry> entries_;      // by the owner's handle (rigid body or collider)
+  // The same entries for lookups: every Rigidbody call and every query hit
+  // finds its entry, and the ordered map keeps the body order for stepping.
+  std::unordered_map<uint64_t, Entry*> index_;
+  Entry* find_entry(uint64_t k) const;
   std::map<uint64_t, JointEntry> joints_;  // by the joint component's handle
   bool dirty_ = false;                     // registrations changed since the last regroup
   // When the last full sync ran (frame, step): queries sync at most once per
