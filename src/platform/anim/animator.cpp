@@ -88,7 +88,7 @@ void Animator::apply_root_motion() {
   bool taken = false;
   const auto& comps = game_object().components();
   for (size_t i = 0; i < comps.size(); ++i) {
-    auto* b = dynamic_cast<Behaviour*>(comps[i].get());
+    Behaviour* b = comps[i]->as_behaviour();
     if (!b || b == this || !b->is_active_and_enabled()) continue;
     if (b->OnAnimatorMove(delta_position_, delta_rotation_)) taken = true;
   }

@@ -10,6 +10,7 @@
 namespace sky {
 
 class GameObject;
+class Behaviour;
 class Transform;
 class World;
 struct TypeInfo;
@@ -34,6 +35,9 @@ public:
   virtual bool is_enabled() const { return true; }
   /// Active in hierarchy and enabled: the state Update runs in.
   bool is_active_and_enabled() const;
+  /// This component as a Behaviour, or null: cheaper than a dynamic_cast in
+  /// loops over every component of an object every frame.
+  virtual Behaviour* as_behaviour() { return nullptr; }
 
   template <class T> T* get_component() const;
 
@@ -81,6 +85,7 @@ private:
 class Behaviour : public Component {
 public:
   bool is_enabled() const override { return enabled_; }
+  Behaviour* as_behaviour() final { return this; }
   bool enabled() const { return enabled_; }
   void set_enabled(bool on);
 
