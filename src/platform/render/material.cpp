@@ -131,7 +131,8 @@ void register_material_types() {
       .field("horizon", &Material::horizon)
       .field("ground", &Material::ground)
       .field("sun", &Material::sun)
-      .field("stars", &Material::stars);
+      .field("stars", &Material::stars)
+      .field("ambient", &Material::ambient);
 }
 
 }  // namespace sky

@@ -38,6 +38,8 @@ struct Material {
   Color ground{0.35f, 0.35f, 0.33f, 1};
   Color sun{1, 0.95f, 0.85f, 1};   ///< the sun disc; alpha 0 hides it
   float stars = 0;                 ///< 0 none .. 1 a full starry night
+  /// The light the sky sheds on the scene; alpha 0 (the default): taken from the gradient's colours.
+  Color ambient{0, 0, 0, 0};
 
   /// Bumped on every change made through the library (renderers re-upload on change).
   uint64_t version = 0;

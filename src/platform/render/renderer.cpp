@@ -629,9 +629,17 @@ void Renderer::render(World& world, int width, int height) {
   if (sky) draw_sky(*sky, glm::inverse(view_proj), eye, sun_dir);
 
   // The scene, lit by the sun, the sky's ambient and the point lights.
-  const Vec3 sky_top = sky ? rgb(sky->top) : rgb(background);
-  const Vec3 sky_horizon = sky ? rgb(sky->horizon) : rgb(background);
-  const Vec3 sky_ground = sky ? rgb(sky->ground) : rgb(background) * 0.5f;
+  Vec3 sky_top = sky ? rgb(sky->top) : rgb(background);
+  Vec3 sky_horizon = sky ? rgb(sky->horizon) : rgb(background);
+  Vec3 sky_ground = sky ? rgb(sky->ground) : rgb(background) * 0.5f;
+  const Vec3 fog_color = sky_horizon;
+  if (sky && sky->ambient.a > 0) {
+    // An explicit ambient (a moonlit night) lights the scene more than the sky's dark gradient would.
+    const Vec3 a = rgb(sky->ambient) * sky->ambient.a;
+    sky_top = a * 1.2f;
+    sky_horizon = a;
+    sky_ground = a * 0.6f;
+  }
   glUseProgram(g.lit);
   glUniformMatrix4fv(g.lit_u["u_view_proj"], 1, GL_FALSE, glm::value_ptr(view_proj));
   glUniformMatrix4fv(g.lit_u["u_light_view_proj"], 1, GL_FALSE, glm::value_ptr(light_view_proj));
@@ -642,7 +650,7 @@ void Renderer::render(World& world, int width, int height) {
   glUniform3fv(g.lit_u["u_sky_horizon"], 1, glm::value_ptr(sky_horizon));
   glUniform3fv(g.lit_u["u_sky_ground"], 1, glm::value_ptr(sky_ground));
   glUniform1f(g.lit_u["u_night"], sky ? std::clamp(sky->stars, 0.0f, 1.0f) : 0.0f);
-  glUniform3fv(g.lit_u["u_fog_color"], 1, glm::value_ptr(sky_horizon));
+  glUniform3fv(g.lit_u["u_fog_color"], 1, glm::value_ptr(fog_color));
   glUniform1f(g.lit_u["u_fog_density"], 1.6f / std::max(far_clip, 1.0f));
   glUniform1i(g.lit_u["u_shadows"], shadows);
   glUniform2f(g.lit_u["u_shadow_texel"], 1.0f / std::max(g.shadow_size, 1), 1.0f / std::max(g.shadow_size, 1));

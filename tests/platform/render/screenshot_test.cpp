@@ -85,6 +85,25 @@ TEST_F(Drawing, AShadowCasterDarkensTheGroundBehindIt) {
       << "shadow " << brightness(in_shadow) << ", open ground " << brightness(in_sun);
 }
 
+TEST_F(Drawing, AStreetLightBrightensTheGroundNearItAtNight) {
+  TestWorld tw;
+  paint(tw, "grey", {0.6f, 0.6f, 0.6f, 1});
+  const std::string ground =
+      R"({"id": "g", "name": "Ground", "scale": [40, 1, 40], "components": [{"type": "MeshRenderer", "mesh": "mesh:plane", "materials": ["material:grey"]}]})";
+  const std::string lamp =
+      R"({"id": "l", "name": "Lamp", "position": [-3, 1.5, 4], "components": [{"type": "Light", "lightType": "Point", "color": [1, 0.85, 0.6], "intensity": 2, "range": 5}]})";
+  // Night: the sun is switched off, as the sky controller does.
+  std::string scene = stage(ground + ",\n" + lamp, "sky_night", R"("position": [0, 6, -6], "rotation": [40, 0, 0])");
+  ASSERT_TRUE(tw.load_scene_text(scene));
+  tw.find("Sun")->set_active(false);
+  const Frame f = draw(tw, "street_light");
+  const Vec2 near = pixel_of(Vec3(-3, 0, 4)), far = pixel_of(Vec3(4, 0, 4));
+  const Vec3 lit = f.mean(int(near.x) - 2, int(near.y) - 2, int(near.x) + 3, int(near.y) + 3);
+  const Vec3 dark = f.mean(int(far.x) - 2, int(far.y) - 2, int(far.x) + 3, int(far.y) + 3);
+  EXPECT_GT(brightness(lit), brightness(dark) + 0.2f) << "under the lamp " << brightness(lit) << ", away " << brightness(dark);
+  EXPECT_GT(lit.r, lit.b) << "the lamp's warm colour shows";
+}
+
 TEST_F(Drawing, AWebLineCoversThePixelBetweenItsEnds) {
   TestWorld tw;
   ASSERT_TRUE(tw.load_scene_text(stage(R"({"id": "w", "name": "WebLine", "components": [{"type": "LineRenderer",
