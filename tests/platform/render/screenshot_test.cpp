@@ -118,6 +118,27 @@ TEST_F(Drawing, AWebLineCoversThePixelBetweenItsEnds) {
   EXPECT_LT(a.x, b.x) << "+x is on the right of a camera looking along +z";
 }
 
+TEST_F(Drawing, RepeatedMeshesShareOneDrawAndWhatIsOutOfViewIsCulled) {
+  TestWorld tw;
+  paint(tw, "grey", {0.6f, 0.6f, 0.6f, 1});
+  std::string objects;
+  // A 10 x 10 block of cubes in view, one cube behind the camera, one far to the side,
+  // and a long wall whose centre is off screen but whose end is in view.
+  for (int i = 0; i < 100; ++i) {
+    const std::string pos = "[" + std::to_string(i % 10 - 5) + ", 0.5, " + std::to_string(5 + i / 10) + "]";
+    objects += cube("C" + std::to_string(i), "grey", pos) + ",\n";
+  }
+  objects += cube("Behind", "grey", "[0, 1, -20]") + ",\n" + cube("Aside", "grey", "[60, 1, 2]") + ",\n";
+  objects += cube("Wall", "grey", "[30, 1, 8]", "", "[60, 2, 1]");
+  ASSERT_TRUE(tw.load_scene_text(stage(objects)));
+  draw(tw, "many_cubes");
+  const RenderStats& s = renderer().stats();
+  EXPECT_EQ(s.objects_drawn, 101) << "the block and the wall";
+  EXPECT_EQ(s.objects_culled, 2) << "behind the camera and far to the side";
+  EXPECT_EQ(s.batches, 1) << "one mesh, one material: one instanced draw";
+  EXPECT_LE(s.draw_calls, 3) << "sky, shadow pass and the batch";
+}
+
 TEST_F(Drawing, HiddenObjectsAndDisabledRenderersDrawNothing) {
   struct Case {
     const char* label;
