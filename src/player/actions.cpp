@@ -208,6 +208,7 @@ Sequence Actions::Grab() {
   Quat orgRot{1, 0, 0, 0}, dstRot{1, 0, 0, 0};
   float t = 0;
   Ref<Rigidbody> pulled;  // the body being pulled, when the last hit was one
+  bool pulled_was_kinematic = false;
 
   Transform& player = transform();
   if (Camera* cam = Camera::main(world())) face_yaw(cam->transform().forward());
@@ -230,8 +231,15 @@ Sequence Actions::Grab() {
         debug_log("got hit");
         show_web_line(true);
         FinishUpdateRope = false;
-        if (Rigidbody* body = hit->rigidbody.get()) {
+        // A later hit replaces the target; the one it replaces must not stay
+        // frozen in place (a body) or stuck kinematic (the player).
+        Rigidbody* body = hit->rigidbody.get();
+        if (Rigidbody* before = pulled.get(); before && before != body) before->isKinematic = pulled_was_kinematic;
+        if (Rigidbody* own = get_component<Rigidbody>(); own && Mover.get() == &player && gotHit && body)
+          own->isKinematic = false;
+        if (body) {
           start_sequence(UpdateRope(ShootPoint, Ref<Transform>(&body->transform())));
+          if (pulled.get() != body) pulled_was_kinematic = body->isKinematic;
           body->isKinematic = true;
           pulled = body;
           Mover = &hit->collider->transform();

@@ -279,6 +279,37 @@ TEST_F(ActionsTest, APulledBodyThatDiesInFlightEndsTheGrabCleanly) {
   press("Punch");  // the player goes on playing
 }
 
+TEST_F(ActionsTest, ATargetReplacedByALaterHitIsNotLeftFrozen) {
+  // The shots go on until the flight starts; when what they hit changes,
+  // the last hit decides, and the one it replaced goes back to physics.
+  struct Case {
+    const char* name;
+    bool body_first;  // else the wall is in sight first and the body steps in later
+  };
+  for (Case c : {Case{"body, then the wall behind it", true}, Case{"wall, then a body in front of it", false}}) {
+    SCOPED_TRACE(c.name);
+    TestWorld fresh;
+    ASSERT_TRUE(fresh.load_scene_text(action_scene(block("Wall", {0, 3, 12}, {6, 6, 1}) + ",\n" +
+                                                   enemy("Thug", c.body_first ? Vec3(0, 0, 6) : Vec3(4, 0, 6)))));
+    fresh.step(2, kFrame);
+    Transform& thug = fresh.find("Thug")->transform();
+    fresh.press("Grab");
+    fresh.step_seconds(0.5, kFrame);  // shooting since 0.4
+    ASSERT_GT(fresh.log().count("got hit"), 0);
+    thug.set_position(c.body_first ? Vec3(4, 0, 6) : Vec3(0, 0, 6));  // out of the line of sight, or into it
+    fresh.step_seconds(2, kFrame);
+    const Vec3 hero = fresh.find("Player")->transform().position();
+    if (c.body_first) {
+      EXPECT_NEAR(hero.z, 11.5f, 0.05f) << "flew to the wall";
+      EXPECT_FALSE(fresh.component<Rigidbody>("Thug")->isKinematic) << "the body first hit is free again";
+    } else {
+      EXPECT_NEAR(thug.position().z, 2, 0.1f) << "pulled the body";
+      EXPECT_NEAR(hero.z, 0, 0.05f);
+      EXPECT_FALSE(fresh.component<Rigidbody>("Player")->isKinematic) << "the hero is not left stuck";
+    }
+  }
+}
+
 // ------------------------------------------------------------ crawl
 
 class CrawlTest : public ActionsTest {
