@@ -133,6 +133,9 @@ struct Renderer::Gpu {
   GLuint shadow_fbo = 0, shadow_tex = 0;
   GLuint white = 0;
   int shadow_size = 0;
+  GLuint msaa_fbo = 0, msaa_color = 0, msaa_depth = 0;
+  int msaa_width = 0, msaa_height = 0, msaa_samples = 0;
+  bool msaa_broken = false;  // the driver refused the target once: draw straight to the window
 };
 
 struct Renderer::GpuMesh {
@@ -168,6 +171,44 @@ Renderer::~Renderer() {
   glDeleteFramebuffers(1, &gpu_->shadow_fbo);
   glDeleteTextures(1, &gpu_->shadow_tex);
   glDeleteTextures(1, &gpu_->white);
+  glDeleteFramebuffers(1, &gpu_->msaa_fbo);
+  glDeleteRenderbuffers(1, &gpu_->msaa_color);
+  glDeleteRenderbuffers(1, &gpu_->msaa_depth);
+}
+
+bool Renderer::bind_scene_target(int width, int height) {
+  Gpu& g = *gpu_;
+  int max_samples = 1;
+  glGetIntegerv(GL_MAX_SAMPLES, &max_samples);
+  const int samples = std::min(samples_, max_samples);
+  if (samples <= 1 || g.msaa_broken) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return false;
+  }
+  if (!g.msaa_fbo || g.msaa_width != width || g.msaa_height != height || g.msaa_samples != samples) {
+    if (!g.msaa_fbo) {
+      glGenFramebuffers(1, &g.msaa_fbo);
+      glGenRenderbuffers(1, &g.msaa_color);
+      glGenRenderbuffers(1, &g.msaa_depth);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, g.msaa_color);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, g.msaa_depth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, g.msaa_fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, g.msaa_color);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, g.msaa_depth);
+    g.msaa_width = width;
+    g.msaa_height = height;
+    g.msaa_samples = samples;
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      g.msaa_broken = true;
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      return false;
+    }
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, g.msaa_fbo);
+  return true;
 }
 
 bool Renderer::init(std::string* error) {
@@ -623,6 +664,7 @@ void Renderer::render(World& world, int width, int height) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }
 
+  const bool multisampled = bind_scene_target(width, height);
   glViewport(0, 0, width, height);
   glClearColor(background.r, background.g, background.b, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -668,6 +710,13 @@ void Renderer::render(World& world, int width, int height) {
   draw_batches(items_, false);
   draw_lines(world, view_proj, eye);
   glActiveTexture(GL_TEXTURE0);
+  if (multisampled) {
+    // Resolve into the window; overlays then draw on it directly.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, g.msaa_fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
 
   OverlayFrame frame;
   frame.width = width;

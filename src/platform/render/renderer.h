@@ -96,6 +96,8 @@ public:
 
   /// Shadow map size in texels (square); 0 turns shadows off.
   void set_shadow_map_size(int texels);
+  /// Samples per pixel of the 3D pass (smooth edges); 1 turns multisampling off. Default 4.
+  void set_multisampling(int samples) { samples_ = samples < 1 ? 1 : samples; }
 
 private:
   struct Gpu;
@@ -117,6 +119,8 @@ private:
   void draw_sky(const Material& sky, const glm::mat4& inv_view_proj, const Vec3& camera, const Vec3& sun_dir);
   void draw_lines(World& world, const glm::mat4& view_proj, const Vec3& camera);
   void run_overlays(const OverlayFrame& frame);
+  /// Binds where the 3D pass draws: a multisampled target of the frame's size, or the window itself.
+  bool bind_scene_target(int width, int height);
 
   std::filesystem::path content_dir_;
   std::unique_ptr<Gpu> gpu_;
@@ -134,6 +138,7 @@ private:
   std::vector<Overlay> overlays_;
   int next_overlay_id_ = 1;
   int shadow_size_ = 2048;
+  int samples_ = 4;
 };
 
 /// Connects a world's frame loop to a window: in window mode the world's render
