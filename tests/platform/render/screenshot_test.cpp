@@ -55,6 +55,17 @@ TEST_F(Drawing, ALitRedCubeIsRedAtTheCentreUnderASkyColouredTop) {
   EXPECT_GT(renderer().stats().draw_calls, 0);
 }
 
+TEST_F(Drawing, WithoutASkyTheMainCamerasBackgroundColourFillsTheFrame) {
+  TestWorld tw;
+  ASSERT_TRUE(tw.load_scene_text(R"({"objects": [
+    {"id": "low", "name": "Low", "tag": "MainCamera", "components": [{"type": "Camera", "depth": 0, "backgroundColor": [1, 0, 0]}]},
+    {"id": "high", "name": "High", "tag": "MainCamera", "components": [{"type": "Camera", "depth": 2, "backgroundColor": [0.1, 0.8, 0.2]}]},
+    {"id": "off", "name": "Off", "tag": "MainCamera", "active": false, "components": [{"type": "Camera", "depth": 9, "backgroundColor": [0, 0, 1]}]}]})"));
+  const Vec3 c = draw(tw, "background").at(kWidth / 2, 10);
+  EXPECT_LT(glm::length(c - Vec3(0.1f, 0.8f, 0.2f)), 0.02f) << "the active main camera with the highest depth draws: "
+                                                              << c.r << " " << c.g << " " << c.b;
+}
+
 TEST_F(Drawing, DayAndNightSkiesGiveClearlyDifferentTops) {
   Vec3 tops[2];
   const char* skies[2] = {"sky_day", "sky_night"};
