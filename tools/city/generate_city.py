@@ -421,8 +421,11 @@ class Missions:
         return self.target_with_button(level, group, counters, p, "bomb", "Bomb", 0.3, look, "Defuse", "DEFUSE", "Destroyed")
 
     def hostage(self, level, group, counters, p):
-        look = {"id": "body", "name": "Body", "position": [0, 0.6, 0], "scale": [0.6, 1.2, 0.6],
-                "components": [{"type": "MeshRenderer", "mesh": "mesh:capsule", "materials": ["material:hostage"]}]}
+        # A person standing with the hands up, drawn like every other character.
+        look = {"id": "body", "name": "Body",
+                "components": [{"type": "Animator", "controller": "animator:character"},
+                               {"type": "CharacterLook", "torso": "material:hostage", "head": "material:skin",
+                                "arms": "material:hostage", "legs": "material:jeans", "build": 0.9}]}
         return self.target_with_button(level, group, counters, p, "hostage", "Hostage", 0, look, "Free", "FREE", "Progressed")
 
     def target_with_button(self, level, group, counters, p, kind, title, height, look, button, text, report):

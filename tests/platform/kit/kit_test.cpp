@@ -214,6 +214,20 @@ TEST(ZoneEvents, RunsItsBindingsWhenTheTaggedObjectEntersAndLeaves) {
   EXPECT_FALSE(sign());
 }
 
+TEST(ZoneEvents, AZoneSwitchedOnAroundThePlayerCountsItAsEntering) {
+  // A target that appears where the player already stands (its objective began
+  // there) must still show its button.
+  TestWorld tw;
+  ASSERT_TRUE(tw.load_scene_text(kZoneScene));
+  tw.find("Zone")->set_active(false);
+  tw.step(3);
+  tw.component<Rigidbody>("Walker")->MovePosition(Vec3(0.5f, 1, 0));
+  tw.step(3);
+  tw.find("Zone")->set_active(true);
+  tw.step(3);
+  EXPECT_TRUE(tw.find("Zone/Sign")->active_self());
+}
+
 TEST(SceneLink, LoadsItsSceneAtTheEndOfTheFrameAndRefusesAnUnknownName) {
   struct Case {
     const char* scene;
