@@ -173,6 +173,12 @@ void NavSystem::after_update() {
   const float dt = world_.clock().delta_time();
   if (dt <= 0) return;
   for (auto& r : agents_) sync_agent(*r);
+  GameObject* player = focus_.get();
+  if (!player || !player->active_in_hierarchy() || player->tag() != "Player") {
+    player = world_.find_with_tag("Player");
+    focus_ = player;
+  }
+  nav_.set_focus(player ? std::optional<Vec3>(player->transform().position()) : std::nullopt);
   nav_.update(dt);
   for (auto& r : agents_) {
     NavMeshAgent& a = *r;

@@ -50,6 +50,7 @@ private:
   World& world_;
   NavWorld nav_;
   std::vector<Ref<NavMeshAgent>> agents_;
+  Ref<GameObject> focus_;  // the player, whose distance sets each agent's avoidance quality
   bool stale_ = true;
   std::filesystem::path bake_dir_;
   bool from_bake_ = false;

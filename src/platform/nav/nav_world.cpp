@@ -26,6 +26,9 @@ static_assert(sizeof(glm::vec3) == 3 * sizeof(float), "vertices are handed to Re
 constexpr unsigned short kWalkableFlag = 1;  // Detour's default filter rejects polygons without flags
 constexpr int kQueryNodes = 2048;
 constexpr int kMaxStraightCorners = 64;
+// Obstacle-avoidance settings of the crowd, by index.
+constexpr unsigned char kFullAvoidance = 0;
+constexpr unsigned char kFarAvoidance = 1;
 
 const float* ptr(const glm::vec3& v) { return &v.x; }
 glm::vec3 vec(const float* p) { return {p[0], p[1], p[2]}; }
@@ -274,7 +277,11 @@ bool NavWorld::adopt(unsigned char* data, int data_size, const NavBuildSettings&
   avoid.adaptiveDivs = 5;
   avoid.adaptiveRings = 2;
   avoid.adaptiveDepth = 2;
-  dt->crowd->setObstacleAvoidanceParams(0, &avoid);
+  dt->crowd->setObstacleAvoidanceParams(kFullAvoidance, &avoid);
+  // Far from the player one ring, one pass: a quarter of the samples.
+  avoid.adaptiveRings = 1;
+  avoid.adaptiveDepth = 1;
+  dt->crowd->setObstacleAvoidanceParams(kFarAvoidance, &avoid);
 
   dt_ = std::move(dt);
   for (Slot& s : slots_)
@@ -374,7 +381,7 @@ void NavWorld::place_in_crowd(Slot& s) {
   p.separationWeight = 2.0f;
   p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
                   DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
-  p.obstacleAvoidanceType = 0;
+  p.obstacleAvoidanceType = kFullAvoidance;
   p.queryFilterType = 0;
   s.crowd_index = dt_->crowd->addAgent(ptr(at), &p);
   if (s.crowd_index < 0) {
@@ -692,11 +699,26 @@ void NavWorld::apply_speed_limit(Slot& s) {
   s.applied_max_speed = cap;
 }
 
+// Avoidance sampling is most of the crowd's cost; agents far from the
+// player get the cheaper settings, those near it (where the player sees them
+// jostle) the full ones.
+void NavWorld::apply_avoidance_quality(Slot& s) {
+  const dtCrowdAgent* ag = dt_->crowd->getAgent(s.crowd_index);
+  const float range = kFullAvoidanceRange;
+  const bool far = focus_ && glm::dot(vec(ag->npos) - *focus_, vec(ag->npos) - *focus_) > range * range;
+  const unsigned char want = far ? kFarAvoidance : kFullAvoidance;
+  if (ag->params.obstacleAvoidanceType == want) return;
+  dtCrowdAgentParams p = ag->params;
+  p.obstacleAvoidanceType = want;
+  dt_->crowd->updateAgentParameters(s.crowd_index, &p);
+}
+
 void NavWorld::update(float dt) {
   if (!dt_ || dt <= 0.0f) return;
   for (Slot& s : slots_) {
     if (!s.alive || s.crowd_index < 0) continue;
     apply_speed_limit(s);
+    apply_avoidance_quality(s);
   }
   dt_->crowd->update(dt, nullptr);
   for (Slot& s : slots_) {

@@ -138,6 +138,10 @@ public:
   /// path; a move the slide cannot follow (a teleport) becomes a `warp`.
   void set_position(AgentId id, glm::vec3 position);
 
+  /// Where the player is. Agents farther than `kFullAvoidanceRange` from it
+  /// steer round each other with fewer velocity samples (nobody watches
+  /// them closely); without a focus every agent gets the full sampling.
+  void set_focus(std::optional<glm::vec3> point) { focus_ = point; }
   /// Steps the crowd by `dt` seconds.
   void update(float dt);
 
@@ -154,6 +158,8 @@ public:
   static constexpr float kReplanInterval = 0.5f;
   /// Metres a destination may jump before a new path is searched at once.
   static constexpr float kReplanJump = 4.0f;
+  /// Metres from the focus within which agents avoid each other at full quality.
+  static constexpr float kFullAvoidanceRange = 30.0f;
 
 private:
   struct Detour;
@@ -166,6 +172,7 @@ private:
   void request_path(Slot& s);
   void follow_destination(Slot& s);
   void apply_speed_limit(Slot& s);
+  void apply_avoidance_quality(Slot& s);
   float measure_remaining(const Slot& s) const;
   float arrival_distance(const Slot& s) const;
 
@@ -173,6 +180,7 @@ private:
   NavBuildSettings settings_;
   std::vector<Slot> slots_;
   std::vector<uint32_t> free_;
+  std::optional<glm::vec3> focus_;
 };
 
 }  // namespace sky

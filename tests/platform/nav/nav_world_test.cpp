@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include <glm/geometric.hpp>
@@ -273,6 +275,50 @@ TEST_F(NavWorldTest, RebuildAfterFailurePlacesExistingAgents) {
   EXPECT_NEAR(nav.position(id).y, 0.0f, 0.2f);
   pursue(id, {6.0f, 0.0f, 6.0f}, 6.0f);
   EXPECT_LT(flat_distance(nav.position(id), {6.0f, 0.0f, 6.0f}), 0.3f);
+}
+
+}  // namespace
+}  // namespace sky
+
+namespace sky {
+namespace {
+
+// Two agents walking head-on down a 3 m wide street must step round each
+// other and both arrive, whether they avoid at full quality (near the
+// focus, or with none) or with the cheaper sampling far from it.
+TEST_F(NavWorldTest, AgentsFarFromTheFocusStillAvoidEachOther) {
+  geometry.add_floor(-20, -1.5f, 20, 1.5f);
+  build();
+  struct Case {
+    const char* name;
+    std::optional<glm::vec3> focus;
+  };
+  const Case cases[] = {
+      {"no focus", std::nullopt},
+      {"focus beside them", glm::vec3(0, 0, 0)},
+      {"focus far away", glm::vec3(500, 0, 0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    nav.set_focus(c.focus);
+    NavAgentParams params;
+    params.radius = 0.4f;
+    AgentId a = nav.add_agent({-15, 0, 0}, params), b = nav.add_agent({15, 0, 0.1f}, params);
+    float closest = 100;
+    for (float t = 0; t < 20; t += kDt) {
+      nav.set_destination(a, {15, 0, 0});
+      nav.set_destination(b, {-15, 0, 0});
+      nav.update(kDt);
+      closest = std::min(closest, flat_distance(nav.position(a), nav.position(b)));
+    }
+    // Avoiding, they step aside before they meet; merely pushed apart on
+    // contact they would pass at 0.8 m, touching.
+    EXPECT_GT(closest, 0.85f) << closest;
+    EXPECT_LT(flat_distance(nav.position(a), {15, 0, 0}), 0.5f);
+    EXPECT_LT(flat_distance(nav.position(b), {-15, 0, 0}), 0.5f);
+    nav.remove_agent(a);
+    nav.remove_agent(b);
+  }
 }
 
 }  // namespace
