@@ -3,6 +3,9 @@
 
 #include <unistd.h>
 
+#include <array>
+#include <csignal>
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -57,6 +60,30 @@ std::filesystem::path default_data_dir() {
     return std::filesystem::path(home) / ".local" / "share" / "skyrope";
   return std::filesystem::path(".skyrope");
 }
+
+// Turns the signals that ask a program to end into a flag the frame loop
+// reads; the previous handlers come back when the run ends.
+class StopSignals {
+public:
+  StopSignals() {
+    received_ = 0;
+    struct sigaction action {};
+    action.sa_handler = [](int signal) { received_ = signal; };
+    sigemptyset(&action.sa_mask);
+    for (size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &action, &previous_[i]);
+  }
+  ~StopSignals() {
+    for (size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &previous_[i], nullptr);
+  }
+  StopSignals(const StopSignals&) = delete;
+  StopSignals& operator=(const StopSignals&) = delete;
+  static int received() { return received_; }
+
+private:
+  static constexpr std::array<int, 3> kSignals{SIGTERM, SIGINT, SIGHUP};
+  static inline volatile std::sig_atomic_t received_ = 0;
+  std::array<struct sigaction, 3> previous_{};
+};
 
 }  // namespace
 
@@ -213,10 +240,18 @@ int run_skyrope(const RunnerOptions& in) {
     if (!seed_values.is_object()) return refuse(o.store_seed.string() + ": expected a JSON object of keys");
   }
 
-  std::error_code ec;
-  std::filesystem::create_directories(o.data_dir, ec);
+  // What the store finds wrong with the data folder is a warning of the run:
+  // standard error, once; play goes on either way.
   KeyValueStore store;
-  store.open(o.data_dir / "progress.db");  // a damaged or unwritable store is reported and play goes on
+  {
+    LogSink log_sink = set_log_sink([](std::string_view line) {
+      std::fprintf(stderr, "skyrope: warning: %.*s\n", static_cast<int>(line.size()), line.data());
+    });
+    std::error_code ec;
+    std::filesystem::create_directories(o.data_dir, ec);
+    store.open(o.data_dir / "progress.db");
+    set_log_sink(std::move(log_sink));
+  }
   if (!seed_values.is_null() && !write_store_values(store, seed_values, &error))
     return refuse(o.store_seed.string() + ": " + error);
 
@@ -264,7 +299,14 @@ int run_skyrope(const RunnerOptions& in) {
   }
   if (!world.scenes().load_now(first, &error)) return refuse(error);
 
+  // SIGTERM, SIGINT and SIGHUP end the run as quit does: the store made
+  // durable, the store printed, a normal exit.
+  StopSignals stop_signals;
   for (int64_t frame = 0;; ++frame) {
+    if (const int signal = StopSignals::received()) {
+      debug_log(std::string("@quit on ") + (signal == SIGTERM ? "SIGTERM" : signal == SIGINT ? "SIGINT" : "SIGHUP"));
+      break;
+    }
     if (o.frames && frame >= *o.frames) break;
     if (o.seconds && real_time_reached(world.clock().real_time(), *o.seconds)) break;
     if (window) {
@@ -280,12 +322,15 @@ int run_skyrope(const RunnerOptions& in) {
     std::fprintf(stderr, "skyrope: %s\n", error.c_str());
 
   services.flush();
-  store.save();
+  const bool saved = store.save();
   if (o.print_store) {
     debug_log("--- store");
     debug_log(store_as_json(store).dump());
   }
-  store.close();
+  if (!saved || !store.close()) {
+    std::fprintf(stderr, "skyrope: progress could not be saved (%s)\n", store.last_save_error().c_str());
+    return 1;
+  }
   return 0;
 }
 

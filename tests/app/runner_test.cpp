@@ -2,6 +2,7 @@
 // codes and their one message, the store seed and print-out, log stamps, the
 // script's entries and their place in the frame, and repeatable runs.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <fstream>
 #include <regex>
@@ -297,6 +298,33 @@ TEST_F(Runner, FrameAndTimeLimits) {
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[lines.size() - 2], c.last) << c.args[1] << " " << c.args[3];
   }
+}
+
+TEST_F(Runner, DataFolderTroubleIsAWarningOnStandardErrorAndAFailedLastSaveIsTheExitStatus) {
+  // A data folder that is a file: one warning on standard error, the run goes on in memory.
+  write_file(tmp.path() / "plain-file", "not a folder");
+  RunResult unusable = run({"--headless", "--content", content.string(), "--data-dir",
+                            (tmp.path() / "plain-file").string(), "--frames", "2", "--print-store"});
+  EXPECT_EQ(unusable.status, 0);
+  ASSERT_EQ(split_lines(unusable.err).size(), 1u) << unusable.err;
+  EXPECT_EQ(unusable.err.rfind("skyrope: warning: Progress database ", 0), 0u) << unusable.err;
+  EXPECT_NE(unusable.err.find("memory only"), std::string::npos) << unusable.err;
+  EXPECT_EQ(unusable.log.find("Progress database"), std::string::npos) << "not in the log as well";
+
+  // The last save cannot go through (another program holds the write lock): said, and the status is 1.
+  const fs::path data = tmp.path() / "locked";
+  RunResult first = run({"--headless", "--content", content.string(), "--data-dir", data.string(), "--frames", "1"});
+  ASSERT_EQ(first.status, 0) << first.err;
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open((data / "progress.db").c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  RunResult locked = run({"--headless", "--content", content.string(), "--data-dir", data.string(), "--frames", "3",
+                          "--script", script(R"([{"at": 0, "store": {"coins": 5}}])")});
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_EQ(locked.status, 1);
+  ASSERT_EQ(split_lines(locked.err).size(), 1u) << locked.err;
+  EXPECT_EQ(locked.err.rfind("skyrope: progress could not be saved (", 0), 0u) << locked.err;
 }
 
 TEST_F(Runner, SceneByNameOrIndexAndDataDir) {

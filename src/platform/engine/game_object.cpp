@@ -110,11 +110,20 @@ void GameObject::propagate_activity(GameObject& top, bool parent_active, std::ve
 Vec3 Transform::local_euler_angles() const { return euler_degrees_from_quat(local_rotation_); }
 void Transform::set_local_euler_angles(const Vec3& d) { set_local_rotation(quat_from_euler_degrees(d)); }
 
+// Up the parent chain by loops, not recursion: chains made by code may be deep.
 Vec3 Transform::position() const {
   return parent_ ? parent_->transform_point(local_position_) : local_position_;
 }
-Quat Transform::rotation() const { return parent_ ? parent_->rotation() * local_rotation_ : local_rotation_; }
-Vec3 Transform::lossy_scale() const { return parent_ ? parent_->lossy_scale() * local_scale_ : local_scale_; }
+Quat Transform::rotation() const {
+  Quat q = local_rotation_;
+  for (const Transform* t = parent_; t; t = t->parent_) q = t->local_rotation_ * q;
+  return q;
+}
+Vec3 Transform::lossy_scale() const {
+  Vec3 s = local_scale_;
+  for (const Transform* t = parent_; t; t = t->parent_) s = t->local_scale_ * s;
+  return s;
+}
 
 void Transform::set_position(const Vec3& p) {
   set_local_position(parent_ ? parent_->inverse_transform_point(p) : p);
@@ -130,14 +139,22 @@ void Transform::set_position_and_rotation(const Vec3& p, const Quat& q) {
 }
 
 Vec3 Transform::transform_point(const Vec3& local) const {
-  const Vec3 p = local_position_ + local_rotation_ * (local_scale_ * local);
-  return parent_ ? parent_->transform_point(p) : p;
+  Vec3 p = local;
+  for (const Transform* t = this; t; t = t->parent_) p = t->local_position_ + t->local_rotation_ * (t->local_scale_ * p);
+  return p;
 }
 Vec3 Transform::inverse_transform_point(const Vec3& world) const {
-  const Vec3 in_parent = parent_ ? parent_->inverse_transform_point(world) : world;
-  const Vec3 s = local_scale_;
-  const Vec3 unrotated = glm::inverse(local_rotation_) * (in_parent - local_position_);
-  return {s.x != 0 ? unrotated.x / s.x : 0, s.y != 0 ? unrotated.y / s.y : 0, s.z != 0 ? unrotated.z / s.z : 0};
+  // From the root down to this transform, undoing one level at a time.
+  std::vector<const Transform*> chain;
+  for (const Transform* t = this; t; t = t->parent_) chain.push_back(t);
+  Vec3 p = world;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    const Transform& t = **it;
+    const Vec3 s = t.local_scale_;
+    const Vec3 unrotated = glm::inverse(t.local_rotation_) * (p - t.local_position_);
+    p = {s.x != 0 ? unrotated.x / s.x : 0, s.y != 0 ? unrotated.y / s.y : 0, s.z != 0 ? unrotated.z / s.z : 0};
+  }
+  return p;
 }
 Vec3 Transform::transform_direction(const Vec3& local) const { return rotation() * local; }
 Vec3 Transform::inverse_transform_direction(const Vec3& world) const { return glm::inverse(rotation()) * world; }

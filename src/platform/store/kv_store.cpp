@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <climits>
+#include <cstdio>
 #include <cmath>
 #include <ctime>
 #include <limits>
@@ -29,6 +30,10 @@ constexpr const char* kCreateTable =
 constexpr const char* kSelectAll = "SELECT key, type, value FROM progress";
 constexpr const char* kUpsert = "INSERT OR REPLACE INTO progress (key, type, value) VALUES (?1, ?2, ?3)";
 constexpr const char* kDelete = "DELETE FROM progress WHERE key = ?1";
+
+// The phone services keep their state (the consent answer, the session count)
+// in a table of their own in the same file.
+constexpr std::string_view kCompanionTable = "sdk_state";
 
 constexpr std::string_view kIntType = "int";
 constexpr std::string_view kFloatType = "float";
@@ -104,6 +109,7 @@ struct KeyValueStore::Impl {
   std::set<std::string, std::less<>> dirty;  ///< keys written or deleted since the last save
   std::optional<double> oldest_unsaved;       ///< real time of the first tick that saw unsaved writes
   bool save_failing = false;                  ///< the last save failed and has been reported
+  std::string last_error;                     ///< why the last save failed
 
   fs::path path;
   sqlite3* db = nullptr;
@@ -213,18 +219,20 @@ struct KeyValueStore::Impl {
       return fail(rc);
     if (integrity != "ok") return {Outcome::Damaged, "integrity check: " + integrity};
 
-    int tables = 0;
+    int foreign_tables = 0;
     bool has_progress = false;
     if (int rc = run("SELECT name FROM sqlite_schema WHERE type = 'table'",
                      [&](sqlite3_stmt* s) {
-                       ++tables;
-                       if (text_column(s, 0) == "progress") has_progress = true;
+                       const std::string name = text_column(s, 0);
+                       if (name == "progress") has_progress = true;
+                       else if (name != kCompanionTable) ++foreign_tables;
                      });
         rc != SQLITE_OK)
       return fail(rc);
-    // A file with no tables at all is a database that was never filled
-    // (a first run, or one cut short before the table was made).
-    if (tables > 0 && !has_progress) return {Outcome::Damaged, "no progress table"};
+    // A file with no tables, or only the phone services' one, is a database
+    // whose progress table was never made (a first run, or one cut short):
+    // the table is made below. Tables of anyone else mean it is not ours.
+    if (!has_progress && foreign_tables > 0) return {Outcome::Damaged, "no progress table"};
     if (has_progress && !has_expected_columns()) return {Outcome::Damaged, "progress table has unexpected columns"};
 
     // Readers never wait on a save and a cut-off save never harms the file.
@@ -347,12 +355,12 @@ struct KeyValueStore::Impl {
 
   // Writes every dirty key in one transaction. Keeps them dirty on failure
   // so the next save tries again.
-  void flush() {
+  bool flush() {
     oldest_unsaved.reset();
-    if (dirty.empty()) return;
+    if (dirty.empty()) return !save_failing;
     if (!db) {
-      dirty.clear();  // memory only: there is nowhere to write
-      return;
+      dirty.clear();  // memory only: there is nowhere to write (said once at open)
+      return true;
     }
     int rc = step(begin);
     for (auto it = dirty.begin(); rc == SQLITE_OK && it != dirty.end(); ++it) rc = write_row(*it);
@@ -363,10 +371,13 @@ struct KeyValueStore::Impl {
       if (!save_failing)
         debug_log("Progress database " + printable_path(path) + " could not be saved (" + reason + "); will retry");
       save_failing = true;
-      return;
+      last_error = reason;
+      return false;
     }
     save_failing = false;
+    last_error.clear();
     dirty.clear();
+    return true;
   }
 
   fs::path aside_name() const {
@@ -396,6 +407,33 @@ struct KeyValueStore::Impl {
     return true;
   }
 
+  // Loads a database that cannot be opened for writing. Leaves no connection.
+  bool read_only_load(Entries& loaded) {
+    // Plain read-only first (it sees a write-ahead log's last saves); as
+    // immutable when even the shared-memory file cannot be made.
+    std::string uri = "file:";
+    for (char c : path.string()) {
+      if (c == '%' || c == '?' || c == '#') {
+        char hex[4];
+        std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
+        uri += hex;
+      } else {
+        uri += c;
+      }
+    }
+    for (const std::string& name : {uri + "?mode=ro", uri + "?mode=ro&immutable=1"}) {
+      loaded.clear();
+      if (sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK &&
+          has_expected_columns() &&
+          run(kSelectAll, [&](sqlite3_stmt* s) { load_row(s, loaded); }) == SQLITE_OK) {
+        disconnect(false);
+        return true;
+      }
+      disconnect(false);
+    }
+    return false;
+  }
+
   bool open(const fs::path& file) {
     path = file;
     values.clear();
@@ -418,7 +456,18 @@ struct KeyValueStore::Impl {
 
     Entries loaded;
     Attempt a = connect(path, loaded);
-    if (a.outcome == Outcome::Unavailable) return memory_only(a.reason);
+    if (a.outcome == Outcome::Unavailable) {
+      // A file that can be read but not written (a read-only folder or
+      // file): play goes on with the saved progress, which cannot grow.
+      if (fs::exists(path, ec) && read_only_load(loaded)) {
+        values = std::move(loaded);
+        rebuild_index();
+        debug_log("Progress database " + printable_path(path) + " cannot be written (" + a.reason +
+                  "); saved progress is loaded, but new progress cannot be saved");
+        return false;
+      }
+      return memory_only(a.reason);
+    }
     if (a.outcome == Outcome::Damaged) {
       fs::path target = aside_name();
       std::string why;
@@ -449,10 +498,11 @@ bool KeyValueStore::open(const std::filesystem::path& db_file) {
   return impl_->open(db_file);
 }
 
-void KeyValueStore::close() {
-  if (!impl_->db) return;
-  impl_->flush();
+bool KeyValueStore::close() {
+  if (!impl_->db) return true;
+  const bool saved = impl_->flush();
   impl_->disconnect(true);
+  return saved;
 }
 
 bool KeyValueStore::is_open() const { return impl_->db != nullptr; }
@@ -487,7 +537,9 @@ void KeyValueStore::set_string(std::string_view key, std::string_view value) {
 
 void KeyValueStore::delete_key(std::string_view key) { impl_->erase(key); }
 
-void KeyValueStore::save() { impl_->flush(); }
+bool KeyValueStore::save() { return impl_->flush(); }
+
+const std::string& KeyValueStore::last_save_error() const { return impl_->last_error; }
 
 void KeyValueStore::tick(double real_time, double max_delay) {
   if (impl_->dirty.empty()) {

@@ -23,11 +23,13 @@ public:
 
   /// Opens or creates the database file and loads every key into memory.
   /// A damaged file is moved aside under a dated name, one log line says so,
-  /// and the store starts empty. Returns false only when no database could be
-  /// made at all (the store then works in memory only, and says so once).
+  /// and the store starts empty. Returns false when no database can be
+  /// written (the store then works in memory only, and says so once); a file
+  /// that can be read but not written still has its keys loaded.
   bool open(const std::filesystem::path& db_file);
-  /// Flushes and closes; the store keeps working in memory.
-  void close();
+  /// Flushes and closes; the store keeps working in memory. False when the
+  /// last writes could not be saved.
+  bool close();
   bool is_open() const;
 
   int get_int(std::string_view key, int fallback = 0) const;        ///< fallback when absent or not an int
@@ -40,8 +42,10 @@ public:
   void set_string(std::string_view key, std::string_view value);
   void delete_key(std::string_view key);
 
-  /// Makes every write so far durable now.
-  void save();
+  /// Makes every write so far durable now. False when that failed (the
+  /// writes stay pending for the next save); see last_save_error().
+  bool save();
+  const std::string& last_save_error() const;
   /// Called once a frame with real time in seconds: saves when the oldest
   /// unsaved write is at least `max_delay` seconds old.
   void tick(double real_time, double max_delay = 1.0);

@@ -358,5 +358,101 @@ TEST_F(KvStoreTest, RowsOfAnUnexpectedTypeAreSkippedOneLineEach) {
   EXPECT_EQ(std::count(log.text().begin(), log.text().end(), '\n'), 3) << log.text();
 }
 
+TEST_F(KvStoreTest, ADatabaseHoldingOnlyThePhoneServicesTableIsOurs) {
+  // The services may make the file first (their table, the consent answer) before any progress is written.
+  exec_sql("CREATE TABLE sdk_state (sdk TEXT NOT NULL, key TEXT NOT NULL, value TEXT, PRIMARY KEY (sdk, key));"
+           "INSERT INTO sdk_state VALUES ('consent', 'answer', 'obtained')");
+  LogCapture log;
+  {
+    KeyValueStore store;
+    ASSERT_TRUE(store.open(db_));
+    EXPECT_TRUE(store.entries().empty());
+    store.set_int("coins", 10);
+  }
+  EXPECT_EQ(log.text(), "");
+  EXPECT_TRUE(moved_aside().empty());
+  EXPECT_EQ(on_disk(), (Entries{{"coins", 10}}));
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(db_.c_str(), &db), SQLITE_OK);
+  sqlite3_stmt* stmt = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT value FROM sdk_state WHERE key = 'answer'", -1, &stmt, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), "obtained") << "the consent answer is kept";
+  sqlite3_finalize(stmt);
+  sqlite3_close(db);
+}
+
+// Places where the saved file can be read but nothing can be written.
+TEST_F(KvStoreTest, ProgressInAPlaceThatCannotBeWrittenIsStillLoaded) {
+  struct Case {
+    const char* what;
+    bool (*make_unwritable)(const fs::path& dir, const fs::path& db);  // false: cannot be made here
+  };
+  const Case cases[] = {
+      {"the journal cannot be made", [](const fs::path&, const fs::path& db) {
+         fs::remove(fs::path(db) += "-wal");
+         fs::remove(fs::path(db) += "-shm");
+         fs::create_directory(fs::path(db) += "-wal");  // even root cannot write a file there
+         return true;
+       }},
+      {"a read-only folder", [](const fs::path& dir, const fs::path&) {
+         if (::geteuid() == 0) return false;  // permissions do not stop root
+         fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+         return true;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    {
+      KeyValueStore store;
+      ASSERT_TRUE(store.open(db_));
+      store.set_int("coins", 700);
+      store.set_string("skin1", "Unlocked");
+    }
+    if (!c.make_unwritable(dir_, db_)) continue;
+    LogCapture log;
+    {
+      KeyValueStore store;
+      EXPECT_FALSE(store.open(db_)) << "nothing can be saved";
+      EXPECT_EQ(store.entries(), (Entries{{"coins", 700}, {"skin1", "Unlocked"}})) << log.text();
+      store.set_int("coins", 900);  // play goes on in memory
+      EXPECT_EQ(store.get_int("coins"), 900);
+      store.save();
+    }
+    ASSERT_EQ(std::count(log.text().begin(), log.text().end(), '\n'), 1) << log.text();
+    EXPECT_NE(log.text().find("saved progress is loaded, but new progress cannot be saved"), std::string::npos)
+        << log.text();
+    EXPECT_TRUE(moved_aside().empty()) << "a file that cannot be written is not damaged";
+    fs::permissions(dir_, fs::perms::owner_all);
+    fs::remove(fs::path(db_) += "-wal");
+    EXPECT_EQ(on_disk(), (Entries{{"coins", 700}, {"skin1", "Unlocked"}})) << "the file is as it was";
+  }
+}
+
+TEST_F(KvStoreTest, AFailedSaveIsReportedAndTheWritesWaitForTheNextOne) {
+  KeyValueStore store;
+  ASSERT_TRUE(store.open(db_));
+  store.set_int("coins", 1);
+  ASSERT_TRUE(store.save());
+  // Another connection holds the write lock: the save cannot go through.
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(db_.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  LogCapture log;
+  store.set_int("coins", 2);
+  EXPECT_FALSE(store.save());
+  EXPECT_FALSE(store.last_save_error().empty());
+  EXPECT_FALSE(store.save()) << "still failing";
+  EXPECT_EQ(std::count(log.text().begin(), log.text().end(), '\n'), 1) << "said once: " << log.text();
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_TRUE(store.save());
+  EXPECT_TRUE(store.last_save_error().empty());
+  EXPECT_TRUE(store.close());
+  EXPECT_EQ(on_disk(), (Entries{{"coins", 2}}));
+}
+
 }  // namespace
 }  // namespace sky
