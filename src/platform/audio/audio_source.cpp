@@ -25,13 +25,19 @@ void AudioSystem::set_suspended(bool suspended) {
   if (device_) device_->pause_all(suspended);
 }
 
-void AudioSystem::record(PlayedSound s) { played_.push_back(std::move(s)); }
+void AudioSystem::record(PlayedSound s) {
+  // A long session plays sounds without end: the record keeps the newest
+  // ones, the counts stay exact.
+  if (played_.size() >= kRecordedSounds) played_.erase(played_.begin(), played_.begin() + kRecordedSounds / 2);
+  auto it = counts_.find(s.clip);
+  if (it == counts_.end()) it = counts_.emplace(s.clip, 0).first;
+  ++it->second;
+  played_.push_back(std::move(s));
+}
 
 int AudioSystem::count(std::string_view clip) const {
-  int n = 0;
-  for (auto& p : played_)
-    if (p.clip == clip) ++n;
-  return n;
+  auto it = counts_.find(clip);
+  return it == counts_.end() ? 0 : it->second;
 }
 
 float AudioSystem::heard_volume(const AudioSource& source, float volume_scale, float* pan) const {

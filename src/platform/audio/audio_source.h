@@ -3,6 +3,7 @@
 // read what played); in a window, or wherever a device was opened, it also
 // goes to the sound card through SDL_mixer, at the source's volume times the
 // master volume, fading with distance to the listener (the main camera).
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -43,10 +44,15 @@ public:
   /// A suspended game (window unfocused or minimised) holds its sounds where they are until it resumes.
   void set_suspended(bool suspended);
 
+  /// At most this many of the newest sounds are kept in played().
+  static constexpr size_t kRecordedSounds = 4096;
   void record(PlayedSound s);
   const std::vector<PlayedSound>& played() const { return played_; }
-  void clear_played() { played_.clear(); }
-  /// How many times a clip was played (any source).
+  void clear_played() {
+    played_.clear();
+    counts_.clear();
+  }
+  /// How many times a clip was played (any source) since the last clear_played().
   int count(std::string_view clip) const;
 
   /// Starts a clip for a source (AudioSource calls this).
@@ -73,6 +79,7 @@ private:
   World& world_;
   float master_volume_ = 1;
   std::vector<PlayedSound> played_;
+  std::map<std::string, int, std::less<>> counts_;
   std::unique_ptr<AudioDevice> device_;
   std::vector<Voice> voices_;
   std::set<std::string> reported_clips_;  // clips whose missing file was logged once

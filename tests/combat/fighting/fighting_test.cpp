@@ -2,6 +2,8 @@
 // Bullet trigger capsules and the health and reaction components they strike.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <set>
 #include <vector>
 
@@ -164,17 +166,24 @@ TEST(Fighting, EnergyBallOncePerSwingJustPastItsMark) {
   // is still current would report the old, finished swing.
   Fighter f = load(tw, fighter_scene(R"(, "HitDelay": 1.5)"));
   f.driver().choice = 3;
-  auto balls = [&] { return static_cast<int>(tw.world().find_objects_of_type<Transform>().size()); };
-  const int before = balls();
+  // Balls fly off and end on their own: each is noted in the frame it first appears.
+  std::vector<Ref<GameObject>> seen;
   std::vector<float> made_at;
+  std::vector<Vec3> made_where;
+  auto note_new_balls = [&] {
+    for (GameObject* g : tw.world().all_objects()) {
+      if (g->name() != "EnergyBall" || std::find(seen.begin(), seen.end(), Ref<GameObject>(g)) != seen.end()) continue;
+      seen.emplace_back(g);
+      made_at.push_back(f.animator().GetCurrentAnimatorStateInfo(1).normalizedTime);
+      made_where.push_back(g->transform().position());
+    }
+  };
   for (int i = 0; i < 60 * 3 && f.driver().ends.size() < 2; ++i) {
-    const int n = balls();
     tw.step(1, kFrame);
-    if (balls() != n) made_at.push_back(f.animator().GetCurrentAnimatorStateInfo(1).normalizedTime);
+    note_new_balls();
     if (f.driver().starts.size() == 2) f.driver().attack = false;
   }
   ASSERT_EQ(f.driver().ends.size(), 2u);
-  EXPECT_EQ(balls() - before, 2);
   ASSERT_EQ(made_at.size(), 2u);
   const float per_frame = kFrame / 1.0f;  // the EnergyBall state is 1 s long
   for (float after_frame : made_at) {
@@ -183,9 +192,9 @@ TEST(Fighting, EnergyBallOncePerSwingJustPastItsMark) {
     EXPECT_GT(t, 0.62f);
     EXPECT_LE(t, 0.62f + per_frame + 1e-4f);
   }
-  GameObject* ball = tw.world().find("EnergyBall");
-  ASSERT_NE(ball, nullptr);
-  EXPECT_NEAR(glm::distance(ball->transform().position(), Vec3(0, 1.2f, 0.9f)), 0, 1e-4);
+  for (const Vec3& at : made_where) EXPECT_NEAR(glm::distance(at, Vec3(0, 1.2f, 0.9f)), 0, 1e-4) << "made at the hand";
+  tw.step(60 * 3, kFrame);
+  for (auto& ball : seen) EXPECT_FALSE(ball) << "a ball ends within its lifetime";
 }
 
 TEST(Fighting, ElectricShockIsOnForExactlyTheSwing) {
