@@ -3,6 +3,7 @@
 #include <tiny_gltf.h>
 
 #include <cmath>
+#include <cctype>
 #include <cstring>
 
 #include "platform/engine/log.h"
@@ -139,6 +140,11 @@ std::shared_ptr<const MeshData> builtin_mesh(std::string_view name) {
 }
 
 std::shared_ptr<const MeshData> load_gltf_mesh(const std::filesystem::path& path, std::string* error) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    if (error) *error = "no such mesh file";
+    return nullptr;
+  }
   tinygltf::Model model;
   tinygltf::TinyGLTF loader;
   std::string err, warn;
@@ -146,6 +152,10 @@ std::shared_ptr<const MeshData> load_gltf_mesh(const std::filesystem::path& path
   const bool ok = binary ? loader.LoadBinaryFromFile(&model, &err, &warn, path.string())
                          : loader.LoadASCIIFromFile(&model, &err, &warn, path.string());
   if (!ok) {
+    // One line: tinygltf ends its messages with newlines.
+    while (!err.empty() && std::isspace(static_cast<unsigned char>(err.back()))) err.pop_back();
+    for (char& c : err)
+      if (c == '\n') c = ' ';
     if (error) *error = err.empty() ? "cannot read the file" : err;
     return nullptr;
   }

@@ -1,0 +1,74 @@
+#include "platform/render/mesh_data.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "support/fixture.h"
+
+namespace sky::test {
+namespace {
+
+// One triangle, (0,0,0) (1,0,0) (0,2,0), positions and 16-bit indices in one embedded buffer.
+const char* kTriangle = R"({"asset": {"version": "2.0"},
+  "buffers": [{"byteLength": 44, "uri": "data:application/octet-stream;base64,AAAAAAAAAAAAAAAAAACAPwAAAAAAAAAAAAAAAAAAAEAAAAAAAAABAAIAAAA="}],
+  "bufferViews": [{"buffer": 0, "byteOffset": 0, "byteLength": 36}, {"buffer": 0, "byteOffset": 36, "byteLength": 6}],
+  "accessors": [{"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3", "min": [0, 0, 0], "max": [1, 2, 0]},
+                {"bufferView": 1, "componentType": 5123, "count": 3, "type": "SCALAR"}],
+  "meshes": [{"primitives": [{"attributes": {"POSITION": 0}, "indices": 1}]}]})";
+
+TEST(Meshes, BuiltInShapesAreAboutAMetreAcrossAndCentred) {
+  const struct {
+    const char* name;
+    Vec3 min, max;
+  } cases[] = {
+      {"cube", Vec3(-0.5f), Vec3(0.5f)},
+      {"sphere", Vec3(-0.5f), Vec3(0.5f)},
+      {"capsule", Vec3(-0.5f, -1, -0.5f), Vec3(0.5f, 1, 0.5f)},
+      {"cylinder", Vec3(-0.5f, -1, -0.5f), Vec3(0.5f, 1, 0.5f)},
+      {"plane", Vec3(-0.5f, 0, -0.5f), Vec3(0.5f, 0, 0.5f)},
+      {"quad", Vec3(-0.5f, -0.5f, 0), Vec3(0.5f, 0.5f, 0)},
+  };
+  for (const auto& c : cases) {
+    auto mesh = builtin_mesh(c.name);
+    ASSERT_NE(mesh, nullptr) << c.name;
+    EXPECT_LT(glm::length(mesh->bounds_min - c.min), 1e-3f) << c.name;
+    EXPECT_LT(glm::length(mesh->bounds_max - c.max), 1e-3f) << c.name;
+    ASSERT_EQ(mesh->submeshes.size(), 1u);
+    EXPECT_EQ(mesh->indices.size() % 3, 0u);
+    for (uint32_t i : mesh->indices) ASSERT_LT(i, mesh->vertices.size()) << c.name;
+    // Faces wind counter-clockwise seen from outside: each triangle's normal agrees with its vertices' normals.
+    for (size_t t = 0; t < mesh->indices.size(); t += 3) {
+      const MeshVertex& a = mesh->vertices[mesh->indices[t]];
+      const MeshVertex& b = mesh->vertices[mesh->indices[t + 1]];
+      const MeshVertex& d = mesh->vertices[mesh->indices[t + 2]];
+      const Vec3 n = glm::cross(b.position - a.position, d.position - a.position);
+      if (glm::length(n) < 1e-7f) continue;  // the degenerate triangles at a sphere's poles
+      ASSERT_GT(glm::dot(n, a.normal + b.normal + d.normal), 0) << c.name << " triangle " << t / 3;
+    }
+  }
+  EXPECT_EQ(builtin_mesh("teapot"), nullptr);
+}
+
+TEST(Meshes, GltfFilesLoadOnceAndBadOnesAreOneLine) {
+  TempDir dir;
+  std::ofstream(dir.path() / "tri.gltf") << kTriangle;
+  std::ofstream(dir.path() / "broken.gltf") << "{\"asset\": ";
+  LogCapture log;
+  MeshCache cache(dir.path());
+  auto tri = cache.get("tri.gltf");
+  ASSERT_NE(tri, nullptr) << log.text();
+  EXPECT_EQ(tri->vertices.size(), 3u);
+  EXPECT_EQ(tri->indices, (std::vector<uint32_t>{0, 1, 2}));
+  EXPECT_EQ(tri->bounds_max, Vec3(1, 2, 0));
+  EXPECT_EQ(cache.get("tri.gltf"), tri) << "read once";
+  for (const char* bad : {"broken.gltf", "missing.gltf", "../tri.gltf", "box.obj"}) {
+    EXPECT_EQ(cache.get(bad), nullptr) << bad;
+    EXPECT_EQ(cache.get(bad), nullptr) << bad;
+  }
+  EXPECT_EQ(std::count(log.text().begin(), log.text().end(), '\n'), 4) << log.text();
+  EXPECT_NE(log.text().find("meshes/../tri.gltf: not a mesh name"), std::string::npos) << log.text();
+}
+
+}  // namespace
+}  // namespace sky::test
