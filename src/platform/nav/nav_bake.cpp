@@ -3,7 +3,10 @@
 #include <array>
 #include <cstring>
 #include <fstream>
+#include <string>
 #include <system_error>
+
+#include <unistd.h>
 
 namespace sky {
 
@@ -86,8 +89,10 @@ bool write_nav_bake(const std::filesystem::path& file, uint64_t key, const std::
   if (tile.empty()) return false;
   std::error_code ec;
   std::filesystem::create_directories(file.parent_path(), ec);
+  // Named per process: two runs baking the same scene at once each write
+  // their own file, and the last rename wins whole.
   std::filesystem::path part = file;
-  part += ".part";
+  part += "." + std::to_string(getpid()) + ".part";
   {
     std::ofstream out(part, std::ios::binary | std::ios::trunc);
     const Header header{kMagic, key, uint64_t(tile.size()), checksum(tile)};

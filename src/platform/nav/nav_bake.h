@@ -35,8 +35,9 @@ enum class NavBakeRead {
 /// Reads the bake at `file` if it was made for `key`.
 NavBakeRead read_nav_bake(const std::filesystem::path& file, uint64_t key, std::vector<uint8_t>& tile);
 
-/// Writes the bake through a temporary file, so a run stopped halfway never
-/// leaves half a bake under the real name. False when it cannot be written.
+/// Writes the bake through a temporary file of this process, so a run stopped
+/// halfway, or two runs at once, never leave half a bake under the real
+/// name. False when it cannot be written.
 bool write_nav_bake(const std::filesystem::path& file, uint64_t key, const std::vector<uint8_t>& tile);
 
 }  // namespace sky
