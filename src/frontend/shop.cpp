@@ -1,9 +1,11 @@
 #include "frontend/shop.h"
 
+#include <limits>
 #include <string>
 
 #include "ads/google_ads.h"
 #include "mission/progress_store.h"
+#include "platform/engine/log.h"
 #include "platform/engine/reflection.h"
 #include "platform/engine/world.h"
 #include "platform/render/material.h"
@@ -15,23 +17,29 @@ namespace keys = progress::keys;
 
 namespace {
 GoogleAds* ads() { return GoogleAds::instance.get(); }
+constexpr int kNotForSale = std::numeric_limits<int>::max();
 }  // namespace
 
 bool Shop::owned(int index) const { return store().get_string(progress::skin_key(index), progress::SkinLocked) == progress::SkinUnlocked; }
 
-// Prices and skins are two arrays of the scene; a price missing for a skin reads as free.
+// Prices and skins are two arrays of the scene; a skin without a price is not for sale
+// (never free), and the purse can never reach its price.
 int Shop::price() const {
-  return CurrentSkin >= 0 && CurrentSkin < static_cast<int>(SkinPrice.size()) ? SkinPrice[static_cast<size_t>(CurrentSkin)] : 0;
+  return CurrentSkin >= 0 && CurrentSkin < static_cast<int>(SkinPrice.size()) ? SkinPrice[static_cast<size_t>(CurrentSkin)]
+                                                                               : kNotForSale;
 }
 
 void Shop::show_skin() {
   // The material is shared with the hero in play: whatever is shown last is what the hero wears.
   if (CurrentSkin >= 0 && CurrentSkin < count())
     world().system<MaterialLibrary>().set_main_texture(Playerm, Skins[static_cast<size_t>(CurrentSkin)]);
-  if (Text* label = PriceText.get()) label->text = std::to_string(price());
+  if (Text* label = PriceText.get()) label->text = price() == kNotForSale ? "-" : std::to_string(price());
 }
 
 void Shop::Start() {
+  if (SkinPrice.size() != Skins.size())
+    debug_log("Shop: " + std::to_string(Skins.size()) + " skins but " + std::to_string(SkinPrice.size()) +
+              " prices; a skin without a price is not for sale");
   show_skin();
   store().set_string(progress::skin_key(0), progress::SkinUnlocked);
   if (GoogleAds* a = ads()) a->ShowBanner();
@@ -59,7 +67,7 @@ void Shop::Previous() {
 
 void Shop::BuySkin() {
   const int cost = price();
-  if (store().get_int(keys::coins, 0) < cost) {
+  if (cost == kNotForSale || store().get_int(keys::coins, 0) < cost) {
     set_active(NoAdPanel, true);
     return;
   }

@@ -1,5 +1,9 @@
 #include "frontend/volume_control.h"
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
 #include "mission/progress_store.h"
 #include "platform/engine/reflection.h"
 #include "platform/store/kv_store.h"
@@ -8,11 +12,28 @@ namespace sky {
 
 namespace keys = progress::keys;
 
+namespace {
+
+/// The stored volume, kept within 0..1; none when the key is absent or holds no number.
+std::optional<float> stored_volume(const KeyValueStore& store) {
+  if (!store.has_key(keys::Volume)) return std::nullopt;
+  float v = store.get_float(keys::Volume, NAN);
+  // A whole number (a hand-edited save, a seed file) is still a volume.
+  if (std::isnan(v)) {
+    const int a = store.get_int(keys::Volume, 0), b = store.get_int(keys::Volume, 1);
+    if (a == b) v = static_cast<float>(a);  // neither fallback came back: it is an int
+  }
+  if (std::isnan(v)) return std::nullopt;
+  return std::clamp(v, 0.0f, 1.0f);
+}
+
+}  // namespace
+
 void VolumeControl::Start() {
   Slider* first = volumeSlider.get();
   Slider* second = volumeSlide2r.get();
-  if (store().has_key(keys::Volume)) {
-    const float v = store().get_float(keys::Volume, 0);
+  if (const std::optional<float> stored = stored_volume(store())) {
+    const float v = *stored;
     if (first) first->set_value_without_notify(v);
     if (second) second->set_value_without_notify(v);
     if (AudioSource* s = audioSource.get()) s->volume = v;

@@ -107,6 +107,18 @@ TEST(Shop, BuyingAtExactlyThePriceEmptiesThePurseAndOneShortShowsThePanel) {
   }
 }
 
+TEST(Shop, ASkinWithoutAPriceIsNotForSale) {
+  ShopRun r(shop_scene(R"(["texture:skins/a.png", "texture:skins/b.png"])", "[0]"));
+  EXPECT_TRUE(r.fw.tw().log().contains("Shop: 2 skins but 1 prices; a skin without a price is not for sale"));
+  r.fw.store().set_int("coins", 1000000);
+  r.op("Next");
+  EXPECT_EQ(r.price(), "-");
+  r.op("BuySkin");
+  EXPECT_EQ(r.fw.store().get_string("skin1", "Locked"), "Locked");
+  EXPECT_EQ(r.fw.store().get_int("coins"), 1000000);
+  EXPECT_TRUE(r.shown("NotEnoughCoins"));
+}
+
 TEST(Shop, ChoosingAsksForAnAdOnlyForAnOwnedSkin) {
   FrontWorld fw(Scenes{{"Main Menu", shop_scene(R"(["texture:skins/a.png", "texture:skins/b.png"])", "[0, 200]", true)}});
   ASSERT_TRUE(fw.load("Main Menu"));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "front_world.h"
+#include "app/script.h"
 #include "platform/store/kv_store.h"
 
 namespace sky::test {
@@ -60,6 +61,30 @@ TEST_P(Volume, AMoveSetsTheMusicAndIsRestoredToBothAtTheNextStart) {
     EXPECT_FLOAT_EQ(volume(fw, "Music"), 0.9f) << "either slider sets the music";
     EXPECT_FLOAT_EQ(slider(fw, 2).value(), 0.25f);
     EXPECT_FLOAT_EQ(fw.store().get_float("Volume", -1), 0.9f);
+  }
+}
+
+TEST_P(Volume, AStoredValueOutOfRangeOrOfAnotherKindIsKeptSafe) {
+  struct Case {
+    nlohmann::json stored;
+    float music, effects, slider1, slider2;  // after the start
+  };
+  const Case cases[] = {
+      {5.0, 1, 1, 1, 1},            // past full: full, never louder
+      {-0.5, 0, 0, 0, 0},           // below silence: silence
+      {0, 0, 0, 0, 0},              // a whole number is a volume too
+      {"loud", 0.6f, 0.3f, 0.3f, 0.6f},  // no number: as on a first run
+  };
+  for (const Case& c : cases) {
+    FrontWorld fw(Scenes{{"Main Menu", settings_scene(GetParam())}});
+    std::string error;
+    ASSERT_TRUE(write_store_values(fw.store(), {{"Volume", c.stored}}, &error)) << error;
+    ASSERT_TRUE(fw.load("Main Menu"));
+    fw.frames();
+    EXPECT_FLOAT_EQ(volume(fw, "Music"), c.music) << c.stored;
+    EXPECT_FLOAT_EQ(volume(fw, "Effects"), c.effects) << c.stored;
+    EXPECT_FLOAT_EQ(slider(fw, 1).value(), c.slider1) << c.stored;
+    EXPECT_FLOAT_EQ(slider(fw, 2).value(), c.slider2) << c.stored;
   }
 }
 
