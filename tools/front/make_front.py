@@ -38,6 +38,7 @@ PANEL = [0.09, 0.12, 0.22, 0.94]
 ACCENT = [0.86, 0.16, 0.2, 1]
 BLUE = [0.16, 0.34, 0.72, 1]
 GREY = [0.28, 0.31, 0.4, 1]
+BLUE_DARK = [0.09, 0.16, 0.33, 1]  # a level button that cannot be pressed (the button's disabled tint over BLUE)
 GOLD = [0.98, 0.78, 0.22, 1]
 WHITE = [1, 1, 1, 1]
 SOFT = [0.78, 0.82, 0.92, 1]
@@ -196,6 +197,18 @@ def backdrop(scene, parent, color=NIGHT):
     scene.add(parent + "_bg", "Background", parent, components=[stretch(), image(color, raycastTarget=False)])
 
 
+def lock_badge(scene, i):
+    """The lock marker of level entry i: a small padlock (body and shackle) in the button's corner."""
+    scene.add("lock%d" % i, "Lock", "lvl%d" % i,
+              components=[rect((-12, -12), (26, 30), (1, 1), pivot=(1, 1))])
+    scene.add("lock%d_shackle" % i, "Shackle", "lock%d" % i,
+              components=[rect((0, 0), (14, 14), (0.5, 1), pivot=(0.5, 1)), image(SOFT, raycastTarget=False)])
+    scene.add("lock%d_hole" % i, "Hole", "lock%d_shackle" % i,
+              components=[rect((0, -3), (8, 11), (0.5, 1), pivot=(0.5, 1)), image(BLUE_DARK, raycastTarget=False)])
+    scene.add("lock%d_body" % i, "Body", "lock%d" % i,
+              components=[rect((0, 0), (26, 18), (0.5, 0), pivot=(0.5, 0)), image(SOFT, raycastTarget=False)])
+
+
 def tween(direction, delay=0.0, time=0.6, children=None, **extra):
     t = {"type": "tweens", "buttonTween": direction, "startpos_anim": 1000, "easetype": "easeInOutBack",
          "delaytime": delay, "complete_animtime": time}
@@ -261,6 +274,9 @@ def main_menu():
     s.add("hero", "Hero", pos=(0, 0, 0), rot=(0, 180, 0),
           components=[{"type": "CharacterLook", "torso": "material:hero", "head": "material:hero",
                        "arms": "material:hero", "legs": "material:hero_suit"}])
+    s.add("podium", "Podium", pos=(0, -0.06, 0), components=[{"type": "MeshRenderer", "mesh": "mesh:cylinder",
+                                                              "materials": ["material:podium"]}])
+    s.objects[-1]["scale"] = [1.3, 0.12, 1.3]
     s.add("audio", "Audio")
     s.add("music", "Music", "audio", components=[{"type": "AudioSource", "volume": 0.8, "loop": True}])
     s.add("effects", "Effects", "audio", components=[{"type": "AudioSource", "clip": "clip:button", "volume": 0.6}])
@@ -270,8 +286,8 @@ def main_menu():
                    "ExitPanel": ref("exit"), "settingpanel": ref("settings"), "LevelSelectionPanel": ref("levels"),
                    "Loading": ref("loading"), "LoadNextSceneOnPlay": False, "SceneName": "",
                    "TotalCoins": ref("coins_value", "Text"), "Levels": levels, "shoppanel": ref("shop")}
+    # No backdrop: the hero on the podium shows between the title and the buttons.
     canvas(s, "menu", "Menu", 0, extra=[menu_fields])
-    backdrop(s, "menu")
 
     # Main panel: the title on the left, the buttons in a column on the right.
     s.add("main", "MainPanel", "menu", components=[stretch(), tween("slideToRightSide", time=0.7)])
@@ -376,8 +392,7 @@ def main_menu():
         x, y = (col - 2) * 200, (1 - row) * 150
         button(s, "lvl%d" % i, grid, str(i + 1), [call("menu", "LoadScene", i, "MainMenu")], (x, y), (170, 120),
                BLUE, name="Level%d" % (i + 1), font=46)
-        s.add("lock%d" % i, "Lock", "lvl%d" % i,
-              components=[rect((-6, -6), (34, 34), (1, 1), pivot=(1, 1)), image(GOLD, raycastTarget=False)])
+        lock_badge(s, i)
         lock_entries.append({"LevelName": "Level %d" % (i + 1), "Id": i + 1, "Lock": ref("lock%d" % i)})
     s.objects[[o["id"] for o in s.objects].index("levels")]["components"].append(
         {"type": "LeveLSelection", "Levels": lock_entries})
@@ -409,8 +424,7 @@ def levelscene():
         button(s, "lvl%d" % i, "list", str(i + 1),
                [call("list", "SelectLevel", i, "LeveLSelection"), call("control", "LoadScene", comp="MenuCONTROL")],
                (x, y), (170, 120), BLUE, name="Level%d" % (i + 1), font=46)
-        s.add("lock%d" % i, "Lock", "lvl%d" % i,
-              components=[rect((-6, -6), (34, 34), (1, 1), pivot=(1, 1)), image(GOLD, raycastTarget=False)])
+        lock_badge(s, i)
         entries.append({"LevelName": "Level %d" % (i + 1), "Id": i + 1, "Lock": ref("lock%d" % i)})
     s.objects[[o["id"] for o in s.objects].index("list")]["components"].append({"type": "LeveLSelection", "Levels": entries})
     button(s, "back", "ui", "Menu", [call("control", "loadscene", comp="nextscene")], (40, 40), (200, 70), GREY,
