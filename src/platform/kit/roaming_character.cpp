@@ -27,7 +27,7 @@ constexpr float kPelvisHeight = 0.95f;
 // hangs from its parent part (the pelvis hangs from nothing), `bone` the
 // part's direction from there, and the joint bends at most `swing` degrees
 // away from it and twists at most `twist` about it.
-struct PartSpec {
+struct BodyPart {
   const char* name;
   PartShape shape;
   Vec3 center;      // from the feet
@@ -39,7 +39,7 @@ struct PartSpec {
   float swing, twist;
 };
 
-constexpr std::array<PartSpec, 7> kParts{{
+constexpr std::array<BodyPart, 7> kParts{{
     {"Pelvis", PartShape::Box, {0, kPelvisHeight, 0}, {0.34f, 0.2f, 0.2f}, 0.25f, -1, {0, 0, 0}, {0, 1, 0}, 0, 0},
     {"Torso", PartShape::Box, {0, 1.3f, 0}, {0.4f, 0.46f, 0.22f}, 0.3f, 0, {0, 1.06f, 0}, {0, 1, 0}, 35, 20},
     {"Head", PartShape::Sphere, {0, 1.67f, 0}, {0.12f, 0, 0}, 0.08f, 1, {0, 1.55f, 0}, {0, 1, 0}, 40, 40},
@@ -51,11 +51,11 @@ constexpr std::array<PartSpec, 7> kParts{{
 
 // The built-in meshes are a unit cube, a unit sphere and a capsule 2 m tall
 // and 1 m across: the scale that gives each part its size.
-Vec3 look_scale(const PartSpec& spec) {
-  switch (spec.shape) {
-    case PartShape::Box: return spec.size;
-    case PartShape::Sphere: return Vec3(spec.size.x * 2);
-    case PartShape::Capsule: return {spec.size.x * 2, spec.size.y / 2, spec.size.x * 2};
+Vec3 look_scale(const BodyPart& limb) {
+  switch (limb.shape) {
+    case PartShape::Box: return limb.size;
+    case PartShape::Sphere: return Vec3(limb.size.x * 2);
+    case PartShape::Capsule: return {limb.size.x * 2, limb.size.y / 2, limb.size.x * 2};
   }
   return Vec3(1);
 }
@@ -91,38 +91,38 @@ void RoamingCharacter::StartRagdoll() {
   ragdoll_ = &root;
   std::array<Rigidbody*, kParts.size()> bodies{};
   for (size_t i = 0; i < kParts.size(); ++i) {
-    const PartSpec& spec = kParts[i];
-    GameObject& part = w.create_object(spec.name, &root.transform());
+    const BodyPart& limb = kParts[i];
+    GameObject& part = w.create_object(limb.name, &root.transform());
     part.set_layer(self.layer());
-    const Vec3 at = feet + rot * (spec.center * s);
+    const Vec3 at = feet + rot * (limb.center * s);
     part.transform().set_position_and_rotation(at, rot);
-    switch (spec.shape) {
-      case PartShape::Box: part.add_component<BoxCollider>()->size = spec.size * s; break;
-      case PartShape::Sphere: part.add_component<SphereCollider>()->radius = spec.size.x * s; break;
+    switch (limb.shape) {
+      case PartShape::Box: part.add_component<BoxCollider>()->size = limb.size * s; break;
+      case PartShape::Sphere: part.add_component<SphereCollider>()->radius = limb.size.x * s; break;
       case PartShape::Capsule: {
         auto* cap = part.add_component<CapsuleCollider>();
-        cap->radius = spec.size.x * s;
-        cap->height = spec.size.y * s;
+        cap->radius = limb.size.x * s;
+        cap->height = limb.size.y * s;
         break;
       }
     }
     GameObject& look = w.create_object("Look", &part.transform());
-    look.transform().set_local_scale(look_scale(spec) * s);
+    look.transform().set_local_scale(look_scale(limb) * s);
     auto* mesh = look.add_component<MeshRenderer>();
-    mesh->mesh = MeshRef{{spec.shape == PartShape::Box ? "cube" : spec.shape == PartShape::Sphere ? "sphere" : "capsule"}};
+    mesh->mesh = MeshRef{{limb.shape == PartShape::Box ? "cube" : limb.shape == PartShape::Sphere ? "sphere" : "capsule"}};
     mesh->materials = {lookMaterial};
     auto* body = part.add_component<Rigidbody>();
-    body->mass = ragdollMass * spec.mass_share;
+    body->mass = ragdollMass * limb.mass_share;
     body->angularDrag = 0.5f;
     body->set_velocity(velocity);
     bodies[i] = body;
-    if (spec.parent >= 0) {
+    if (limb.parent >= 0) {
       auto* joint = part.add_component<CharacterJoint>();
-      joint->connectedBody = bodies[size_t(spec.parent)];
-      joint->anchor = spec.joint * s - spec.center * s;
-      joint->axis = spec.bone;
-      joint->swingLimit = spec.swing;
-      joint->twistLimit = spec.twist;
+      joint->connectedBody = bodies[size_t(limb.parent)];
+      joint->anchor = limb.joint * s - limb.center * s;
+      joint->axis = limb.bone;
+      joint->swingLimit = limb.swing;
+      joint->twistLimit = limb.twist;
     }
   }
 }
