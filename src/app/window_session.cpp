@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "platform/ads/ad_overlay_system.h"
 #include "platform/audio/audio_source.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
@@ -9,6 +10,9 @@
 #include "platform/render/developer_overlay.h"
 #include "platform/render/render_window.h"
 #include "platform/render/renderer.h"
+#include "platform/render/ui_ads_overlay.h"
+#include "platform/render/ui_renderer.h"
+#include "platform/ui/ui_system.h"
 
 namespace sky {
 
@@ -45,7 +49,15 @@ bool WindowSession::open(World& world, const WindowSessionOptions& options, std:
   else
     debug_log(bindings_error);  // play goes on without keys rather than not at all
 
+  // Screens, ads and sound: a missing font or sound card costs its one line, not the window.
+  world.system<UiSystem>().set_screen_size({static_cast<float>(window_->width()), static_cast<float>(window_->height())});
+  widgets_ = std::make_unique<UiRenderer>(world, *renderer_);
+  std::string widgets_error;
+  if (!widgets_->init(&widgets_error)) debug_log("screens: " + widgets_error);
+  world.system<AdOverlaySystem>().enable();
+  ads_overlay_ = std::make_unique<AdsOverlayRenderer>(world, *renderer_, *widgets_);
   world.system<AudioSystem>().open_device();  // none here: one log line and a silent game
+
   overlay_ = std::make_unique<DeveloperOverlay>(*window_, *renderer_);
   world.system<RenderSystem>().attach(renderer_.get(), window_.get());
   world.add_frame_hook(FramePhase::AfterInput, [this, &world] {
@@ -75,6 +87,7 @@ bool WindowSession::frame(World& world) {
   if (suspended_) return true;  // like a phone app in the background: nothing advances
 
   devices_->set_window_size(window_->window_width(), window_->window_height(), window_->width(), window_->height());
+  world.system<UiSystem>().set_screen_size({static_cast<float>(window_->width()), static_cast<float>(window_->height())});
   const double now = now_seconds();
   float dt = options_.fixed_dt;
   if (dt <= 0) {

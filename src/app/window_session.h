@@ -12,6 +12,8 @@ class RenderWindow;
 class Renderer;
 class InputDevices;
 class DeveloperOverlay;
+class UiRenderer;
+class AdsOverlayRenderer;
 
 struct WindowSessionOptions {
   int width = 1280;
@@ -42,6 +44,8 @@ private:
   std::unique_ptr<RenderWindow> window_;
   std::unique_ptr<Renderer> renderer_;
   std::unique_ptr<InputDevices> devices_;
+  std::unique_ptr<UiRenderer> widgets_;
+  std::unique_ptr<AdsOverlayRenderer> ads_overlay_;
   std::unique_ptr<DeveloperOverlay> overlay_;
   bool suspended_ = false;
   bool resume_clock_ = true;  // the next frame's real delta starts from now

@@ -20,6 +20,8 @@ public:
   virtual ~ShowingAd() = default;
   virtual const std::string& unit_id() const = 0;
   virtual const char* kind() const = 0;  ///< "interstitial", "rewarded", "app_open"
+  /// Seconds the ad runs before it may be closed (its video), as the unit's auto_close_after says.
+  virtual double length() const = 0;
   /// The user closed it (window mode click): the closing callbacks follow at the next pump.
   virtual void close_by_user() = 0;
 };
@@ -31,6 +33,8 @@ struct AdContext {
   const ServiceTrace& trace;
   const AdsSettings& settings;
   bool alive = true;
+  /// Window mode: full-screen ads stay until the player closes them (no auto-close).
+  bool user_closes = false;
   std::weak_ptr<ShowingAd> showing;  ///< the full-screen ad on screen, if any
   std::vector<std::weak_ptr<BannerView>> banners;
 

@@ -58,7 +58,7 @@ bool FullScreenAd::start_show() {
   context_->showing = std::static_pointer_cast<ShowingAd>(shared_from_this());
   trace("show", "ok", {Detail("auto_close_after", unit_.auto_close_after)});
   context_->post(0, shared_from_this(), [](FullScreenAd& self) { self.opened(); });
-  if (unit_.auto_close_after >= 0) {
+  if (unit_.auto_close_after >= 0 && !context_->user_closes) {
     context_->post(unit_.auto_close_after, shared_from_this(), [serial](FullScreenAd& self) { self.close(serial); });
   }
   return true;

@@ -23,6 +23,7 @@ public:
 
   const std::string& unit_id() const override { return unit_id_; }
   const char* kind() const override { return kind_; }
+  double length() const override { return unit_.auto_close_after; }
   void close_by_user() override;
 
 protected:

@@ -75,8 +75,10 @@ std::vector<BannerOverlay> MobileAds::visible_banners() const {
 std::optional<FullScreenOverlay> MobileAds::showing_full_screen_ad() const {
   auto ad = context_->showing.lock();
   if (!ad) return std::nullopt;
-  return FullScreenOverlay{ad->unit_id(), ad->kind()};
+  return FullScreenOverlay{ad->unit_id(), ad->kind(), std::max(0.0, ad->length())};
 }
+
+void MobileAds::set_user_closes(bool on) { context_->user_closes = on; }
 
 bool MobileAds::close_full_screen_ad() {
   auto ad = context_->showing.lock();

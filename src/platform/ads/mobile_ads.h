@@ -35,6 +35,7 @@ struct BannerOverlay {
 struct FullScreenOverlay {
   std::string unit_id;
   std::string kind;  ///< "interstitial", "rewarded", "app_open"
+  double length = 0;  ///< seconds it runs before the player may close it
 };
 
 class MobileAds {
@@ -69,6 +70,8 @@ public:
   std::optional<FullScreenOverlay> showing_full_screen_ad() const;
   /// Closes the full-screen ad on screen (callbacks at the next pump); false when none.
   bool close_full_screen_ad();
+  /// Window mode: full-screen ads wait for the player's close instead of closing by themselves.
+  void set_user_closes(bool on);
 
 private:
   AdsSettings settings_;

@@ -67,6 +67,10 @@ void Input::press(std::string_view name) {
   find(name)->release_next_frame = true;
 }
 
+void Input::consume(std::string_view name) {
+  if (Button* b = find(name)) b->down = false;
+}
+
 void Input::hold(std::string_view name, double seconds) {
   set_button(name, true);
   find(name)->release_at = now_ + seconds;

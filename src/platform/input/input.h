@@ -45,6 +45,9 @@ public:
   void set_button(std::string_view name, bool held);
   /// Down this frame, up the next.
   void press(std::string_view name);
+  /// Hides this frame's press of a button from everyone who reads later in the frame
+  /// (the back key an ad or a screen took).
+  void consume(std::string_view name);
   /// Held from now for `seconds` of real time.
   void hold(std::string_view name, double seconds);
   void set_axis(std::string_view name, float value);

@@ -4,6 +4,9 @@
 
 #include "platform/engine/game_object.h"
 #include "platform/engine/transform.h"
+#include <optional>
+
+#include "platform/ui/joystick.h"
 #include "platform/ui/pointer_handler.h"
 #include "platform/ui/widgets.h"
 
@@ -158,9 +161,85 @@ bool UiSystem::node_rect_of(const Component& c, UiRect& rect, Vec2& scale) {
 void UiSystem::after_input() {
   Input& input = world_.input();
   input.apply_queued_pointers();
-  if (input.pointer_events().empty()) return;
-  layout();
-  for (const PointerEvent& e : input.pointer_events()) route(e);
+  if (!input.pointer_events().empty()) {
+    layout();
+    for (const PointerEvent& e : input.pointer_events()) route(e);
+  }
+  if (input.get_button_down("Cancel") && handle_back()) input.consume("Cancel");
+  navigate();
+}
+
+bool UiSystem::handle_back() {
+  if (overlay_back_ && overlay_back_()) return true;
+  // The topmost back key on screen answers (a panel over the HUD before the HUD's pause).
+  const auto& nodes = layout();
+  for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
+    BackKey* key = it->object->get_component<BackKey>();
+    if (key && key->is_active_and_enabled()) {
+      key->press();
+      return true;
+    }
+  }
+  return false;
+}
+
+void UiSystem::navigate() {
+  Input& input = world_.input();
+  const struct {
+    const char* button;
+    Vec2 dir;
+  } moves[] = {{"UiUp", {0, 1}}, {"UiDown", {0, -1}}, {"UiLeft", {-1, 0}}, {"UiRight", {1, 0}}};
+  Vec2 dir{0, 0};
+  for (auto& m : moves)
+    if (input.get_button_down(m.button)) dir = m.dir;
+  const bool submit = input.get_button_down("Submit");
+  Button* current = focused_.get();
+  if (dir == Vec2{0, 0} && !submit) {
+    if (current && !current->is_active_and_enabled()) focused_.reset();
+    return;
+  }
+  // Candidates: interactable buttons of the topmost canvas that has any. While an
+  // on-screen stick is up (a level's HUD), arrows steer the hero instead.
+  const auto& nodes = layout();
+  std::vector<std::pair<Button*, Vec2>> candidates;
+  const Canvas* top = nullptr;
+  for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
+    if (auto* j = it->object->get_component<Joystick>(); j && j->is_active_and_enabled()) return;
+    Button* b = it->object->get_component<Button>();
+    if (!b || !b->is_active_and_enabled() || !b->interactable || !it->has_rect) continue;
+    if (!top) top = it->canvas;
+    if (it->canvas == top) candidates.emplace_back(b, it->rect.center());
+  }
+  if (candidates.empty()) return;
+  auto centre_of = [&](Button* b) {
+    for (auto& [c, p] : candidates)
+      if (c == b) return std::optional<Vec2>(p);
+    return std::optional<Vec2>();
+  };
+  std::optional<Vec2> from = current ? centre_of(current) : std::nullopt;
+  if (!from) {
+    // The first key press picks the top-left button (the first thing one reads).
+    auto first = std::min_element(candidates.begin(), candidates.end(), [](auto& a, auto& b) {
+      return a.second.y != b.second.y ? a.second.y > b.second.y : a.second.x < b.second.x;
+    });
+    focused_ = Ref<Button>(first->first);
+  } else if (dir != Vec2{0, 0}) {
+    // Nearest button in that direction, straying sideways counting double.
+    Button* best = nullptr;
+    float best_score = 0;
+    for (auto& [b, p] : candidates) {
+      const Vec2 d = p - *from;
+      const float along = glm::dot(d, dir);
+      if (b == current || along <= 1) continue;
+      const float score = along + 2 * std::abs(d.x * dir.y - d.y * dir.x);
+      if (!best || score < best_score) best = b, best_score = score;
+    }
+    if (best) focused_ = Ref<Button>(best);
+  } else if (submit && current) {
+    current->click();
+    input.consume("Submit");
+  }
+  for (auto& [b, p] : candidates) b->highlighted = b == focused_.get();
 }
 
 void UiSystem::route(const PointerEvent& e) {

@@ -9,10 +9,10 @@
 #include "platform/engine/handle.h"
 #include "platform/engine/world.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/widgets.h"
 
 namespace sky {
 
-class Canvas;
 class PointerHandler;
 
 /// One object of a screen canvas, laid out. Rectangles are screen pixels, y up.
@@ -49,15 +49,29 @@ public:
 
   /// A layer above every canvas (full-screen ads, the consent form): it is
   /// asked first about each event and returns true when it takes the pointer.
+  /// `back` is asked first about the back key and returns true when it took it.
   using Overlay = std::function<bool(const PointerEvent&)>;
-  void set_overlay(Overlay overlay) { overlay_ = std::move(overlay); }
+  void set_overlay(Overlay overlay, std::function<bool()> back = {}) {
+    overlay_ = std::move(overlay);
+    overlay_back_ = std::move(back);
+  }
 
-  /// Routes this frame's pointer events (the input step of the frame).
+  /// Routes this frame's pointer events, then the keys of screens: arrows
+  /// ("UiUp", "UiDown", "UiLeft", "UiRight") move the focus between buttons,
+  /// "Submit" clicks the focused one, "Cancel" is the phone's back key.
   void after_input() override;
-  void before_scene_unload() override { captures_.clear(); }
+  void before_scene_unload() override {
+    captures_.clear();
+    focused_.reset();
+  }
+
+  /// The button that keys press, if any.
+  Button* focused() const { return focused_.get(); }
 
 private:
   void route(const PointerEvent& e);
+  void navigate();
+  bool handle_back();
   PointerHandler* handler_at(int node, Component*& owner);
   bool node_rect_of(const Component& c, UiRect& rect, Vec2& scale);
   void lay_out_children(int node_index, const UiRect& local, const Vec2& offset, const Vec2& factor);
@@ -66,11 +80,13 @@ private:
   Vec2 screen_{1280, 720};
   std::vector<UiNode> nodes_;
   Overlay overlay_;
+  std::function<bool()> overlay_back_;
   struct Capture {
     Ref<Component> handler;
     bool overlay = false;
   };
   std::map<int, Capture> captures_;  // by pointer id: who holds it until it goes up
+  Ref<Button> focused_;
 };
 
 }  // namespace sky

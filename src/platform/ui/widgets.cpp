@@ -102,6 +102,14 @@ void Slider::drag_to(const PointerContext& p) {
   set_value(minValue + f * (maxValue - minValue));
 }
 
+void BackKey::press() {
+  if (!onBack.empty()) {
+    run_bindings(onBack);
+  } else if (Button* b = get_component<Button>()) {
+    b->click();
+  }
+}
+
 void register_ui_types() {
   static bool done = false;
   if (done) return;
@@ -158,6 +166,7 @@ void register_ui_types() {
       .field("referenceResolution", &Canvas::referenceResolution)
       .field("renderMode", &Canvas::renderMode)
       .field("worldPixelSize", &Canvas::worldPixelSize);
+  register_component<BackKey>("BackKey").field("onBack", &BackKey::onBack);
   register_joystick_type();
   register_touch_button_type();
 }

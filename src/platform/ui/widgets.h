@@ -112,6 +112,15 @@ private:
   float value_ = 0;
 };
 
+/// Marks what the phone's back key (Escape, the gamepad's B) does on a screen:
+/// the topmost active one on screen runs `onBack`, or clicks its object's
+/// Button when nothing is bound (a panel's close button, the HUD's pause).
+class BackKey : public Behaviour {
+public:
+  std::vector<Binding> onBack;
+  void press();
+};
+
 enum class RenderMode { ScreenSpaceOverlay, WorldSpace };
 
 /// The root of a screen's widgets; a disabled canvas hides them all.

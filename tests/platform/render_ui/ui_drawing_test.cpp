@@ -173,3 +173,42 @@ TEST_F(WidgetDrawing, AQuarterFilledBarCoversAQuarterAndADisabledButtonShowsItsT
 
 }  // namespace
 }  // namespace sky::test
+
+#include "platform/ads/ad_overlay_system.h"
+#include "platform/ads/services_system.h"
+#include "platform/render/ui_ads_overlay.h"
+
+namespace sky::test {
+namespace {
+
+TEST_F(WidgetDrawing, AnInterstitialCoversTheScreenAndABannerSitsAtItsAnchor) {
+  ASSERT_TRUE(tw.load_scene_text(kMenu, "Menu"));
+  tw.world().system<AdOverlaySystem>().enable();
+  AdsOverlayRenderer ads_pass(tw.world(), *renderer_, *ui_);
+  MobileAds& ads = tw.world().system<ServicesSystem>().services().ads();
+  auto banner = ads.create_banner_view("skyrope/banner", AdSize::banner(), AdPosition::TopRight);
+  banner->load_ad({});
+  tw.step_seconds(1);
+
+  Frame f = draw(1280, 720, "banner_top_right");
+  const UiRect at = AdOverlaySystem::banner_rect(AdSize::banner(), AdPosition::TopRight, {1280, 720});
+  EXPECT_EQ(at.max, Vec2(1280, 720));
+  EXPECT_GT(f.share({at.min + 6.f, at.max - 6.f}, {0.96f, 0.96f, 0.97f}), 0.5f) << "the banner's card at the top right";
+  EXPECT_LT(f.share({{0, 620}, {600, 720}}, {0.96f, 0.96f, 0.97f}), 0.01f) << "nothing of it elsewhere along the top";
+
+  auto inter = ads.create_interstitial_ad("skyrope/inter1");
+  inter->load_ad({});
+  tw.step_seconds(1);
+  inter->show();
+  tw.step_seconds(1.2);
+  f = draw(1280, 720, "interstitial");
+  const Vec3 red{0.85f, 0.2f, 0.2f}, blue{0.1f, 0.45f, 0.95f};
+  EXPECT_LT(f.share(rect_of("Canvas/Quit"), red), 0.01f) << "the menu's buttons are covered";
+  EXPECT_LT(f.share(rect_of("Canvas/Play"), blue), 0.01f);
+  EXPECT_GT(f.share({{0, 0}, {1280, 720}}, {0.96f, 0.96f, 0.97f}, 0.1f), 0.3f) << "the ad's card fills the middle";
+  const UiRect close = tw.world().system<AdOverlaySystem>().full_screen()->close;
+  EXPECT_GT(f.share(close, {0.95f, 0.95f, 0.95f}, 0.15f), 0.3f) << "the close control shows after its second";
+}
+
+}  // namespace
+}  // namespace sky::test
