@@ -212,3 +212,29 @@ TEST_F(WidgetDrawing, AnInterstitialCoversTheScreenAndABannerSitsAtItsAnchor) {
 
 }  // namespace
 }  // namespace sky::test
+
+namespace sky::test {
+namespace {
+
+TEST_F(WidgetDrawing, TheMainMenuAt720pAnd1080pKeepsItsRightColumnOnScreenWithItsLabels) {
+  ASSERT_TRUE(tw.load_scene("Main Menu"));
+  tw.step_seconds(2);  // the panels' slide-in is over
+  for (auto [w, h] : {std::pair{1280, 720}, std::pair{1920, 1080}}) {
+    const std::string size = std::to_string(w) + "x" + std::to_string(h);
+    const Frame f = draw(w, h, "main_menu_" + size);
+    for (const char* button : {"Menu/MainPanel/Play", "Menu/MainPanel/Exit"}) {
+      const UiRect r = rect_of(button);
+      EXPECT_GE(r.min.x, 0) << button << " at " << size;
+      EXPECT_LE(r.max.x, w) << button << " at " << size;
+      EXPECT_GT(r.min.x, w / 2) << button << " is on the right at " << size;
+      const Image* image = tw.component<Image>(button);
+      const Color fill = image->color * tw.component<Button>(button)->tint();
+      EXPECT_GT(f.share(r, Vec3(fill), 0.12f), 0.3f) << button << " drawn in its colour at " << size;
+      const Color ink = tw.component<Text>(std::string(button) + "/Label")->color;
+      EXPECT_GT(f.share(r, Vec3(ink), 0.2f), 0.01f) << button << "'s label has pixels at " << size;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace sky::test
