@@ -10,6 +10,8 @@
 #include "platform/engine/transform.h"
 #include "platform/render/camera.h"
 #include "platform/render/shaders.h"
+#include "platform/ui/joystick.h"
+#include "platform/ui/touch_button.h"
 #include "platform/ui/widgets.h"
 
 namespace sky {
@@ -226,9 +228,14 @@ void UiRenderer::draw_image(const UiNode& n, const Image& image, Color tint) {
   const bool sprite = image.sprite.is_set();
   const unsigned tex = sprite ? renderer_.texture(image.sprite) : 0;
   const UiRect r = n.rect;
-  // A plain (sprite-less) button gets soft corners: the game's buttons are tiles, not boxes.
-  const bool round = !sprite && n.object->get_component<Button>() != nullptr;
-  const float radius = round ? std::min(r.size().x, r.size().y) * 0.22f : 0;
+  // A plain (sprite-less) button gets soft corners: the game's buttons are tiles, not boxes;
+  // the on-screen stick, its knob and the action buttons are discs under the thumbs.
+  const GameObject& g = *n.object;
+  const Transform* up = g.transform().parent();
+  const bool disc = g.get_component<TouchButton>() || g.get_component<Joystick>() ||
+                    (up && up->game_object().get_component<Joystick>());
+  const bool round = !sprite && (disc || g.get_component<Button>() != nullptr);
+  const float radius = !round ? 0 : std::min(r.size().x, r.size().y) * (disc ? 0.5f : 0.22f);
   const float f = image.fillAmount();
   if (image.type == ImageType::Simple || f >= 1) {
     if (sprite) textured(r, tex, c);
@@ -286,6 +293,8 @@ void UiRenderer::draw_node(const UiNode& n) {
   const GameObject& g = *n.object;
   Color tint{1, 1, 1, 1};
   if (const Button* b = g.get_component<Button>(); b && b->enabled()) tint = b->tint();
+  // A touched action button lights up, so the thumb feels the press.
+  if (const TouchButton* t = g.get_component<TouchButton>(); t && t->is_pressed()) tint = {1.5f, 1.5f, 1.5f, 1.25f};
   if (const Slider* s = g.get_component<Slider>()) const_cast<Slider*>(s)->update_visuals();
   if (const Image* image = g.get_component<Image>(); image && image->enabled()) draw_image(n, *image, tint);
   if (const RawImage* raw = g.get_component<RawImage>(); raw && raw->enabled())
