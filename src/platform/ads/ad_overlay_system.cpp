@@ -70,7 +70,13 @@ void AdOverlaySystem::refresh() {
 
 bool AdOverlaySystem::take(const PointerEvent& e) {
   refresh();
-  if (!full_screen_) return false;
+  if (!full_screen_) {
+    // A banner sits above the game: a tap on it is the banner's, not the HUD's under it.
+    if (e.phase != PointerPhase::Down) return false;
+    for (const Banner& b : banners())
+      if (b.rect.contains({e.x, e.y})) return true;
+    return false;
+  }
   const bool on_close = full_screen_->closable_in <= 0 && full_screen_->close.contains({e.x, e.y});
   if (e.phase == PointerPhase::Down) {
     if (on_close) close_pointer_ = e.pointer;

@@ -105,6 +105,16 @@ TEST_F(AdOverlay, ARewardedAdClosesOnlyAfterItsVideoAndThenPays) {
   EXPECT_EQ(events, (std::vector<std::string>{"reward", "closed"})) << "watched to the end: paid, then closed";
 }
 
+TEST_F(AdOverlay, ABannerTakesTheTapsThatLandOnItOnly) {
+  auto banner = ads().create_banner_view("skyrope/banner", AdSize::banner(), AdPosition::Center);
+  banner->load_ad({});
+  tw.step_seconds(1);
+  tap(640, 360);  // the centred banner lies over the pause button's middle
+  EXPECT_TRUE(tw.find("Flag")->active_self()) << "the tap was the banner's";
+  tap(640, 450);  // the pause button above the banner
+  EXPECT_FALSE(tw.find("Flag")->active_self());
+}
+
 TEST(AdBanners, BannersSitAtTheirAnchorsAtPhoneDensity) {
   const Vec2 screen{1280, 720};  // 2 pixels per dp
   struct Case {
