@@ -187,7 +187,9 @@ class City:
         self.add({"id": "lights", "name": "StreetLights", "parent": "#city"})
         # The glowing heads are switched on by night, apart from the poles that stay solid.
         self.add({"id": "lampglow", "name": "StreetLightGlow", "parent": "#city", "active": False})
-        off = self.street / 2 + 0.6
+        # On the pavement ring at a block's corner: outside the buildings (they keep at least 0.7 m
+        # off the block's edge) and off the road.
+        off = self.street / 2 + 0.4
         k = 0
         for x in self.street_lines:
             for z in self.street_lines:
@@ -202,12 +204,14 @@ class City:
                           "scale": [0.2, 5, 0.2],
                           "components": [{"type": "BoxCollider", "size": [1, 1, 1]},
                                          {"type": "MeshRenderer", "mesh": "mesh:cylinder", "materials": ["material:lamp_pole"]}]})
-                # The head glows by night; a point light per lamp waits for a way to pick the light's
-                # kind in scene files (its field name is taken by the component's own "type").
+                # The head glows by night and throws a warm pool of light on the pavement below it;
+                # the range reaches the ground (5 m down) and about the near half of the street.
                 self.add({"id": f"lamp{k}_head", "name": f"Glow{k}", "parent": "#lampglow",
                           "position": [r2(px), 5.1, r2(pz)], "scale": [0.6, 0.3, 0.6],
                           "components": [{"type": "MeshRenderer", "mesh": "mesh:sphere", "materials": ["material:lamp_glow"],
-                                          "castShadows": False}]})
+                                          "castShadows": False},
+                                         {"type": "Light", "lightType": "Point", "color": [1, 0.8, 0.5, 1],
+                                          "intensity": 2.2, "range": 12}]})
                 k += 1
 
     def parked_cars(self):
@@ -567,10 +571,13 @@ def label(add, oid, parent, text, size=28, color=(1, 1, 1, 1)):
                                            "alignment": "MiddleCenter", "raycastTarget": False}]})
 
 
-def button(add, oid, name, parent, text, anchor, pos, size, on_click, active=True, color=(0.16, 0.2, 0.28, 0.92)):
+def button(add, oid, name, parent, text, anchor, pos, size, on_click, active=True, color=(0.16, 0.2, 0.28, 0.92),
+           back=False):
     o = {"id": oid, "name": name, "parent": f"#{parent}",
          "components": [rt(anchor, pos, size), {"type": "Image", "color": list(color)},
                         {"type": "Button", "onClick": on_click}]}
+    if back:  # the phone's back key clicks it while it is the topmost back key on screen
+        o["components"].append({"type": "BackKey"})
     if not active:
         o["active"] = False
     add(o)
@@ -593,7 +600,8 @@ def screens(city):
     # The in-game HUD: pause, the target counter, the day and night switch.
     add({"id": "hud", "name": "HUD", "components": [{"type": "Canvas"}]})
     add({"id": "ingameui", "name": "InGameUI", "active": False, "parent": "#hud", "components": [rt(stretch=True)]})
-    button(add, "pause", "Pause", "ingameui", "II", (1, 1), (-60, -60), (80, 80), [{"target": gm, "call": "OnClickPause"}])
+    button(add, "pause", "Pause", "ingameui", "II", (1, 1), (-60, -60), (80, 80), [{"target": gm, "call": "OnClickPause"}],
+           back=True)
     add({"id": "counter", "name": "Counter", "parent": "#ingameui",
          "components": [rt((0.5, 1), (0, -50), (220, 70)), {"type": "Image", "color": [0, 0, 0, 0.45], "raycastTarget": False}]})
     add({"id": "num", "name": "Num", "parent": "#ingameui",
@@ -623,7 +631,7 @@ def screens(city):
 
     add({"id": "panels", "name": "Panels", "components": [{"type": "Canvas", "sortingOrder": 10}]})
 
-    def panel(oid, name, title, buttons):
+    def panel(oid, name, title, buttons, back=None):
         add({"id": oid, "name": name, "active": False, "parent": "#panels",
              "components": [rt(stretch=True), {"type": "Image", "color": [0, 0, 0, 0.65]}]})
         if title:
@@ -634,7 +642,8 @@ def screens(city):
         n = len(buttons)
         for k, (bid, bname, target, call, text) in enumerate(buttons):
             x = (k - (n - 1) / 2) * 240
-            button(add, bid, bname, oid, text, (0.5, 0.5), (x, -120), (210, 80), [{"target": target, "call": call}])
+            button(add, bid, bname, oid, text, (0.5, 0.5), (x, -120), (210, 80), [{"target": target, "call": call}],
+                   back=bid == back)
 
     add({"id": "missionpanel", "name": "MissionPanel", "active": False, "parent": "#panels",
          "components": [rt(stretch=True), {"type": "Image", "color": [0, 0, 0, 0.55]}]})
@@ -650,7 +659,7 @@ def screens(city):
          "components": [rt(stretch=True), {"type": "Text", "text": "Drag the stick to run. PUNCH and KICK fight.",
                                            "fontSize": 24, "alignment": "MiddleCenter", "raycastTarget": False}]})
     panel("pausepanel", "PausePanel", "Paused", [("resume", "Resume", gm, "OnResume", "RESUME"),
-                                                ("pausehome", "Home", gm, "OnMainMenu", "HOME")])
+                                                ("pausehome", "Home", gm, "OnMainMenu", "HOME")], back="resume")
     panel("successpanel", "SuccessPanel", "Mission complete", [("next", "Next", gm, "OnNext", "NEXT"),
                                                               ("successrestart", "Restart", gm, "OnRestart", "AGAIN"),
                                                               ("successhome", "Home", gm, "OnMainMenu", "HOME")])
