@@ -222,10 +222,11 @@ def text(s, id, parent, anchor, pos, size, value, font=26, color=(1, 1, 1, 1), a
                                                      "color": list(color), "alignment": align}])
 
 
-def button(s, id, parent, anchor, pos, size, label, clicks, color=ACCENT, name=None, active=True, font=26):
+def button(s, id, parent, anchor, pos, size, label, clicks, color=ACCENT, name=None, active=True, font=26, back=False):
+    """`back`: the phone's back key clicks this button while it is the topmost back key on screen."""
     s.add(id, name=name, parent=parent, active=active,
           components=[rt(anchor, pos, size), {"type": "Image", "color": color},
-                      {"type": "Button", "onClick": clicks}])
+                      {"type": "Button", "onClick": clicks}] + ([{"type": "BackKey"}] if back else []))
     text(s, id + "_label", id, (0.5, 0.5), (0, 0), size, label, font, name="Label")
     return id
 
@@ -296,7 +297,8 @@ def job_panel(s, n, title, choices):
     text(s, jid + "_title", jid + "_box", (0.5, 1), (0, -50), (560, 60), title, 34, ACCENT, name="Title")
     for i, (label, clicks) in enumerate(choices):
         button(s, "%s_%d" % (jid, i), jid + "_box", (0.5, 1), (0, -130 - 90 * i), (520, 70), label, clicks,
-               color=GOOD if i < len(choices) - 1 else ACCENT, name=label.title().replace(" ", ""))
+               color=GOOD if i < len(choices) - 1 else ACCENT, name=label.title().replace(" ", ""),
+               back=i == len(choices) - 1)  # the last choice goes back to the floor
 
 
 def close_talk(n):
@@ -348,7 +350,7 @@ def price_screen(s, id, title, owner_component, owner, rows, labels_per_car, ext
            [call(owner, "BuyFun", comp=owner_component)], color=GOOD, name="Buy")
     for bid, name, label, clicks, x in extra_buttons:
         button(s, bid, id + "_bar", (0.5, 0), (x, 30), (200, 70), label, clicks, name=name,
-               color=GOOD if x > 0 else ACCENT)
+               color=GOOD if x > 0 else ACCENT, back=label in ("Back", "Close"))  # the screen's way out
     return label_ids
 
 
@@ -700,7 +702,8 @@ def missions():
     panel(s, "bar", "ui", (0.5, 0), (0, 30), (900, 170), name="Bar", pivot=(0.5, 0))
     text(s, "car_name", "bar", (0.5, 1), (0, -40), (600, 50), "", 34, ACCENT, name="CarName")
     button(s, "city", "bar", (0.5, 0), (150, 30), (280, 70), "Into the city",
-           [call("garage", "DriveIntoCity", comp="ChosenVehicle")], color=GOOD, name="IntoTheCity")
+           [call("garage", "DriveIntoCity", comp="ChosenVehicle")], color=GOOD, name="IntoTheCity",
+           back=True)  # back returns to the city the player came from
     button(s, "menu", "bar", (0.5, 0), (-150, 30), (280, 70), "Main menu",
            [call("garage", "BackToMenu", comp="ChosenVehicle")], name="MainMenu")
     s.write("Missions", {"render": {"skybox": "material:sky_day"}})

@@ -139,6 +139,10 @@ class Scene:
         emit(os.path.join(CONTENT, "scenes", name + ".json"), f.getvalue().encode())
 
 
+# The phone's back key clicks the button that carries this (the topmost one on screen answers).
+BACK = {"type": "BackKey"}
+
+
 def ref(id, comp=None):
     return "#" + id + ("/" + comp if comp else "")
 
@@ -290,7 +294,9 @@ def main_menu():
     canvas(s, "menu", "Menu", 0, extra=[menu_fields])
 
     # Main panel: the title on the left, the buttons in a column on the right.
-    s.add("main", "MainPanel", "menu", components=[stretch(), tween("slideToRightSide", time=0.7)])
+    # Back on the main panel asks whether to leave; a panel over it answers first (it is drawn later).
+    s.add("main", "MainPanel", "menu", components=[stretch(), tween("slideToRightSide", time=0.7),
+                                                   {"type": "BackKey", "onBack": [call("menu", "OnClickExitBtn", comp="MainMenu")]}])
     label(s, "title", "main", "SKYROPE", 96, WHITE, rect((80, -70), (700, 120), (0, 1), pivot=(0, 1)),
           align="MiddleLeft", name="Title")
     label(s, "subtitle", "main", "the city needs a hero", 30, SOFT, rect((84, -190), (700, 50), (0, 1), pivot=(0, 1)),
@@ -322,7 +328,7 @@ def main_menu():
     button(s, "exit_yes", "exit", "Yes", [call("menu", "quit", comp="MainMenu")], (-140, -70), (220, 76), ACCENT,
            name="Yes")
     button(s, "exit_no", "exit", "No", [call("menu", "OnClickExitNoBtn", comp="MainMenu")], (140, -70), (220, 76),
-           BLUE, name="No")
+           BLUE, name="No", extra=[BACK])
 
     # Settings: the two volume sliders.
     s.add("settings", "SettingsPanel", "menu", active=False,
@@ -343,7 +349,7 @@ def main_menu():
         s.add(id + "_fill", "Fill", id, components=[stretch(), image(ACCENT, raycastTarget=False)])
         s.add(id + "_knob", "Handle", id, components=[rect((0, 0), (40, 40)), image(WHITE, raycastTarget=False)])
     button(s, "settings_ok", "settings", "OK", [call("menu", "OnClicksettingokBtn", comp="MainMenu")], (0, -150),
-           (220, 76), ACCENT, name="Ok")
+           (220, 76), ACCENT, name="Ok", extra=[BACK])
 
 
     # Skin shop: the hero shows through the middle.
@@ -358,7 +364,7 @@ def main_menu():
                                                   text("0", 34, GOLD, "MiddleRight"),
                                                   {"type": "cashText", "CoinText": ref("cash", "Text")}])
     button(s, "home", "shop_top", "Home", [call("shop", "SceneHome", comp="Shop")], (40, 0), (170, 64), GREY,
-           (0, 0.5), "Home", 28, pivot=(0, 0.5))
+           (0, 0.5), "Home", 28, pivot=(0, 0.5), extra=[BACK])
     button(s, "prev", "shop", "<", [call("shop", "Previous", comp="Shop")], (90, 0), (110, 140), BLUE, (0, 0.5),
            "Previous", 64, pivot=(0, 0.5), extra=[tween("slideToLeftSide", time=0.5)])
     button(s, "next", "shop", ">", [call("shop", "Next", comp="Shop")], (-90, 0), (110, 140), BLUE, (1, 0.5),
@@ -377,7 +383,7 @@ def main_menu():
     button(s, "short_ad", "short", "Watch an ad: +200", [call("short", "CoinsReward", comp="RewardCoins")], (0, -10),
            (420, 76), ACCENT, name="WatchAd", font=28)
     button(s, "short_close", "short", "Close", [call("short", "SetActive", False, comp="Transform")], (0, -105),
-           (220, 64), GREY, name="Close", font=26)
+           (220, 64), GREY, name="Close", font=26, extra=[BACK])
     s.add("rewarded", "RewardPanel", "shop", active=False, components=[rect((0, 200), (500, 90)), image(GOLD)])
     label(s, "rewarded_t", "rewarded", "+200 coins!", 40, NIGHT, name="Label")
 
@@ -397,7 +403,7 @@ def main_menu():
     s.objects[[o["id"] for o in s.objects].index("levels")]["components"].append(
         {"type": "LeveLSelection", "Levels": lock_entries})
     button(s, "back", "levels", "Back", [call("menu", "OnClickBackButton", comp="MainMenu")], (40, 40), (200, 70),
-           GREY, (0, 0), "Back", 30, pivot=(0, 0))
+           GREY, (0, 0), "Back", 30, pivot=(0, 0), extra=[BACK])
     # The loading panel of a level start, in front of the shop and the level selection.
     s.add("loading", "Loading", "levelcanvas", active=False, components=[stretch(), image(NIGHT)])
     label(s, "loading_t", "loading", "Loading...", 56, WHITE, name="Label")
@@ -428,7 +434,7 @@ def levelscene():
         entries.append({"LevelName": "Level %d" % (i + 1), "Id": i + 1, "Lock": ref("lock%d" % i)})
     s.objects[[o["id"] for o in s.objects].index("list")]["components"].append({"type": "LeveLSelection", "Levels": entries})
     button(s, "back", "ui", "Menu", [call("control", "loadscene", comp="nextscene")], (40, 40), (200, 70), GREY,
-           (0, 0), "Back", 30, pivot=(0, 0))
+           (0, 0), "Back", 30, pivot=(0, 0), extra=[BACK])
     s.write("levelscene")
 
 
