@@ -85,13 +85,46 @@ private:
   std::array<struct sigaction, 3> previous_{};
 };
 
+// The scene names of a content folder's build list, comma-separated.
+std::string build_list_names(const std::filesystem::path& content) {
+  nlohmann::json doc;
+  std::string error;
+  if (!read_json_file(content / "build.json", "build.json", doc, &error) || !doc.is_object() ||
+      !doc.contains("scenes") || !doc["scenes"].is_array())
+    return "(none readable)";
+  std::string names;
+  for (const auto& s : doc["scenes"])
+    if (s.is_string()) names += (names.empty() ? "" : ", ") + s.get<std::string>();
+  return names;
+}
+
 }  // namespace
 
 std::string runner_usage() {
-  return "usage: skyrope [--headless] [--content DIR] [--scene NAME|INDEX] [--data-dir DIR] [--dt SECONDS]\n"
-         "               [--seconds S] [--frames N] [--script FILE] [--store-seed FILE] [--print-store]\n"
-         "               [--log FILE] [--log-times] [--seed N] [--trace services] [--bot] [--bot-levels N]\n"
-         "               [--window WxH] [--fullscreen] [--screenshot FILE]\n";
+  return "usage: skyrope [--headless] [options]\n"
+         "Plays in a window by default (scripts/play opens it); --headless runs the same frames without one.\n"
+         "  --headless             no window; frames step by --dt\n"
+         "  --window WxH           window size in pixels (default 1280x720)\n"
+         "  --fullscreen           full screen at the desktop's resolution\n"
+         "  --screenshot FILE      at the end of a window run, its last frame as a PNG\n"
+         "  --content DIR          the content folder (default: content/ next to the binary, else the source tree's)\n"
+         "  --scene NAME|INDEX     first scene, by name or build index (default: build index 0)\n"
+         "  --data-dir DIR         progress.db and logs (default $XDG_DATA_HOME/skyrope or ~/.local/share/skyrope)\n"
+         "  --dt SECONDS           frame delta, more than 0 and at most 1 (default 1/60)\n"
+         "  --seconds S            stop after S seconds of real time, 0 or more (default: no limit)\n"
+         "  --frames N             stop after N frames, 0 or more (default: no limit)\n"
+         "  --script FILE          the automation script (README: Automation script)\n"
+         "  --store-seed FILE      a JSON object of keys written into the store before the first scene\n"
+         "  --print-store          at exit print \"--- store\" and the store as one JSON line\n"
+         "  --log FILE             the debug log to FILE (default: standard output)\n"
+         "  --log-times            stamp each log line with the real time in seconds\n"
+         "  --seed N               seed of the game's random numbers, 0 to 4294967295 (default 1)\n"
+         "  --trace services       one line per phone-SDK call and callback\n"
+         "  --bot                  the automated player plays\n"
+         "  --bot-levels N         with the bot: end after N won levels, 0 to 1000 (implies --bot)\n"
+         "  --help                 this text and the scenes of the build list\n"
+         "Without --seconds, --frames or a script quit a run goes on until it is stopped (Ctrl-C, SIGTERM).\n"
+         "Exit status: 0 normal end, 1 the last save failed, 2 bad options or unreadable content.\n";
 }
 
 bool parse_runner_options(const std::vector<std::string>& args, RunnerOptions& o, std::string* error) {
@@ -176,9 +209,14 @@ bool parse_runner_options(const std::vector<std::string>& args, RunnerOptions& o
 
 int run_skyrope(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  for (const std::string& a : args)
-    if (a == "--help" || a == "-h") {
+  for (size_t i = 0; i < args.size(); ++i)
+    if (args[i] == "--help" || args[i] == "-h") {
       std::fputs(runner_usage().c_str(), stdout);
+      // The scenes of the build list in use (--content when given before --help).
+      std::filesystem::path content = default_content_dir();
+      for (size_t j = 0; j + 1 < args.size(); ++j)
+        if (args[j] == "--content") content = args[j + 1];
+      std::printf("Scenes (%s): %s\n", (content / "build.json").string().c_str(), build_list_names(content).c_str());
       return 0;
     }
   RunnerOptions options;
@@ -297,7 +335,14 @@ int run_skyrope(const RunnerOptions& in) {
     if (!window->open(world, ws, &error))
       return refuse("cannot open the window (" + error + "); --headless runs without one");
   }
+  if (world.scenes().build_index_of(first) < 0) {
+    std::string names;
+    for (const auto& n : world.scenes().build_list()) names += (names.empty() ? "" : ", ") + n;
+    return refuse("scene \"" + first + "\" is not in the build list; the scenes are: " + names);
+  }
   if (!world.scenes().load_now(first, &error)) return refuse(error);
+  if (o.headless && !o.seconds && !o.frames && o.script.empty() && !o.bot)
+    std::fputs("skyrope: no --seconds, --frames or script: running until stopped (Ctrl-C)\n", stderr);
 
   // SIGTERM, SIGINT and SIGHUP end the run as quit does: the store made
   // durable, the store printed, a normal exit.

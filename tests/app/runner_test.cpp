@@ -174,7 +174,7 @@ TEST_F(Runner, BadOptionsAndUnreadableContentExitTwoWithOneMessage) {
       {{"--content", c, "--frames", "1", "--screenshot"}, "--screenshot needs a value"},
       {{"--headless", "--content", c, "--frames", "1", "--screenshot", "x.png"}, "drop --headless"},
       {{"--headless", "--content", (tmp.path() / "nowhere").string()}, "build.json"},
-      {{"--headless", "--content", c, "--scene", "Nowhere"}, "Nowhere"},
+      {{"--headless", "--content", c, "--scene", "Nowhere"}, "\"Nowhere\" is not in the build list; the scenes are: Main, Other, Bad"},
       {{"--headless", "--content", c, "--scene", "7"}, "7"},
       {{"--headless", "--content", c, "--scene", "Bad"}, "scenes/Bad.json"},
       {{"--headless", "--content", c, "--script", (tmp.path() / "none.json").string()}, "none.json"},
@@ -325,6 +325,42 @@ TEST_F(Runner, DataFolderTroubleIsAWarningOnStandardErrorAndAFailedLastSaveIsThe
   EXPECT_EQ(locked.status, 1);
   ASSERT_EQ(split_lines(locked.err).size(), 1u) << locked.err;
   EXPECT_EQ(locked.err.rfind("skyrope: progress could not be saved (", 0), 0u) << locked.err;
+}
+
+TEST_F(Runner, HelpNamesEveryOptionAndTheScenes) {
+  ::testing::internal::CaptureStdout();
+  RunResult r = run({"--content", content.string(), "--help"}, /*add_log=*/false);
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(r.status, 0);
+  for (const char* option : {"--headless", "--window", "--fullscreen", "--screenshot", "--content", "--scene", "--data-dir",
+                             "--dt", "--seconds", "--frames", "--script", "--store-seed", "--print-store", "--log ",
+                             "--log-times", "--seed", "--trace", "--bot ", "--bot-levels"})
+    EXPECT_NE(out.find("\n  " + std::string(option)), std::string::npos) << option << " is not described";
+  EXPECT_NE(out.find("more than 0 and at most 1"), std::string::npos) << "ranges are given";
+  EXPECT_NE(out.find(": Main, Other, Bad\n"), std::string::npos) << out;
+}
+
+TEST_F(Runner, ScriptsPrintAndSetTransforms) {
+  const std::string s = script(R"([
+    {"at": 0, "set": "UI/Button", "component": "Transform", "field": "localPosition", "value": [1, 2, 3]},
+    {"at": 0, "set": "UI", "component": "Transform", "field": "position", "value": [10, 0, 0]},
+    {"at": 0, "set": "UI", "component": "Transform", "field": "localScale", "value": [2, 2, 2]},
+    {"at": 0, "set": "UI/Button", "component": "Transform", "field": "eulerAngles", "value": [0, 90, 0]},
+    {"at": 0.1, "print": "UI/Button", "component": "Transform", "field": "localPosition"},
+    {"at": 0.1, "print": "UI", "component": "Transform", "field": "localScale"},
+    {"at": 0.1, "print": "UI/Button", "component": "Transform", "field": "eulerAngles"},
+    {"at": 0.1, "print": "UI/Button", "component": "Transform", "field": "position"},
+    {"at": 0.1, "set": "UI", "component": "Transform", "field": "position", "value": "here"}
+  ])");
+  RunResult r = run(base({"--seconds", "0.2", "--script", s}));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(r.has("@print UI/Button Transform.localPosition=[1.0,2.0,3.0]")) << r.log;
+  EXPECT_TRUE(r.has("@print UI Transform.localScale=[2.0,2.0,2.0]")) << r.log;
+  EXPECT_NE(r.log.find("@print UI/Button Transform.eulerAngles=["), std::string::npos) << r.log;
+  EXPECT_NE(r.log.find(",90.0,0.0]\n"), std::string::npos) << r.log;
+  // Under a parent at x 10 scaled 2: (1, 2, 3) lands at (12, 4, 6).
+  EXPECT_TRUE(r.has("@print UI/Button Transform.position=[12.0,4.0,6.0]")) << r.log;
+  EXPECT_NE(r.log.find("@set UI Transform.position: expected an array of 3 numbers"), std::string::npos) << r.log;
 }
 
 TEST_F(Runner, SceneByNameOrIndexAndDataDir) {

@@ -393,7 +393,7 @@ public:
     return *this;
   }
   /// A field read and written through accessors (for values kept in range).
-  template <class F> TypeBuilder& property(std::string name, F (T::*getter)() const, void (T::*setter)(F)) {
+  template <class F, class S> TypeBuilder& property(std::string name, F (T::*getter)() const, void (T::*setter)(S)) {
     info_.fields.push_back(FieldInfo{
         std::move(name),
         [getter, setter](void* owner, const Json& j, ReadContext& ctx) {

@@ -542,6 +542,10 @@ void World::stop_all_sequences(Component& owner) {
     if (s.owner.get() == &owner) release(s);
 }
 
+size_t World::sequence_count() const {
+  return static_cast<size_t>(std::count_if(sequences_.begin(), sequences_.end(), [](const RunningSequence& s) { return s.handle != nullptr; }));
+}
+
 bool World::is_sequence_running(uint64_t id) const {
   for (auto& s : sequences_)
     if (s.id == id && s.handle) return sequence_still_owned(s);

@@ -87,6 +87,9 @@ public:
   /// Object by path from a root, active or not, first in hierarchy order.
   GameObject* find_path(std::string_view path) const;
   GameObject* find_with_tag(std::string_view tag) const;  ///< active only
+  /// Live counts, for soak checks: delayed calls waiting (both clocks) and sequences running.
+  size_t delayed_call_count() const { return game_invokes_.size() + real_invokes_.size(); }
+  size_t sequence_count() const;
   std::vector<GameObject*> find_objects_with_tag(std::string_view tag) const;
   template <class T> T* find_object_of_type(bool include_inactive = false) const;
   template <class T> std::vector<T*> find_objects_of_type(bool include_inactive = false) const;
