@@ -62,9 +62,11 @@ float number(const Json& entry, const char* key, float fallback, float lo, float
 }
 
 void only_keys(const Json& entry, std::initializer_list<const char*> allowed) {
-  for (auto& [k, v] : entry.items())
+  for (auto& item : entry.items()) {
+    const std::string& k = item.key();  // a plain reference: clang 14 lambdas cannot capture bindings
     if (std::none_of(allowed.begin(), allowed.end(), [&](const char* a) { return k == a; }))
       throw BindingError{"unknown key \"" + k + "\""};
+  }
 }
 
 }  // namespace
