@@ -15,6 +15,7 @@ TEST(CityDoors, WalkingThroughADoorLoadsItsScene) {
   } const cases[] = {
       {"City/ShowroomDoor", "Showroom"}, {"City/GarageDoor", "Garage"}, {"City/YardGate", "Arena"},
       {"City/EngineRoomDoor", "Demo"},   {"City/AdBoothDoor", "AdsDemo"},   {"City/CinemaDoor", "Splash"},
+      {"City/RooftopsStairs", "Rooftops"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.door);

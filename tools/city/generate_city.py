@@ -132,14 +132,15 @@ class City:
 
     def developer_doors(self):
         # Doors in the wall at the north-west corner into the developer scenes (the fighting yard,
-        # the engine demo, the ad test bench) and the cinema that plays the game's intro again
-        # (the splash, then the loading screen, then the menu), so every scene of the build list
-        # can be walked into.
+        # the engine demo, the ad test bench, the rooftop rope course) and the cinema that plays the
+        # game's intro again (the splash, then the loading screen, then the menu), so every scene of
+        # the build list can be walked into.
         x0 = -self.edge + 0.8
         for k, (name, scene, z) in enumerate([("YardGate", "Arena", self.edge - 4),
                                               ("EngineRoomDoor", "Demo", self.edge - 8),
                                               ("AdBoothDoor", "AdsDemo", self.edge - 12),
-                                              ("CinemaDoor", "Splash", self.edge - 16)]):
+                                              ("CinemaDoor", "Splash", self.edge - 16),
+                                              ("RooftopsStairs", "Rooftops", self.edge - 20)]):
             oid = f"devdoor{k}"
             self.add({"id": oid, "name": name, "parent": "#city", "position": [r2(x0), 1, r2(z)],
                       "components": [{"type": "BoxCollider", "isTrigger": True, "size": [1.2, 2, 2.4]},
