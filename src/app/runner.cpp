@@ -122,6 +122,7 @@ std::string runner_usage() {
          "  --trace services       one line per phone-SDK call and callback\n"
          "  --bot                  the automated player plays\n"
          "  --bot-levels N         with the bot: end after N won levels, 0 to 1000 (implies --bot)\n"
+         "  --components           every component type: fields, defaults, operations, sequences (Markdown)\n"
          "  --help                 this text and the scenes of the build list\n"
          "Without --seconds, --frames or a script quit a run goes on until it is stopped (Ctrl-C, SIGTERM).\n"
          "Exit status: 0 normal end, 1 the last save failed, 2 bad options or unreadable content.\n";
@@ -200,6 +201,8 @@ bool parse_runner_options(const std::vector<std::string>& args, RunnerOptions& o
       }
     } else if (a == "--help" || a == "-h") {
       return fail(runner_usage());
+    } else if (a == "--components") {
+      return fail("--components prints the component types and runs nothing: use it on its own");
     } else {
       return fail("unknown option " + a + " (--help lists the options)");
     }
@@ -219,6 +222,11 @@ int run_skyrope(int argc, char** argv) {
       std::printf("Scenes (%s): %s\n", (content / "build.json").string().c_str(), build_list_names(content).c_str());
       return 0;
     }
+  if (args.size() == 1 && args[0] == "--components") {
+    register_all_types();
+    std::fputs(components_markdown().c_str(), stdout);
+    return 0;
+  }
   RunnerOptions options;
   std::string error;
   if (!parse_runner_options(args, options, &error)) {

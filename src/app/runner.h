@@ -39,6 +39,10 @@ bool parse_runner_options(const std::vector<std::string>& args, RunnerOptions& o
 /// The text of --help.
 std::string runner_usage();
 
+/// The text of --components (docs/components.md): every registered component
+/// type by name, its fields with their defaults, operations and sequences.
+std::string components_markdown();
+
 /// Runs the game; returns the process exit status (0 normal end, 2 bad
 /// options or unreadable content).
 int run_skyrope(int argc, char** argv);

@@ -334,7 +334,7 @@ TEST_F(Runner, HelpNamesEveryOptionAndTheScenes) {
   EXPECT_EQ(r.status, 0);
   for (const char* option : {"--headless", "--window", "--fullscreen", "--screenshot", "--content", "--scene", "--data-dir",
                              "--dt", "--seconds", "--frames", "--script", "--store-seed", "--print-store", "--log ",
-                             "--log-times", "--seed", "--trace", "--bot ", "--bot-levels"})
+                             "--log-times", "--seed", "--trace", "--bot ", "--bot-levels", "--components"})
     EXPECT_NE(out.find("\n  " + std::string(option)), std::string::npos) << option << " is not described";
   EXPECT_NE(out.find("more than 0 and at most 1"), std::string::npos) << "ranges are given";
   EXPECT_NE(out.find(": Main, Other, Bad\n"), std::string::npos) << out;
