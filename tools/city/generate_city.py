@@ -32,10 +32,10 @@ def r2(v):
 
 
 class City:
-    def __init__(self, spec):
-        self.spec = spec
-        self.rng = random.Random(spec["seed"])
-        g = spec["grid"]
+    def __init__(self, plan):
+        self.plan = plan
+        self.rng = random.Random(plan["seed"])
+        g = plan["grid"]
         self.n = g["blocks"]
         self.block = g["block"]
         self.street = g["street"]
@@ -44,7 +44,7 @@ class City:
         self.street_lines = [-half + i * pitch for i in range(self.n + 1)]
         self.block_centres = [-half + pitch / 2 + i * pitch for i in range(self.n)]
         self.edge = half + self.street / 2
-        sb = spec["special_blocks"]
+        sb = plan["special_blocks"]
         self.special = {tuple(v): k for k, v in sb.items()}
         self.objects = []
         self.reserved = []  # (x, z, radius): no parked car there
@@ -314,9 +314,9 @@ def component(obj, type_name):
 # ---------------------------------------------------------------- the mission content
 
 class Missions:
-    def __init__(self, city, spec):
+    def __init__(self, city, plan):
         self.city = city
-        self.spec = spec
+        self.plan = plan
         self.missions = []
         self.first_targets = []  # per level: the point the intro camera should show
 
@@ -335,7 +335,7 @@ class Missions:
         return axes
 
     def spots(self, level, ax, az, count, near, far, used):
-        rng = random.Random(self.spec["seed"] * 1000 + level * 37 + len(used))
+        rng = random.Random(self.plan["seed"] * 1000 + level * 37 + len(used))
         axes = self.area_axes(ax, az)
         found = []
         tries = 0
@@ -358,18 +358,18 @@ class Missions:
 
     def build(self):
         c = self.city
-        spec = self.spec
-        areas = spec["areas"]
+        plan = self.plan
+        areas = plan["areas"]
         for ax, az in areas:
             c.reserved.append((ax, az, 9))
         c.add({"id": "targets", "name": "Targets"})
-        for level, m in enumerate(spec["missions"]):
+        for level, m in enumerate(plan["missions"]):
             group = f"l{level}"
             c.add({"id": group, "name": f"Level{level}", "parent": "#targets"})
             used = []
             objectives = []
             counters = {"thug": 0, "bomb": 0, "hostage": 0, "zone": 0}
-            hp, hit_delay, sight, speed = spec["enemy"][level]
+            hp, hit_delay, sight, speed = plan["enemy"][level]
             first = None
             for step, obj in enumerate(m["objectives"]):
                 ax, az = areas[obj["at"]]
@@ -481,7 +481,7 @@ def look_rotation(frm, to):
     return [round(pitch, 1), round(yaw, 1), 0]
 
 
-def frame_objects(city, spec, missions):
+def frame_objects(city, plan, missions):
     add = city.add
     gm = {"type": "GameManager", "Sucesspanel": "#successpanel", "Failedpanel": "#failpanel",
           "Pausedpanel": "#pausepanel", "Missionpanel": "#missionpanel", "skyp": "#sky", "dummycam": "#dummycam",
@@ -506,9 +506,9 @@ def frame_objects(city, spec, missions):
     # Intro cameras: camera c shows the area where level c's first objective waits, from the
     # side the player comes from, high enough to see over the parked cars.
     add({"id": "introcams", "name": "IntroCameras"})
-    sx, sz = spec["player"]["position"][0], spec["player"]["position"][2]
+    sx, sz = plan["player"]["position"][0], plan["player"]["position"][2]
     for c in range(CAMERAS):
-        ax, az = spec["areas"][spec["missions"][c]["objectives"][0]["at"]]
+        ax, az = plan["areas"][plan["missions"][c]["objectives"][0]["at"]]
         dx, dz = ax - sx, az - sz
         dist = math.hypot(dx, dz) or 1
         # Back along the way in, but never inside a block of buildings.
@@ -521,10 +521,10 @@ def frame_objects(city, spec, missions):
              "components": [{"type": "Camera", "depth": 1}]})
     # The play camera: follows the player once the intro cameras are switched off.
     add({"id": "dummycam", "name": "DummyCam", "tag": "MainCamera", "active": False,
-         "position": [spec["player"]["position"][0], 4, spec["player"]["position"][2] - 6], "rotation": [15, 0, 0],
+         "position": [plan["player"]["position"][0], 4, plan["player"]["position"][2] - 6], "rotation": [15, 0, 0],
          "components": [{"type": "Camera"},
                         {"type": "FollowCamera", "target": "#player/Transform", "targetOffset": [0, 2.2, 0],
-                         "distance": 5, "yaw": spec["player"]["yaw"], "pitch": 18}]})
+                         "distance": 5, "yaw": plan["player"]["yaw"], "pitch": 18}]})
     add({"id": "voiceovers", "name": "Voiceovers"})
     for v in range(1, VOICEOVERS + 1):
         add({"id": f"voiceover{v}", "name": f"Voiceover{v}", "active": False, "parent": "#voiceovers",
@@ -536,7 +536,7 @@ def frame_objects(city, spec, missions):
 
     # The player, from the player template: its health follows the level roster.
     add({"id": "gamecontroller", "name": "GameController"})
-    p = spec["player"]
+    p = plan["player"]
 
     def edit(root):
         hm = component(root, "HealthManager")
@@ -672,15 +672,15 @@ def screens(city):
          "components": [rt(stretch=True), {"type": "Image", "color": [0, 0, 0, 0.7]}]})
 
 
-def generate(spec):
-    city = City(spec)
-    missions = Missions(city, spec)
+def generate(plan):
+    city = City(plan)
+    missions = Missions(city, plan)
     # Targets first, so that parked cars keep clear of them.
-    city.reserved.append((spec["player"]["position"][0], spec["player"]["position"][2], 8))
+    city.reserved.append((plan["player"]["position"][0], plan["player"]["position"][2], 8))
     missions.build()
     targets = city.objects
     city.objects = []
-    frame_objects(city, spec, missions)
+    frame_objects(city, plan, missions)
     head = city.objects
     city.objects = []
     city.ground()
@@ -700,11 +700,11 @@ def generate(spec):
 PLAYER_HEALTH = {0: 500, 1: 500, 2: 400, 3: 350, 4: 300, 5: 200, 6: 150, 7: 120, 8: 100, 9: 100}  # the level roster
 
 
-def mission_table(spec):
+def mission_table(plan):
     """The README's table of the fifteen missions."""
     rows = ["| level | mission | statement | objectives | thugs (health, s between swings, sight m, speed m/s) | player health |",
             "|---|---|---|---|---|---|"]
-    for level, m in enumerate(spec["missions"]):
+    for level, m in enumerate(plan["missions"]):
         parts, thugs = [], 0
         for o in m["objectives"]:
             t = o["type"]
@@ -717,8 +717,8 @@ def mission_table(spec):
                 parts.append("free 1")
             else:
                 parts.append("secure 1")
-        hp, delay, sight, speed = spec["enemy"][level]
-        health = PLAYER_HEALTH.get(level, spec["player"]["scene_health"])
+        hp, delay, sight, speed = plan["enemy"][level]
+        health = PLAYER_HEALTH.get(level, plan["player"]["scene_health"])
         rows.append(f"| {level} | {m['name']} | {m['statement']} | {', '.join(parts)} | "
                     f"{thugs} ({hp}, {delay}, {sight}, {speed}) | {health} |")
     return "\n".join(rows) + "\n"
@@ -743,16 +743,16 @@ def main():
     ap.add_argument("--table", action="store_true", help="print the README's mission table instead")
     ap.add_argument("--check-readme", action="store_true", help="fail when README.md lacks the current mission table")
     a = ap.parse_args()
-    spec = json.loads(Path(a.input).read_text())
+    plan = json.loads(Path(a.input).read_text())
     if a.table:
-        sys.stdout.write(mission_table(spec))
+        sys.stdout.write(mission_table(plan))
         return 0
     if a.check_readme:
-        if mission_table(spec) not in (ROOT / "README.md").read_text():
+        if mission_table(plan) not in (ROOT / "README.md").read_text():
             print("README.md: the mission table is out of date: paste tools/city/generate_city.py --table", file=sys.stderr)
             return 1
         return 0
-    text = dump(generate(spec))
+    text = dump(generate(plan))
     out = Path(a.out)
     if a.check:
         if not out.exists() or out.read_text() != text:

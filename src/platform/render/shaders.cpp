@@ -135,9 +135,9 @@ void main() {
   float hemi = n.y * 0.5 + 0.5;
   vec3 ambient = mix(u_sky_ground, mix(u_sky_horizon, u_sky_top, 0.5), hemi) * 0.55;
   float shininess = mix(8.0, 96.0, gloss);
-  float spec = pow(max(dot(n, normalize(to_sun + to_eye)), 0.0), shininess) * gloss;
+  float shine = pow(max(dot(n, normalize(to_sun + to_eye)), 0.0), shininess) * gloss;
   vec3 light = ambient + u_sun_color * ndl * visible;
-  vec3 highlight = u_sun_color * spec * visible;
+  vec3 highlight = u_sun_color * shine * visible;
   for (int i = 0; i < u_point_count; ++i) {
     vec3 d = u_point_position[i] - v_world;
     float dist = length(d);
