@@ -8,10 +8,12 @@ than typed; run it again after changing it and commit what it writes.
     tools/jobs_scenes.py --check    # fails when a committed scene is not what it would write
 """
 import copy
-import io
 import json
 import os
 import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import scene_doc  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 CONTENT = os.path.join(ROOT, "content")
@@ -19,66 +21,20 @@ CHECK = "--check" in sys.argv[1:]
 STALE = []
 
 
-class Scene:
-    def __init__(self):
-        self.objects = []
-        self.ids = set()
-
-    def add(self, id, name=None, parent=None, pos=None, rot=None, scale=None, active=True, tag=None, layer=None,
-            components=()):
-        assert id not in self.ids, id
-        self.ids.add(id)
-        o = {"id": id, "name": name or id}
-        if tag:
-            o["tag"] = tag
-        if layer:
-            o["layer"] = layer
-        if not active:
-            o["active"] = False
-        if parent:
-            o["parent"] = "#" + parent
-        if pos is not None:
-            o["position"] = list(pos)
-        if rot is not None:
-            o["rotation"] = list(rot)
-        if scale is not None:
-            o["scale"] = list(scale)
-        o["components"] = list(components)
-        self.objects.append(o)
-        return id
-
-    def get(self, id):
-        return next(o for o in self.objects if o["id"] == id)
-
+class Scene(scene_doc.Scene):
     def write(self, name, extra=None):
-        doc = dict(extra or {})
-        doc["objects"] = self.objects
         path = os.path.join(CONTENT, "scenes", name + ".json")
-        f = io.StringIO()
-        f.write("{")
-        for k in [k for k in doc if k != "objects"]:
-            f.write(json.dumps(k) + ": " + json.dumps(doc[k]) + ", ")
-        f.write('"objects": [\n')
-        f.write(",\n".join("  " + json.dumps(o) for o in self.objects))
-        f.write("\n]}\n")
+        text = self.text(extra)
         if CHECK:
             with open(path) as committed:
-                if committed.read() != f.getvalue():
+                if committed.read() != text:
                     STALE.append(name)
         else:
             with open(path, "w") as out:
-                out.write(f.getvalue())
+                out.write(text)
 
 
-def ref(id, comp=None):
-    return "#" + id + ("/" + comp if comp else "")
-
-
-def call(target, op, arg=None, comp=None):
-    b = {"target": ref(target, comp), "call": op}
-    if arg is not None:
-        b["arg"] = arg
-    return b
+ref, call = scene_doc.ref, scene_doc.call
 
 
 def show(id, on=True):

@@ -9,12 +9,13 @@ what it writes.
     tools/front/make_front.py           # writes the scenes and the skins
     tools/front/make_front.py --check   # fails when a committed file is not what it would write
 """
-import io
-import json
 import os
 import struct
 import sys
 import zlib
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import scene_doc  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 CONTENT = os.path.join(ROOT, "content")
@@ -106,52 +107,16 @@ def write_skins():
 
 # ------------------------------------------------------------------ scenes
 
-class Scene:
-    def __init__(self):
-        self.objects = []
-        self.ids = set()
-
-    def add(self, id, name=None, parent=None, active=True, pos=None, rot=None, components=()):
-        assert id not in self.ids, id
-        self.ids.add(id)
-        o = {"id": id, "name": name or id}
-        if not active:
-            o["active"] = False
-        if parent:
-            o["parent"] = "#" + parent
-        if pos is not None:
-            o["position"] = list(pos)
-        if rot is not None:
-            o["rotation"] = list(rot)
-        o["components"] = list(components)
-        self.objects.append(o)
-        return id
-
+class Scene(scene_doc.Scene):
     def write(self, name, extra=None):
-        doc = dict(extra or {})
-        f = io.StringIO()
-        f.write("{")
-        for k in doc:
-            f.write(json.dumps(k) + ": " + json.dumps(doc[k]) + ", ")
-        f.write('"objects": [\n')
-        f.write(",\n".join("  " + json.dumps(o) for o in self.objects))
-        f.write("\n]}\n")
-        emit(os.path.join(CONTENT, "scenes", name + ".json"), f.getvalue().encode())
+        emit(os.path.join(CONTENT, "scenes", name + ".json"), self.text(extra).encode())
 
 
 # The phone's back key clicks the button that carries this (the topmost one on screen answers).
 BACK = {"type": "BackKey"}
 
 
-def ref(id, comp=None):
-    return "#" + id + ("/" + comp if comp else "")
-
-
-def call(target, op, arg=None, comp=None):
-    b = {"target": ref(target, comp), "call": op}
-    if arg is not None:
-        b["arg"] = arg
-    return b
+ref, call = scene_doc.ref, scene_doc.call
 
 
 def rect(pos=(0, 0), size=(100, 100), anchor=(0.5, 0.5), anchor_max=None, pivot=(0.5, 0.5)):
