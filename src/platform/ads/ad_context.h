@@ -2,6 +2,7 @@
 // What every simulated ad object shares with the MobileAds that made it.
 // Ads hold it by shared_ptr, so an ad the game keeps after the SDK is gone
 // finds `alive` false and does nothing instead of touching a dead queue.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +37,8 @@ struct AdContext {
   /// Window mode: full-screen ads stay until the player closes them (no auto-close).
   bool user_closes = false;
   std::weak_ptr<ShowingAd> showing;  ///< the full-screen ad on screen, if any
+  /// Opens a clicked ad's page (the platform's browser); none: the click goes no further.
+  std::function<void(const std::string& url)> open_page;
   std::vector<std::weak_ptr<BannerView>> banners;
 
   bool full_screen_busy() const { return !showing.expired(); }

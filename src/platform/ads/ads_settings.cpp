@@ -34,6 +34,7 @@ void read_unit(const nlohmann::json& object, const std::string& source, bool qui
   s.paid_value = read.integer("paid_value", s.paid_value);
   s.no_fill_message = read.text("no_fill_message", s.no_fill_message);
   s.present_fail_message = read.text("present_fail_message", s.present_fail_message);
+  s.click_url = read.text("click_url", s.click_url);
   auto native = read.object("native");
   SettingsReader read_native(native, source + " native", quiet);
   s.native_headline = read_native.text("headline", s.native_headline);

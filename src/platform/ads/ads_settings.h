@@ -23,6 +23,7 @@ struct AdUnitSettings {
   std::int64_t paid_value = 0;         ///< ("paid_value") micros, 64-bit
   std::string no_fill_message = "No fill.";                          ///< ("no_fill_message")
   std::string present_fail_message = "The ad could not be presented.";  ///< ("present_fail_message")
+  std::string click_url = "https://ads.skyrope.example/test-ad";  ///< ("click_url") the page a clicked banner opens
   std::string native_headline = "Skyrope";   ///< ("native": {"headline"})
   std::string native_body = "Swing through the city.";  ///< ("native": {"body"})
   std::string native_icon = "texture:ads/native_icon.png";  ///< ("native": {"icon"})

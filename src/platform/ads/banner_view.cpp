@@ -48,16 +48,20 @@ void BannerView::destroy() {
   if (context_->alive) context_->trace.line("ads", "banner.destroy", unit_id_, "ok");
 }
 
-void BannerView::click() {
-  if (destroyed_ || !context_->alive || !loaded_ || !visible_) return;
-  context_->trace.line("ads", "banner.click", unit_id_, "ok");
-  context_->post(0, shared_from_this(), [](BannerView& self) {
+bool BannerView::click() {
+  if (destroyed_ || !context_->alive || !loaded_ || !visible_) return false;
+  const std::string url = context_->settings.for_unit(unit_id_).click_url;
+  context_->trace.line("ads", "banner.click", unit_id_, "ok", {Detail("url", url)});
+  context_->post(0, shared_from_this(), [url](BannerView& self) {
     self.context_->trace.line("ads", "banner.opening", self.unit_id_, "ok");
     fire(self.on_opening);
+    // The SDK opens the advertiser's page itself; the game only hears opening and closed.
+    if (self.context_->open_page) self.context_->open_page(url);
     if (self.destroyed_) return;
     self.context_->trace.line("ads", "banner.closed", self.unit_id_, "ok");
     fire(self.on_closed);
   });
+  return true;
 }
 
 }  // namespace sky

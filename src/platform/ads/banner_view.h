@@ -28,8 +28,10 @@ public:
   void hide();
   /// Removes it for good; pending callbacks are dropped.
   void destroy();
-  /// The user clicked it (window mode): opening, then closed, at the next pump.
-  void click();
+  /// The user clicked it (window mode): at the next pump, opening, its page
+  /// (the unit's click_url) through the page opener, then closed. False when
+  /// it cannot be clicked (not loaded, hidden or destroyed).
+  bool click();
 
   bool is_loaded() const { return loaded_; }
   bool is_visible() const { return visible_; }

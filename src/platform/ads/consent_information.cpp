@@ -39,6 +39,9 @@ struct ConsentInformation::Shared {
   Settings settings;
   ConsentStatus status = ConsentStatus::Unknown;
   bool form_available = false;
+  bool user_answers = false;
+  // The dismissal callback of the form on screen while it waits for the player.
+  std::function<void(const FormError*)> waiting;
 
   bool stored_obtained() const { return state.get("consent", "status") == std::optional<std::string>("obtained"); }
 
@@ -46,7 +49,24 @@ struct ConsentInformation::Shared {
   void post(double delay, std::function<void()> step) {
     dispatcher.post_after(delay, [alive = &alive, step = std::move(step)] { if (*alive) step(); });
   }
+
+  // The form's answer, however it was given: the automatic one after
+  // answer_after, or the player's in a window. Runs at a pump.
+  void dismiss(const std::string& answer, const std::function<void(const FormError*)>& dismissed) {
+    if (answer != "close") {
+      status = ConsentStatus::Obtained;
+      state.set("consent", "status", "obtained");
+      state.set("consent", "choice", answer);
+    }
+    trace.line("consent", "show_form.dismissed", "", "ok",
+               {Detail::word("answer", answer), Detail::word("status", to_string(status))});
+    if (dismissed) dismissed(nullptr);
+  }
 };
+
+namespace {
+bool is_answer(const std::string& answer) { return answer == "consent" || answer == "decline" || answer == "close"; }
+}  // namespace
 
 ConsentInformation::ConsentInformation(MainThreadDispatcher& dispatcher, const ServiceTrace& trace,
                                        SdkStateStore& state)
@@ -67,7 +87,7 @@ void ConsentInformation::apply_settings(const nlohmann::json& section, const std
   s.test_device = read.flag("test_device", s.test_device);
   s.form_available = read.flag("form_available", s.form_available);
   s.user_answer = read.text("user_answer", s.user_answer);
-  if (s.user_answer != "consent" && s.user_answer != "decline" && s.user_answer != "close") {
+  if (!is_answer(s.user_answer)) {
     read.report("user_answer", "\"consent\", \"decline\" or \"close\"");
     s.user_answer = "consent";
   }
@@ -137,30 +157,45 @@ void ConsentInformation::reset() {
   shared_->trace.line("consent", "reset", "", "ok");
 }
 
+void ConsentInformation::set_user_answers(bool on) { shared_->user_answers = on; }
+
+bool ConsentInformation::user_answers() const { return shared_->user_answers; }
+
+bool ConsentInformation::form_on_screen() const { return static_cast<bool>(shared_->waiting); }
+
+bool ConsentInformation::answer_form(const std::string& answer) {
+  auto shared = shared_;
+  if (!shared->waiting || !is_answer(answer)) return false;
+  auto dismissed = std::move(shared->waiting);
+  shared->waiting = nullptr;
+  shared->post(0, [shared, answer, dismissed = std::move(dismissed)] { shared->dismiss(answer, dismissed); });
+  return true;
+}
+
 void ConsentForm::show(std::function<void(const FormError*)> dismissed) {
   auto shared = shared_;
   if (!shared->alive) return;
   std::string message = shared->settings.show_error;
   if (message.empty() && used_) message = "The consent form has already been shown.";
+  // One form on screen at a time: a second one could only be answered blind.
+  if (message.empty() && shared->waiting) message = "Another consent form is on screen.";
   used_ = true;
   shared->trace.line("consent", "show_form", "", message.empty() ? "pending" : "error");
-  double delay = message.empty() ? shared->settings.answer_after : 0;
-  std::string answer = shared->settings.user_answer;
-  shared->post(delay, [shared, message, answer, dismissed = std::move(dismissed)] {
-    if (!message.empty()) {
+  if (!message.empty()) {
+    shared->post(0, [shared, message, dismissed = std::move(dismissed)] {
       FormError error{3, message};
       shared->trace.line("consent", "show_form.dismissed", "", "error", {Detail("message", error.message)});
       if (dismissed) dismissed(&error);
-      return;
-    }
-    if (answer != "close") {
-      shared->status = ConsentStatus::Obtained;
-      shared->state.set("consent", "status", "obtained");
-      shared->state.set("consent", "choice", answer);
-    }
-    shared->trace.line("consent", "show_form.dismissed", "", "ok",
-                       {Detail::word("answer", answer), Detail::word("status", to_string(shared->status))});
-    if (dismissed) dismissed(nullptr);
+    });
+    return;
+  }
+  if (shared->user_answers) {
+    shared->waiting = dismissed ? std::move(dismissed) : [](const FormError*) {};
+    return;
+  }
+  std::string answer = shared->settings.user_answer;
+  shared->post(shared->settings.answer_after, [shared, answer, dismissed = std::move(dismissed)] {
+    shared->dismiss(answer, dismissed);
   });
 }
 

@@ -43,7 +43,7 @@ public:
     bool test_device = false;        ///< true: the request's debug geography replaces the region
     bool form_available = true;      ///< a form is configured (after a good update)
     std::string user_answer = "consent";  ///< "consent", "decline" (both give obtained) or "close" (stays required)
-    double answer_after = 2;         ///< real seconds the shown form takes to be answered
+    double answer_after = 2;         ///< real seconds the shown form takes to be answered (not when the user answers)
     double latency = 0.3;            ///< real seconds for an update or a form load
     std::string update_error;        ///< non-empty: updates fail with this message
     std::string load_error;          ///< non-empty: form loads fail with this message
@@ -68,6 +68,18 @@ public:
   /// Forgets the stored answer (status Unknown until the next update).
   void reset();
 
+  /// Window mode: a shown form stays on screen until the player answers it
+  /// through answer_form(); user_answer and answer_after are not used then.
+  void set_user_answers(bool on);
+  bool user_answers() const;
+  /// True while a shown form waits for the player's answer.
+  bool form_on_screen() const;
+  /// The player's answer to the form on screen: "consent", "decline" or
+  /// "close". It takes the same path as the automatic answer (the form goes
+  /// at once, its dismissal callback follows at the next pump). False when
+  /// no form is on screen or the answer is none of the three.
+  bool answer_form(const std::string& answer);
+
   struct Shared;
 
 private:
@@ -79,7 +91,8 @@ class ConsentForm {
 public:
   explicit ConsentForm(std::shared_ptr<ConsentInformation::Shared> shared) : shared_(std::move(shared)) {}
   /// Shows the form; `dismissed(error)` runs when the user has answered
-  /// (after "answer_after" real seconds), error null on success.
+  /// (after "answer_after" real seconds, or when the player answers it in a
+  /// window), error null on success.
   void show(std::function<void(const FormError* error)> dismissed);
 
 private:

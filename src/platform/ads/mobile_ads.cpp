@@ -67,7 +67,7 @@ std::vector<BannerOverlay> MobileAds::visible_banners() const {
   for (auto& weak : context_->banners) {
     auto banner = weak.lock();
     if (banner && !banner->is_destroyed() && banner->is_visible() && banner->is_loaded())
-      out.push_back({banner->unit_id(), banner->size(), banner->position()});
+      out.push_back({banner->unit_id(), banner->size(), banner->position(), banner});
   }
   return out;
 }
@@ -79,6 +79,8 @@ std::optional<FullScreenOverlay> MobileAds::showing_full_screen_ad() const {
 }
 
 void MobileAds::set_user_closes(bool on) { context_->user_closes = on; }
+
+void MobileAds::set_page_opener(std::function<void(const std::string&)> open) { context_->open_page = std::move(open); }
 
 bool MobileAds::close_full_screen_ad() {
   auto ad = context_->showing.lock();

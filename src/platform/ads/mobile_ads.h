@@ -29,6 +29,7 @@ struct BannerOverlay {
   std::string unit_id;
   AdSize size;
   AdPosition position = AdPosition::Top;
+  std::weak_ptr<BannerView> view;  ///< for the player's click
 };
 
 /// The full-screen ad on screen, for the window to draw and close.
@@ -72,6 +73,8 @@ public:
   bool close_full_screen_ad();
   /// Window mode: full-screen ads wait for the player's close instead of closing by themselves.
   void set_user_closes(bool on);
+  /// How a clicked ad opens its page (the window's browser service); none: clicks open nothing.
+  void set_page_opener(std::function<void(const std::string& url)> open);
 
 private:
   AdsSettings settings_;

@@ -15,6 +15,14 @@ const Color kAccent{0.16f, 0.5f, 0.95f, 1};
 
 UiRect inset(const UiRect& r, float by) { return {r.min + by, r.max - by}; }
 
+// The words of the consent form: what a real one says, and that this one is a test.
+const char* const kConsentTitle = "Skyrope asks for your consent";
+const char* const kConsentBody =
+    "This app uses advertising to stay free. With your consent, Skyrope and its ad partners may store and "
+    "read information on your device and use your personal data to choose the ads you see and to measure "
+    "how they perform. Without it you still see ads, but they are not chosen using your data.";
+const char* const kConsentTest = "Test form: this build simulates the consent SDK and sends no data anywhere.";
+
 }  // namespace
 
 AdsOverlayRenderer::AdsOverlayRenderer(World& world, Renderer& renderer, UiRenderer& ui)
@@ -85,7 +93,46 @@ void AdsOverlayRenderer::draw(const OverlayFrame& frame) {
                TextAnchor::MiddleCenter, {1, 1, 1, 0.9f});
     }
   }
+  if (const auto& form = ads->consent_form()) draw_consent_form(*form, screen, dp);
   ui_.end();
+}
+
+void AdsOverlayRenderer::draw_consent_form(const AdOverlaySystem::ConsentModal& form, const Vec2& screen, float dp) {
+  // The game stays visible, dimmed, behind the dialog: the player sees what asks.
+  ui_.quad({{0, 0}, screen}, {0.02f, 0.03f, 0.06f, 0.62f});
+  const UiRect& card = form.card;
+  ui_.rounded({card.min - Vec2{0, 3 * dp}, card.max - Vec2{0, 3 * dp}}, 16 * dp, {0, 0, 0, 0.35f});  // its shadow
+  ui_.rounded(card, 16 * dp, kCard);
+
+  const float pad = 20 * dp;
+  const UiRect badge{{card.min.x + pad, card.max.y - pad - 18 * dp}, {card.min.x + pad + 78 * dp, card.max.y - pad}};
+  ui_.rounded(badge, 5 * dp, kBadge);
+  ui_.text("TEST FORM", 10 * dp, badge, TextAnchor::MiddleCenter, kInk);
+
+  const UiRect title{{card.min.x + pad, badge.min.y - 40 * dp}, {card.max.x - pad, badge.min.y - 6 * dp}};
+  ui_.text(kConsentTitle, 19 * dp, title, TextAnchor::MiddleLeft, kInk);
+  const float row_top = form.choices[AdOverlaySystem::kDecline].rect.max.y;
+  const UiRect body{{card.min.x + pad, row_top + 30 * dp}, {card.max.x - pad, title.min.y - 4 * dp}};
+  ui_.text(kConsentBody, 11.5f * dp, body, TextAnchor::UpperLeft, {0.27f, 0.29f, 0.34f, 1});
+  const UiRect note{{card.min.x + pad, row_top + 6 * dp}, {card.max.x - pad, row_top + 28 * dp}};
+  ui_.text(kConsentTest, 10 * dp, note, TextAnchor::MiddleLeft, {0.55f, 0.4f, 0.05f, 1});
+
+  for (int i = 0; i < static_cast<int>(form.choices.size()); ++i) {
+    const AdOverlaySystem::ConsentModal::Choice& c = form.choices[i];
+    const bool pressed = form.pressed == i, focused = form.focused == i;
+    if (i == AdOverlaySystem::kClose) {
+      const float r = c.rect.size().x * 0.5f;
+      if (focused) ui_.rounded(inset(c.rect, -3 * dp), r + 3 * dp, kAccent);
+      ui_.rounded(c.rect, r, pressed ? Color{0.78f, 0.8f, 0.85f, 1} : Color{0.89f, 0.9f, 0.93f, 1});
+      ui_.text("X", c.rect.size().y * 0.5f, c.rect, TextAnchor::MiddleCenter, kInk);
+      continue;
+    }
+    // Both answers look alike: neither is the "right" one.
+    if (focused) ui_.rounded(inset(c.rect, -3 * dp), 11 * dp, kInk);
+    const Color fill = pressed ? Color{0.1f, 0.36f, 0.75f, 1} : kAccent;
+    ui_.rounded(c.rect, 8 * dp, fill);
+    ui_.text(c.label, 14 * dp, c.rect, TextAnchor::MiddleCenter, {1, 1, 1, 1});
+  }
 }
 
 }  // namespace sky

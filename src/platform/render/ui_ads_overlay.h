@@ -1,7 +1,9 @@
 #pragma once
 // Draws the simulated ads over everything in a window: banners at their
-// anchors and sizes, and a full-screen ad as a covering card, clearly a test
-// advertisement, with its countdown and close control.
+// anchors and sizes, a full-screen ad as a covering card, clearly a test
+// advertisement, with its countdown and close control, and above them all the
+// consent form as a modal dialog with its choices.
+#include "platform/ads/ad_overlay_system.h"
 #include "platform/render/ui_renderer.h"
 
 namespace sky {
@@ -17,6 +19,7 @@ public:
 
 private:
   void draw(const OverlayFrame& frame);
+  void draw_consent_form(const AdOverlaySystem::ConsentModal& form, const Vec2& screen, float dp);
   World& world_;
   Renderer& renderer_;
   UiRenderer& ui_;

@@ -166,6 +166,7 @@ void UiSystem::after_input() {
     for (const PointerEvent& e : input.pointer_events()) route(e);
   }
   if (input.get_button_down("Cancel") && handle_back()) input.consume("Cancel");
+  if (overlay_keys_ && overlay_keys_()) return;
   navigate();
 }
 

@@ -50,10 +50,13 @@ public:
   /// A layer above every canvas (full-screen ads, the consent form): it is
   /// asked first about each event and returns true when it takes the pointer.
   /// `back` is asked first about the back key and returns true when it took it.
+  /// `keys` is asked before the focus moves; true: the overlay has the keys of
+  /// screens this frame (a modal dialog), so the focus under it stays put.
   using Overlay = std::function<bool(const PointerEvent&)>;
-  void set_overlay(Overlay overlay, std::function<bool()> back = {}) {
+  void set_overlay(Overlay overlay, std::function<bool()> back = {}, std::function<bool()> keys = {}) {
     overlay_ = std::move(overlay);
     overlay_back_ = std::move(back);
+    overlay_keys_ = std::move(keys);
   }
 
   /// Routes this frame's pointer events, then the keys of screens: arrows
@@ -81,6 +84,7 @@ private:
   std::vector<UiNode> nodes_;
   Overlay overlay_;
   std::function<bool()> overlay_back_;
+  std::function<bool()> overlay_keys_;
   struct Capture {
     Ref<Component> handler;
     bool overlay = false;

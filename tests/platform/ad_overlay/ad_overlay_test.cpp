@@ -115,6 +115,55 @@ TEST_F(AdOverlay, ABannerTakesTheTapsThatLandOnItOnly) {
   EXPECT_FALSE(tw.find("Flag")->active_self());
 }
 
+TEST_F(AdOverlay, ATapOnABannerRunsItsClickOnceAndOpensItsPage) {
+  ads().apply_settings({{"units", {{"skyrope/banner", {{"click_url", "https://ads.skyrope.example/banner-page"}}}}}},
+                       "test");
+  tw.world().system<ServicesSystem>().services().set_tracing(true);
+  auto banner = ads().create_banner_view("skyrope/banner", AdSize::banner(), AdPosition::Center);
+  banner->on_opening = [&] { events.push_back("opening"); };
+  banner->on_closed = [&] { events.push_back("closed"); };
+  banner->load_ad({});
+  tw.step_seconds(1);
+  auto count = [&](const std::string& part) {
+    const std::string& text = tw.log().text();
+    int n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+  };
+
+  // Each step: a gesture on the screen, then how many clicks the banner has had.
+  Input& input = tw.world().input();
+  struct Step {
+    const char* what;
+    Vec2 down, up;
+    int clicks;
+  } steps[] = {
+      {"a tap on the banner", {640, 360}, {640, 360}, 1},
+      {"a press that slides off the banner onto the pause button", {640, 360}, {640, 440}, 1},
+      {"a tap beside it, on the pause button", {640, 440}, {640, 440}, 1},
+      {"another tap on it", {700, 350}, {700, 350}, 2},
+  };
+  for (const Step& s : steps) {
+    input.queue_pointer({0, PointerPhase::Down, s.down.x, s.down.y});
+    tw.step();
+    input.queue_pointer({0, PointerPhase::Move, s.up.x, s.up.y});
+    input.queue_pointer({0, PointerPhase::Up, s.up.x, s.up.y});
+    tw.step(2);
+    EXPECT_EQ(count("@ads banner.click skyrope/banner ok url=\"https://ads.skyrope.example/banner-page\""), s.clicks)
+        << s.what;
+    EXPECT_EQ(count("@browser https://ads.skyrope.example/banner-page"), s.clicks) << s.what << ": its page opens";
+  }
+  EXPECT_EQ(events, (std::vector<std::string>{"opening", "closed", "opening", "closed"}));
+  EXPECT_FALSE(tw.find("Flag")->active_self()) << "the tap beside the banner reached the pause button";
+
+  banner->hide();
+  tw.find("Flag")->set_active(true);
+  tap(640, 360);
+  tw.step();
+  EXPECT_EQ(count("@ads banner.click"), 2) << "a hidden banner is not there to click";
+  EXPECT_FALSE(tw.find("Flag")->active_self()) << "the tap went to the pause button";
+}
+
 TEST(AdBanners, BannersSitAtTheirAnchorsAtPhoneDensity) {
   const Vec2 screen{1280, 720};  // 2 pixels per dp
   struct Case {

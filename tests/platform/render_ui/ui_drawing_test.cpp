@@ -216,6 +216,39 @@ TEST_F(WidgetDrawing, AnInterstitialCoversTheScreenAndABannerSitsAtItsAnchor) {
 namespace sky::test {
 namespace {
 
+TEST_F(WidgetDrawing, TheConsentFormIsAModalCardWithItsChoicesOverADimmedMenu) {
+  ASSERT_TRUE(tw.load_scene_text(kMenu, "Menu"));
+  tw.world().system<AdOverlaySystem>().enable();
+  AdsOverlayRenderer ads_pass(tw.world(), *renderer_, *ui_);
+  ConsentInformation& consent = tw.world().system<ServicesSystem>().services().consent();
+  consent.update({}, {});
+  std::shared_ptr<ConsentForm> form;
+  consent.load_form([&](std::shared_ptr<ConsentForm> loaded, const FormError*) { form = std::move(loaded); });
+  tw.step_seconds(1);
+  ASSERT_TRUE(form);
+  form->show({});
+  tw.step();
+
+  const Frame f = draw(1280, 720, "consent_form");
+  const auto& modal = tw.world().system<AdOverlaySystem>().consent_form();
+  ASSERT_TRUE(modal.has_value());
+  const Vec3 card{0.96f, 0.96f, 0.97f}, ink{0.13f, 0.14f, 0.18f}, accent{0.16f, 0.5f, 0.95f};
+  EXPECT_GT(modal->card.size().x * modal->card.size().y, 0.4f * 1280 * 720) << "a dialog, not a toast";
+  EXPECT_GT(f.share(modal->card, card), 0.55f) << "the card is drawn where it is";
+  EXPECT_GT(f.share({{0, 0}, {1280, 720}}, card), 0.3f);
+  EXPECT_LT(f.share(rect_of("Canvas/Quit"), {0.85f, 0.2f, 0.2f}), 0.01f) << "the menu beside the card is dimmed";
+  const UiRect heading{{modal->card.min.x, modal->card.max.y - 140}, {modal->card.max.x, modal->card.max.y - 40}};
+  EXPECT_GT(f.share(heading, ink, 0.15f), 0.03f) << "the title's letters";
+  for (int choice : {AdOverlaySystem::kDecline, AdOverlaySystem::kConsent}) {
+    const UiRect& r = modal->choices[choice].rect;
+    EXPECT_GT(f.share(r, accent), 0.5f) << modal->choices[choice].label;
+    EXPECT_GT(f.share(r, {1, 1, 1}, 0.2f), 0.02f) << modal->choices[choice].label << "'s label";
+  }
+  const UiRect& close = modal->choices[AdOverlaySystem::kClose].rect;
+  EXPECT_GT(f.share(close, {0.89f, 0.9f, 0.93f}), 0.3f) << "the close control";
+  EXPECT_GT(f.share(close, ink, 0.15f), 0.03f) << "its cross";
+}
+
 TEST_F(WidgetDrawing, TheMainMenuAt720pAnd1080pKeepsItsRightColumnOnScreenWithItsLabels) {
   ASSERT_TRUE(tw.load_scene("Main Menu"));
   tw.step_seconds(2);  // the panels' slide-in is over
