@@ -1,6 +1,6 @@
 // The Arena as it ships: the README's combat demo replays as printed there,
-// and its hero cannot leave the walled yard, neither by running at an edge
-// wall nor by jumping at it.
+// its hero cannot leave the walled yard, neither by running at an edge wall
+// nor by jumping at it, and its punch and kick buttons strike and are heard.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "app/runner.h"
+#include "combat/health_manager.h"
+#include "platform/audio/audio_source.h"
 #include "platform/engine/json_file.h"
 #include "platform/render/camera.h"
 #include "support/fixture.h"
@@ -107,6 +109,25 @@ TEST(ArenaYard, TheHeroRunningAndJumpingAtAnEdgeWallStaysInside) {
     EXPECT_GT(highest, 0.5f) << "the hero never jumped";
     EXPECT_LT(farthest, kInnerFace) << "the hero got past the wall";
     EXPECT_GT(lowest, -0.1f) << "the hero fell below the floor";
+  }
+}
+
+TEST(ArenaYard, TheHerosPunchAndKickStrikeAnEnemyAndTheHitIsHeard) {
+  const char* buttons[] = {"Punch", "kick"};
+  for (const char* button : buttons) {
+    SCOPED_TRACE(button);
+    TestWorld tw;
+    // Enemy1 starts at (-8, 0, -9): the hero stands a step from it.
+    ASSERT_TRUE(tw.load_scene_text(arena_with_hero_at({-8, 0, -7.8f}), "Arena"));
+    auto* enemy = tw.component<HealthManager>("Enemy1");
+    ASSERT_NE(enemy, nullptr);
+    tw.step(2);
+    const float before = enemy->health;
+    const int heard = tw.world().system<AudioSystem>().count("hit");
+    tw.press(button);
+    tw.step(2);
+    EXPECT_FLOAT_EQ(enemy->health, before - 10);
+    EXPECT_EQ(tw.world().system<AudioSystem>().count("hit"), heard + 1);
   }
 }
 

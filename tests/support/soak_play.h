@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "combat/ai_character_control_type_two.h"
 #include "combat/health_manager.h"
 #include "platform/audio/audio_source.h"
+#include "platform/engine/assets.h"
 #include "platform/engine/world.h"
 
 namespace sky::test {
@@ -52,7 +54,39 @@ public:
     return true;
   }
 
+  /// A fallen enemy's body is removed a few seconds after its death; then a
+  /// fresh one from the enemy template takes its place at its starting spot,
+  /// pursuing the hero, so the hero always has the scene's number of enemies
+  /// to fight. The spots are the enemies' places at the first call. Returns
+  /// how many came.
+  int respawn_fallen_enemies(World& w) {
+    if (!spots_taken_) {
+      spots_taken_ = true;
+      for (GameObject* e : w.find_objects_with_tag("Enemy"))
+        spots_.push_back({e->transform().position(), e->transform().rotation(), e});
+    }
+    GameObject* hero = w.find_path("Player");
+    int came = 0;
+    for (Spot& s : spots_) {
+      if (s.enemy) continue;
+      GameObject* e = w.instantiate(TemplateRef{{"enemy"}}, s.position, s.rotation);
+      if (!e) continue;
+      if (auto* brain = e->get_component<AICharacterControlTypeTwo>(); brain && hero)
+        brain->SetTarget(&hero->transform());
+      s.enemy = e;
+      ++came;
+    }
+    return came;
+  }
+
 private:
+  struct Spot {
+    Vec3 position;
+    Quat rotation;
+    Ref<GameObject> enemy;
+  };
+  std::vector<Spot> spots_;
+  bool spots_taken_ = false;
   std::mt19937 rng_;
   const std::vector<std::string> buttons_{"Punch", "kick", "Energyball", "ElectricShock", "Jump", "Crouch"};
 };
