@@ -6,6 +6,8 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <memory>
+#include <vector>
 
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
@@ -81,8 +83,38 @@ void load_and_unload(benchmark::State& state, const std::string& scene) {
 void BM_LoadUnloadFlat(benchmark::State& state) { load_and_unload(state, flat_scene(static_cast<int>(state.range(0)))); }
 void BM_LoadUnloadChain(benchmark::State& state) { load_and_unload(state, chain_scene(static_cast<int>(state.range(0)))); }
 
+// One parent with N children, taken away one at a time, first child first
+// (the order a wide parent's teardown and a scene's script both use): each
+// removal should cost the same however many siblings are left.
+void wide_parent(benchmark::State& state, bool destroy) {
+  LogCapture quiet;
+  const int n = static_cast<int>(state.range(0));
+  std::unique_ptr<World> world;
+  std::vector<GameObject*> kids;
+  for (auto _ : state) {
+    state.PauseTiming();
+    world = std::make_unique<World>();  // the last round's teardown is not what is measured
+    Transform& parent = world->create_object("Parent").transform();
+    kids.clear();
+    for (int i = 0; i < n; ++i) kids.push_back(&world->create_object("Child", &parent));
+    state.ResumeTiming();
+    if (destroy) {
+      for (GameObject* k : kids) world->destroy(*k);
+      world->step_frame(1.0f / 60);
+    } else {
+      for (GameObject* k : kids) k->transform().set_parent(nullptr);
+    }
+    benchmark::DoNotOptimize(parent.child_count());
+  }
+  state.SetComplexityN(state.range(0));
+}
+void BM_DetachChildrenOneByOne(benchmark::State& state) { wide_parent(state, false); }
+void BM_DestroyChildrenOneByOne(benchmark::State& state) { wide_parent(state, true); }
+
 BENCHMARK(BM_LoadUnloadFlat)->RangeMultiplier(10)->Range(1000, 100000)->Complexity()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadUnloadChain)->Arg(250)->Arg(500)->Arg(999)->Complexity()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DetachChildrenOneByOne)->RangeMultiplier(10)->Range(1000, 100000)->Complexity()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DestroyChildrenOneByOne)->RangeMultiplier(10)->Range(1000, 100000)->Complexity()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameEmptyUpdate)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameUpdateInvokeAndSequence)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 

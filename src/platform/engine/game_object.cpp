@@ -173,11 +173,41 @@ void Transform::look_at(const Vec3& world_point, const Vec3& up) {
   set_rotation(look_rotation(dir, up));
 }
 
+void Transform::add_child(Transform* child) {
+  child->parent_ = this;
+  child->slot_in_parent_ = children_.size();
+  children_.push_back(child);
+}
+
 void Transform::detach_from_parent() {
   if (!parent_) return;
-  auto& kids = parent_->children_;
-  kids.erase(std::remove(kids.begin(), kids.end(), this), kids.end());
+  Transform& p = *parent_;
   parent_ = nullptr;
+  auto& kids = p.children_;
+  if (slot_in_parent_ >= kids.size() || kids[slot_in_parent_] != this) {
+    // Not where it says (cannot happen while every parent change goes through add_child): search.
+    kids.erase(std::remove(kids.begin(), kids.end(), this), kids.end());
+    return;
+  }
+  kids[slot_in_parent_] = nullptr;
+  ++p.holes_;
+  // Holes at the end go at once: the last child leaving is the common case of teardown.
+  while (!kids.empty() && !kids.back()) {
+    kids.pop_back();
+    --p.holes_;
+  }
+  if (p.holes_ > kids.size() / 2) p.close_holes();
+}
+
+void Transform::close_holes() const {
+  size_t n = 0;
+  for (Transform* c : children_) {
+    if (!c) continue;
+    c->slot_in_parent_ = n;
+    children_[n++] = c;
+  }
+  children_.resize(n);
+  holes_ = 0;
 }
 
 void Transform::set_parent(Transform* parent, bool keep_world) {
@@ -185,8 +215,7 @@ void Transform::set_parent(Transform* parent, bool keep_world) {
   const Vec3 wp = position();
   const Quat wr = rotation();
   detach_from_parent();
-  parent_ = parent;
-  if (parent_) parent_->children_.push_back(this);
+  if (parent) parent->add_child(this);
   if (keep_world) {
     set_position(wp);
     set_rotation(wr);
@@ -199,13 +228,13 @@ void Transform::set_parent(Transform* parent, bool keep_world) {
 void Transform::set_object_active(bool active) { game_object().set_active(active); }
 
 Transform* Transform::child(int i) const {
-  return i >= 0 && i < child_count() ? children_[static_cast<size_t>(i)] : nullptr;
+  return i >= 0 && i < child_count() ? children()[static_cast<size_t>(i)] : nullptr;
 }
 
 Transform* Transform::find(std::string_view path) const {
   const auto slash = path.find('/');
   const std::string_view first = path.substr(0, slash);
-  for (Transform* c : children_) {
+  for (Transform* c : children()) {
     if (c->game_object().name() != first) continue;
     if (slash == std::string_view::npos) return c;
     if (Transform* t = c->find(path.substr(slash + 1))) return t;

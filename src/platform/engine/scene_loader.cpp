@@ -230,8 +230,7 @@ bool SceneLoader::load(World& world, const Json& doc, const std::string& file, i
     const std::string& p = parents[i];
     if (p.empty() || p == "#root") {
       if (parent) {
-        g->transform_->parent_ = parent;
-        parent->children_.push_back(g->transform_);
+        parent->add_child(g->transform_);
       }
       roots.push_back(g);
       continue;
@@ -241,8 +240,7 @@ bool SceneLoader::load(World& world, const Json& doc, const std::string& file, i
     if (it == ids.end()) return fail(where(file, id_of[i]) + ", field \"parent\": no object with id \"" + p.substr(1) + "\" in this file");
     Transform* pt = &it->second->transform();
     if (pt == g->transform_) return fail(where(file, id_of[i]) + ": \"parent\" makes a cycle");
-    g->transform_->parent_ = pt;
-    pt->children_.push_back(g->transform_);
+    pt->add_child(g->transform_);
   }
   if (std::string why; !check_depths(created, parent, file, id_of, why)) return fail(why);
 

@@ -46,8 +46,12 @@ public:
   Transform* parent() const { return parent_; }
   /// Re-parents; keeps the world pose when `keep_world` (the default).
   void set_parent(Transform* parent, bool keep_world = true);
-  const std::vector<Transform*>& children() const { return children_; }
-  int child_count() const { return static_cast<int>(children_.size()); }
+  /// In the order they were added (drawing and hierarchy order).
+  const std::vector<Transform*>& children() const {
+    if (holes_) close_holes();
+    return children_;
+  }
+  int child_count() const { return static_cast<int>(children_.size() - holes_); }
   Transform* child(int i) const;
   /// Child by name, or by a path of names joined by '/'.
   Transform* find(std::string_view path) const;
@@ -66,13 +70,21 @@ private:
   friend class World;
   friend class SceneLoader;
   void touch() { ++version_; }
+  void add_child(Transform* child);
   void detach_from_parent();
+  void close_holes() const;
 
   Vec3 local_position_{0, 0, 0};
   Quat local_rotation_{1, 0, 0, 0};
   Vec3 local_scale_{1, 1, 1};
   Transform* parent_ = nullptr;
-  std::vector<Transform*> children_;
+  // A child that leaves leaves a hole (null) in its slot, so taking one child
+  // out of a wide parent costs the same as taking out the last; the holes are
+  // closed up, order kept, when the list is next read or once they outnumber
+  // the children, so a run of removals stays linear overall.
+  mutable std::vector<Transform*> children_;
+  mutable size_t holes_ = 0;
+  size_t slot_in_parent_ = 0;  ///< this transform's index in parent_->children_
   uint64_t version_ = 0;
 };
 

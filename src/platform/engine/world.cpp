@@ -65,10 +65,7 @@ GameObject& World::create_object(std::string name, Transform* parent) {
   o.scene_ = scenes_->active_scene_handle();
   adopt(std::move(owned));
   o.attach(std::make_unique<Transform>(), nullptr);
-  if (parent) {
-    o.transform_->parent_ = parent;
-    parent->children_.push_back(o.transform_);
-  }
+  if (parent) parent->add_child(o.transform_);
   o.refresh_activity();
   return o;
 }
