@@ -1,6 +1,7 @@
 #include "platform/store/kv_store.h"
 
 #include <sqlite3.h>
+#include <stdlib.h>
 
 #include <climits>
 #include <cstdio>
@@ -201,6 +202,7 @@ struct KeyValueStore::Impl {
     sqlite3_busy_timeout(db, 100);
 
     Attempt a = check_and_load(loaded);
+    if (a.outcome == Outcome::Ready) a = check_writable();
     if (a.outcome != Outcome::Ready) {
       disconnect(false);
       return a;
@@ -250,6 +252,19 @@ struct KeyValueStore::Impl {
     for (auto [stmt, sql] : statements)
       if (int rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr); rc != SQLITE_OK)
         return fail(rc);
+    return {};
+  }
+
+  // A connection asked for writing can still be unable to write: SQLite
+  // opens a write-protected file read-only without failing, and when the
+  // write-ahead log's index can only be read it reads through a private copy
+  // of it. Taking the write lock tells the second; a lock held by someone
+  // else (busy) is not a read-only place.
+  Attempt check_writable() {
+    if (sqlite3_db_readonly(db, "main") == 1) return {Outcome::Unavailable, "the file is write-protected"};
+    int rc = step(begin);
+    if (rc == SQLITE_OK) rc = step(rollback);
+    if ((rc & 0xff) == SQLITE_READONLY) return {Outcome::Unavailable, sqlite3_errmsg(db)};
     return {};
   }
 
@@ -407,12 +422,25 @@ struct KeyValueStore::Impl {
     return true;
   }
 
-  // Loads a database that cannot be opened for writing. Leaves no connection.
+  // Loads a database that cannot be opened for writing. Leaves no connection
+  // and never writes to the player's files.
   bool read_only_load(Entries& loaded) {
-    // Plain read-only first (it sees a write-ahead log's last saves); as
-    // immutable when even the shared-memory file cannot be made.
+    // Plain read-only first: SQLite reads the write-ahead log's last saves
+    // when it can open (or make) the log's shared index next to it.
+    if (load_read_only(path, "mode=ro", loaded)) return true;
+    // Where it cannot, a log left by a game that was killed may hold saves
+    // that never reached the file: read a private copy of the pair, where
+    // the index can be made.
+    std::error_code ec;
+    const fs::path wal = with_suffix(path, "-wal");
+    if (fs::is_regular_file(wal, ec) && fs::file_size(wal, ec) > 0 && !ec && load_copy(wal, loaded)) return true;
+    // No log (or no place for a copy): the file alone, as it is.
+    return load_read_only(path, "mode=ro&immutable=1", loaded);
+  }
+
+  bool load_read_only(const fs::path& file, const char* options, Entries& loaded) {
     std::string uri = "file:";
-    for (char c : path.string()) {
+    for (char c : file.string()) {
       if (c == '%' || c == '?' || c == '#') {
         char hex[4];
         std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
@@ -421,17 +449,29 @@ struct KeyValueStore::Impl {
         uri += c;
       }
     }
-    for (const std::string& name : {uri + "?mode=ro", uri + "?mode=ro&immutable=1"}) {
-      loaded.clear();
-      if (sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK &&
-          has_expected_columns() &&
-          run(kSelectAll, [&](sqlite3_stmt* s) { load_row(s, loaded); }) == SQLITE_OK) {
-        disconnect(false);
-        return true;
-      }
-      disconnect(false);
-    }
-    return false;
+    uri += "?";
+    uri += options;
+    loaded.clear();
+    const bool ok = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK &&
+                    has_expected_columns() &&
+                    run(kSelectAll, [&](sqlite3_stmt* s) { load_row(s, loaded); }) == SQLITE_OK;
+    disconnect(false);
+    if (!ok) loaded.clear();
+    return ok;
+  }
+
+  // Copies the database and its log into a fresh private temporary folder,
+  // reads the copy, and removes the folder again.
+  bool load_copy(const fs::path& wal, Entries& loaded) {
+    std::error_code ec;
+    std::string pattern = (fs::temp_directory_path(ec) / "skyrope-progress-XXXXXX").string();
+    if (ec || !::mkdtemp(pattern.data())) return false;
+    const fs::path folder = pattern;
+    const fs::path copy = folder / "progress.db";
+    bool ok = fs::copy_file(path, copy, ec) && fs::copy_file(wal, with_suffix(copy, "-wal"), ec) &&
+              load_read_only(copy, "mode=ro", loaded);
+    fs::remove_all(folder, ec);
+    return ok;
   }
 
   bool open(const fs::path& file) {

@@ -431,6 +431,91 @@ TEST_F(KvStoreTest, ProgressInAPlaceThatCannotBeWrittenIsStillLoaded) {
   }
 }
 
+// A game killed after a save leaves that save in the write-ahead log only;
+// if the folder then cannot be written, the log still holds the player's
+// latest progress and must be read, and neither file may change.
+TEST_F(KvStoreTest, TheLatestSavesInALeftoverLogAreLoadedWhereNothingCanBeWritten) {
+  struct Case {
+    const char* what;
+    bool (*make_unwritable)(const fs::path& dir, const fs::path& db);  // false: cannot be made here
+  };
+  const Case cases[] = {
+      {"the log's index can only be read", [](const fs::path&, const fs::path& db) {
+         fs::remove(fs::path(db) += "-shm");
+         fs::create_directory(fs::path(db) += "-shm");  // even root cannot write a file there
+         return true;
+       }},
+      {"the log's index cannot be opened at all", [](const fs::path& dir, const fs::path& db) {
+         fs::remove(fs::path(db) += "-shm");
+         fs::create_symlink(dir / "no-such-folder" / "index", fs::path(db) += "-shm");  // nor make this
+         return true;
+       }},
+      {"a read-only folder without the log's index", [](const fs::path& dir, const fs::path& db) {
+         if (::geteuid() == 0) return false;  // permissions do not stop root
+         fs::remove(fs::path(db) += "-shm");
+         fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+         return true;
+       }},
+      {"a read-only folder and files with the log's index", [](const fs::path& dir, const fs::path& db) {
+         if (::geteuid() == 0) return false;
+         for (const char* suffix : {"", "-wal", "-shm"}) fs::permissions(fs::path(db) += suffix, fs::perms::owner_read);
+         fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+         return true;
+       }},
+  };
+  const fs::path wal = fs::path(db_) += "-wal";
+  const Entries latest{{"coins", 900}, {"skin1", "Unlocked"}, {"skin2", "Unlocked"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::permissions(dir_, fs::perms::owner_all);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    {
+      KeyValueStore store;
+      ASSERT_TRUE(store.open(db_));
+      store.set_int("coins", 700);
+      store.set_string("skin1", "Unlocked");
+    }
+    {
+      // The next run's save, then a kill: the commit is in the log, never copied into the file.
+      sqlite3* db = nullptr;
+      ASSERT_EQ(sqlite3_open(db_.c_str(), &db), SQLITE_OK);
+      sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+      ASSERT_EQ(sqlite3_exec(db,
+                             "PRAGMA wal_autocheckpoint=0;"
+                             "INSERT OR REPLACE INTO progress VALUES ('coins', 'int', 900);"
+                             "INSERT OR REPLACE INTO progress VALUES ('skin2', 'string', 'Unlocked');",
+                             nullptr, nullptr, nullptr),
+                SQLITE_OK);
+      sqlite3_close(db);
+    }
+    ASSERT_TRUE(fs::exists(wal));
+    ASSERT_GT(fs::file_size(wal), 0u);
+    if (!c.make_unwritable(dir_, db_)) continue;
+    const std::string db_bytes = read_file(db_), wal_bytes = read_file(wal);
+    LogCapture log;
+    {
+      KeyValueStore store;
+      EXPECT_FALSE(store.open(db_)) << "nothing can be saved";
+      EXPECT_EQ(store.entries(), latest) << log.text();
+      store.set_int("coins", 1000);  // play goes on in memory
+      EXPECT_EQ(store.get_int("coins"), 1000);
+      EXPECT_TRUE(store.close()) << "nothing to save to is not a failed save";
+    }
+    ASSERT_EQ(std::count(log.text().begin(), log.text().end(), '\n'), 1) << log.text();
+    EXPECT_NE(log.text().find("saved progress is loaded, but new progress cannot be saved"), std::string::npos)
+        << log.text();
+    EXPECT_EQ(read_file(db_), db_bytes) << "the player's file is untouched";
+    EXPECT_EQ(read_file(wal), wal_bytes) << "the player's log is untouched";
+    EXPECT_TRUE(moved_aside().empty());
+    fs::permissions(dir_, fs::perms::owner_all);
+    for (const char* suffix : {"", "-wal"}) fs::permissions(fs::path(db_) += suffix, fs::perms::owner_read | fs::perms::owner_write);
+    fs::remove_all(fs::path(db_) += "-shm");
+    fs::remove(fs::path(db_) += "-shm");  // a symlink
+    EXPECT_EQ(on_disk(), latest) << "once writable again, the same progress";
+  }
+}
+
 TEST_F(KvStoreTest, AFailedSaveIsReportedAndTheWritesWaitForTheNextOne) {
   KeyValueStore store;
   ASSERT_TRUE(store.open(db_));
