@@ -73,7 +73,13 @@ void CharacterLocomotion::CheckGroundStatus() {
   auto hit = PhysicsSystem::of(world()).raycast(origin, -kUp, m_GroundCheckDistance, GroundLayer,
                                                 QueryTriggers::Ignore, m_Rigidbody.get());
   if (hit) {
+    still_in_air_moves_ = 0;
     m_GroundNormal = hit->normal;
+    m_IsGrounded = true;
+    m_Animator->applyRootMotion = true;
+  } else if (PerchedOnAnEdge()) {
+    // Stands on the edge with flat ground assumed, so root motion and a jump can take it away.
+    m_GroundNormal = kUp;
     m_IsGrounded = true;
     m_Animator->applyRootMotion = true;
   } else {
@@ -81,6 +87,25 @@ void CharacterLocomotion::CheckGroundStatus() {
     m_GroundNormal = kUp;
     m_Animator->applyRootMotion = false;
   }
+}
+
+bool CharacterLocomotion::PerchedOnAnEdge() {
+  // The capsule's rim can rest on a ledge's edge, held by friction, while the
+  // ray from its centre passes just beside the edge: airborne, such a body
+  // gets no root motion and no jump, and would hang there for good. A falling
+  // or rising body is never this still for more than one move (gravity
+  // changes its speed by far more per move), a held or flown body has no gravity
+  // or is moved by code.
+  constexpr float kStillSpeed = 0.05f;  // m/s
+  constexpr int kStillMoves = 5;
+  if (m_Rigidbody->isKinematic || !m_Rigidbody->useGravity) {
+    still_in_air_moves_ = 0;
+    return false;
+  }
+  // A stopped clock moves nothing, so it neither proves nor disproves a rest.
+  if (time().delta_time() > 0)
+    still_in_air_moves_ = glm::length(m_Rigidbody->velocity()) < kStillSpeed ? still_in_air_moves_ + 1 : 0;
+  return still_in_air_moves_ >= kStillMoves;
 }
 
 void CharacterLocomotion::ApplyExtraTurnRotation() {

@@ -73,6 +73,8 @@ protected:
 
 private:
   void CheckGroundStatus();
+  /// Still in the air for several moves: resting on an edge the ground ray misses.
+  bool PerchedOnAnEdge();
   void ApplyExtraTurnRotation();
   void HandleGroundedMovement(bool crouch, bool jump);
   void HandleAirborneMovement();
@@ -82,6 +84,8 @@ private:
   void UpdateAnimator(const Vec3& move);
   void ProgressStepCycle(float speed);
   void PlayFootStepAudio();
+
+  int still_in_air_moves_ = 0;  // consecutive moves without ground under the ray and without speed
 };
 
 /// Registers the fields shared by both characters, in their declared order,

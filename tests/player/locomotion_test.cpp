@@ -291,6 +291,60 @@ TEST(CharacterLocomotion, FallingKeepsItsVerticalVelocityUnderExtraGravity) {
   EXPECT_EQ(hero.character().m_GroundNormal, kUp);
 }
 
+TEST(CharacterLocomotion, APerchOnALedgesEdgeIsNotATrap) {
+  // The capsule's rim rests on the edge of a 1 m block while its centre is
+  // just past it, so the ground ray misses: the character must still be able
+  // to walk on, walk off and jump, not hang there airborne for good.
+  const std::string block = R"(, {"id": "block", "name": "Block", "layer": "Ground", "position": [0, 0.5, 14],
+      "components": [{"type": "BoxCollider", "size": [4, 1, 20]}]})";
+  enum class Then { Forward, Back, Jump };
+  struct Case {
+    const char* name;
+    const char* type;
+    Then then;
+  };
+  const Case cases[] = {
+      {"player walks on to the top", "ThirdPersonCharacter", Then::Forward},
+      {"player walks back off it", "ThirdPersonCharacter", Then::Back},
+      {"player jumps", "ThirdPersonCharacter", Then::Jump},
+      {"enemy walks back off it", "ThirdPersonCharacterTwo", Then::Back},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestWorld tw;
+    Hero hero = load(tw, character_scene(c.type, "", block, "[0, 1.02, 3.97]"), 1.0);
+    ASSERT_NEAR(hero.position().y, 1.0f, 0.05f) << "not perched on the edge";
+    ASSERT_LT(hero.position().z, 4.0f) << "not perched on the edge";
+    float highest = hero.position().y;
+    if (c.then == Then::Jump) {
+      hero.driver().jump_moves = 50;
+    } else {
+      hero.driver().wish = {0, 0, c.then == Then::Forward ? 1.0f : -1.0f};
+    }
+    for (int i = 0; i < 150; ++i) {
+      tw.step(1, kStep);
+      highest = std::max(highest, hero.position().y);
+    }
+    switch (c.then) {
+      case Then::Forward:
+        EXPECT_GT(hero.position().z, 4.5f);
+        EXPECT_NEAR(hero.position().y, 1.0f, 0.05f);
+        break;
+      case Then::Back:
+        EXPECT_LT(hero.position().z, 3.5f);
+        EXPECT_NEAR(hero.position().y, 0.0f, 0.05f);
+        break;
+      case Then::Jump:
+        EXPECT_GT(highest, 1.5f);
+        break;
+    }
+    hero.driver().wish = {0, 0, 0};
+    hero.driver().jump_moves = 0;
+    tw.step_seconds(3.0, kStep);  // lands wherever the move took it
+    EXPECT_TRUE(hero.character().m_IsGrounded);
+  }
+}
+
 TEST(CharacterLocomotion, CrouchHalvesTheCapsuleWhereTheVariantSaysSo) {
   struct Case {
     const char* type;
