@@ -33,6 +33,9 @@ constexpr unsigned char kFarAvoidance = 1;
 const float* ptr(const glm::vec3& v) { return &v.x; }
 glm::vec3 vec(const float* p) { return {p[0], p[1], p[2]}; }
 
+// Bit for bit: equal inputs make Detour's arithmetic give equal results.
+bool same_bits(const glm::vec3& a, const float* b) { return std::memcmp(&a.x, b, sizeof a) == 0; }
+
 float horizontal_distance(glm::vec3 a, glm::vec3 b) {
   return glm::length(glm::vec2(a.x - b.x, a.z - b.z));
 }
@@ -84,6 +87,42 @@ struct NavWorld::Detour {
   Owned<dtNavMeshQuery> query;
   Owned<dtCrowd> crowd;
   dtQueryFilter filter;
+  // Every pursuer projects the same player position each frame: the last
+  // nearest-polygon answer is kept for the point it was asked for.
+  struct Nearest {
+    bool known = false;
+    float asked[3] = {0, 0, 0};
+    dtPolyRef ref = 0;
+    float point[3] = {0, 0, 0};
+    dtStatus status = 0;
+  };
+  mutable Nearest nearest;
+  float half_extents[3];  // the box searched round a point for the mesh
+
+  dtStatus find_nearest(const float* point, dtPolyRef* ref, float* out) const {
+    if (!nearest.known || std::memcmp(nearest.asked, point, sizeof nearest.asked) != 0) {
+      nearest.known = true;
+      std::memcpy(nearest.asked, point, sizeof nearest.asked);
+      nearest.ref = 0;
+      nearest.status = query->findNearestPoly(point, half_extents, &filter, &nearest.ref, nearest.point);
+    }
+    *ref = nearest.ref;
+    dtVcopy(out, nearest.point);
+    return nearest.status;
+  }
+};
+
+// The straight path from an agent's first corner on, as last measured over
+// its whole corridor. Past that corner the funnel starts again from the
+// corner itself, so the later corners depend only on it, the corridor beyond
+// it and the corridor's end: while those are the same, the legs are too.
+struct RemainingTail {
+  bool known = false;
+  glm::vec3 corner{0.0f};
+  dtPolyRef corner_ref = 0;
+  glm::vec3 target{0.0f};
+  std::vector<dtPolyRef> polys;  // the corridor from the polygon before the corner's on
+  std::vector<float> legs;       // lengths of the legs after the corner, in order
 };
 
 struct NavWorld::Slot {
@@ -101,6 +140,7 @@ struct NavWorld::Slot {
   mutable bool remaining_fresh = false;
   mutable glm::vec3 tolerance_for{std::numeric_limits<float>::quiet_NaN()};  // path end it was measured at
   mutable float end_tolerance = 0.0f;
+  mutable RemainingTail tail;
 };
 
 NavWorld::NavWorld() = default;
@@ -270,6 +310,7 @@ bool NavWorld::adopt(unsigned char* data, int data_size, const NavBuildSettings&
     return fail("could not create the crowd");
   dt->filter.setIncludeFlags(kWalkableFlag);
   dt->filter.setExcludeFlags(0);
+  dtVcopy(dt->half_extents, ptr(settings.query_half_extents));
   dt->crowd->getEditableFilter(0)->setIncludeFlags(kWalkableFlag);
 
   // Medium-quality adaptive sampling: enough for pursuit, affordable for hundreds of agents.
@@ -369,6 +410,7 @@ void NavWorld::place_in_crowd(Slot& s) {
   s.crowd_index = -1;
   s.applied_max_speed = -1.0f;
   s.remaining_fresh = false;
+  s.tail.known = false;  // its polygons belong to the mesh it was measured on
   if (!dt_) return;
   glm::vec3 at = closest_point_on_mesh(s.position).value_or(s.position);
   dtCrowdAgentParams p{};
@@ -425,9 +467,7 @@ void NavWorld::request_path(Slot& s) {
   dtPolyRef ref = 0;
   float nearest[3];
   const float* target = ptr(s.destination);
-  if (dtStatusFailed(dt_->query->findNearestPoly(target, ptr(settings_.query_half_extents), &dt_->filter, &ref,
-                                                 nearest)) ||
-      !ref)
+  if (dtStatusFailed(dt_->find_nearest(target, &ref, nearest)) || !ref)
     return;
   dt_->crowd->requestMoveTarget(s.crowd_index, ref, target);
   s.planned = s.destination;
@@ -547,23 +587,77 @@ float NavWorld::remaining_distance(AgentId id) const {
 // Straight path over the whole corridor: the crowd itself only keeps the next
 // few corners. While a search runs the corridor ends early; the straight gap
 // from there to the destination keeps the estimate from reading "arrived".
+//
+// Walking the whole corridor for every pursuer every frame is costly, so the
+// legs past the first corner are kept (`RemainingTail`): a short walk finds
+// the first corner, and while it and the corridor beyond it are unchanged the
+// kept legs are added up in the same order, giving the very same sum.
 float NavWorld::measure_remaining(const Slot& s) const {
   const dtCrowdAgent* ag = dt_->crowd->getAgent(s.crowd_index);
   const dtPathCorridor& corridor = ag->corridor;
-  if (corridor.getPathCount() == 0) return kNoDistance;
+  const int npath = corridor.getPathCount();
+  if (npath == 0) return kNoDistance;
+  const dtPolyRef* path = corridor.getPath();
   float corners[kMaxStraightCorners * 3];
+  unsigned char flags[kMaxStraightCorners];
+  dtPolyRef refs[kMaxStraightCorners];
   int count = 0;
-  const dtStatus status = dt_->query->findStraightPath(corridor.getPos(), corridor.getTarget(), corridor.getPath(),
-                                                       corridor.getPathCount(), corners, nullptr, nullptr, &count,
-                                                       kMaxStraightCorners, 0);
+  auto beyond_walk = [&](float total) {
+    if (ag->targetState != DT_CROWDAGENT_TARGET_VALID && !ag->targetReplan)
+      total += dtVdist(corridor.getTarget(), ag->targetPos);
+    return total;
+  };
+  // Where the corner's polygon sits in the corridor; -1 unless exactly once.
+  auto corner_index = [&](dtPolyRef ref) {
+    int at = -1;
+    for (int i = 0; i < npath; ++i) {
+      if (path[i] != ref) continue;
+      if (at >= 0) return -1;
+      at = i;
+    }
+    return at;
+  };
+
+  RemainingTail& tail = s.tail;
+  // A moved end (a pursued target that moves) changes the legs: no short walk then.
+  if (tail.known && same_bits(tail.target, corridor.getTarget()) && path[npath - 1] == tail.polys.back()) {
+    const dtStatus first = dt_->query->findStraightPath(corridor.getPos(), corridor.getTarget(), path, npath, corners,
+                                                        flags, refs, &count, 2, 0);
+    if (dtStatusSucceed(first) && !dtStatusDetail(first, DT_PARTIAL_RESULT) && count == 2) {
+      // The end in sight: that one leg is the whole walk.
+      if (flags[1] == DT_STRAIGHTPATH_END) return beyond_walk(dtVdist(&corners[0], &corners[3]));
+      const int at = corner_index(refs[1]);
+      const int from = std::max(0, at - 1);
+      if (flags[1] == 0 && at >= 0 && refs[1] == tail.corner_ref && same_bits(tail.corner, &corners[3]) &&
+          static_cast<size_t>(npath - from) == tail.polys.size() &&
+          std::equal(tail.polys.begin(), tail.polys.end(), path + from)) {
+        float total = dtVdist(&corners[0], &corners[3]);
+        for (float leg : tail.legs) total += leg;
+        return beyond_walk(total);
+      }
+    }
+  }
+  tail.known = false;
+  const dtStatus status = dt_->query->findStraightPath(corridor.getPos(), corridor.getTarget(), path, npath, corners,
+                                                       flags, refs, &count, kMaxStraightCorners, 0);
   if (dtStatusFailed(status) || count == 0) return glm::distance(vec(corridor.getPos()), vec(corridor.getTarget()));
   float total = 0.0f;
   for (int i = 1; i < count; ++i) total += dtVdist(&corners[(i - 1) * 3], &corners[i * 3]);
   if (dtStatusDetail(status, DT_BUFFER_TOO_SMALL))
     total += dtVdist(&corners[(count - 1) * 3], corridor.getTarget());
-  if (ag->targetState != DT_CROWDAGENT_TARGET_VALID && !ag->targetReplan)
-    total += dtVdist(corridor.getTarget(), ag->targetPos);
-  return total;
+  // Keep the legs past the first corner when the walk reached the end whole.
+  const int at = count > 2 ? corner_index(refs[1]) : -1;
+  if (at >= 0 && flags[1] == 0 && !dtStatusDetail(status, DT_BUFFER_TOO_SMALL | DT_PARTIAL_RESULT)) {
+    const int from = std::max(0, at - 1);
+    tail.known = true;
+    tail.corner = vec(&corners[3]);
+    tail.corner_ref = refs[1];
+    tail.target = vec(corridor.getTarget());
+    tail.polys.assign(path + from, path + npath);
+    tail.legs.clear();
+    for (int i = 2; i < count; ++i) tail.legs.push_back(dtVdist(&corners[(i - 1) * 3], &corners[i * 3]));
+  }
+  return beyond_walk(total);
 }
 
 // The crowd steers agents a radius clear of the mesh border, so a path end
@@ -627,9 +721,7 @@ bool NavWorld::warp(AgentId id, glm::vec3 position) {
   if (!dt_ || s->crowd_index < 0) return false;
   dtPolyRef ref = 0;
   float nearest[3];
-  if (dtStatusFailed(dt_->query->findNearestPoly(ptr(position), ptr(settings_.query_half_extents), &dt_->filter,
-                                                 &ref, nearest)) ||
-      !ref)
+  if (dtStatusFailed(dt_->find_nearest(ptr(position), &ref, nearest)) || !ref)
     return false;
   // The crowd has no teleport: restart the agent's corridor where it lands.
   dtCrowdAgent* ag = dt_->crowd->getEditableAgent(s->crowd_index);
@@ -735,9 +827,7 @@ std::optional<glm::vec3> NavWorld::closest_point_on_mesh(glm::vec3 point) const 
   if (!dt_) return std::nullopt;
   dtPolyRef ref = 0;
   float nearest[3];
-  if (dtStatusFailed(dt_->query->findNearestPoly(ptr(point), ptr(settings_.query_half_extents), &dt_->filter, &ref,
-                                                 nearest)) ||
-      !ref)
+  if (dtStatusFailed(dt_->find_nearest(ptr(point), &ref, nearest)) || !ref)
     return std::nullopt;
   return vec(nearest);
 }
@@ -748,9 +838,7 @@ NavRayHit NavWorld::raycast(glm::vec3 from, glm::vec3 to) const {
   if (!dt_) return result;
   dtPolyRef start = 0;
   float start_pos[3];
-  if (dtStatusFailed(dt_->query->findNearestPoly(ptr(from), ptr(settings_.query_half_extents), &dt_->filter, &start,
-                                                 start_pos)) ||
-      !start)
+  if (dtStatusFailed(dt_->find_nearest(ptr(from), &start, start_pos)) || !start)
     return result;
   float t = 0.0f;
   float normal[3];

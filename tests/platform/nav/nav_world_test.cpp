@@ -184,6 +184,52 @@ TEST_F(NavWorldTest, PursuesAMovingTargetTheLongWayAround) {
   EXPECT_TRUE(caught);
 }
 
+// The remaining distance is the way still to walk round the wall, frame by
+// frame, also while the corner ahead stays the same and what lies past it
+// changes: the target sliding on or jumping away behind the wall, or the
+// agent dragged along by its object as root motion does.
+struct WayLeftCase {
+  const char* name;
+  glm::vec3 (*target)(int frame);
+  bool dragged;
+};
+
+class NavWayLeftTest : public NavWorldTest, public ::testing::WithParamInterface<WayLeftCase> {};
+
+TEST_P(NavWayLeftTest, RemainingDistanceIsTheWayRoundTheWall) {
+  geometry.add_floor(-15, -15, 15, 15);
+  geometry.add_box(glm::vec3{0.0f, 1.0f, 0.0f}, glm::vec3{8.0f, 1.0f, 0.3f});
+  build();
+  AgentId id = nav.add_agent({3.0f, 0.0f, -6.0f});
+  glm::vec3 object = nav.position(id);
+  int checked = 0;
+  for (int frame = 0; frame < 50 * 8; ++frame) {
+    ASSERT_TRUE(nav.set_destination(id, GetParam().target(frame)));
+    if (GetParam().dragged) {
+      object += nav.desired_velocity(id) * kDt;
+      nav.set_position(id, object);
+    }
+    nav.update(kDt);
+    if (nav.path_pending(id)) continue;
+    const float way = path_length(nav.find_path(nav.position(id), nav.destination(id)));
+    ASSERT_NEAR(nav.remaining_distance(id), way, 0.05f) << "frame " << frame;
+    ++checked;
+  }
+  EXPECT_GT(checked, 300);
+  EXPECT_LT(nav.remaining_distance(id), 0.5f);  // it got there
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, NavWayLeftTest,
+    ::testing::Values(WayLeftCase{"TargetStandsBehindTheWall", [](int) { return glm::vec3(4, 0, 5); }, false},
+                      WayLeftCase{"TargetSlidesOnBehindTheWall",
+                                  [](int f) { return glm::vec3(4 + 0.01f * std::min(f, 300), 0, 3 + 0.015f * std::min(f, 300)); },
+                                  false},
+                      WayLeftCase{"TargetJumpsAwayBehindTheWall",
+                                  [](int f) { return f < 60 ? glm::vec3(4, 0, 3) : glm::vec3(6, 0, 10); }, false},
+                      WayLeftCase{"AgentDraggedByItsObject", [](int) { return glm::vec3(4, 0, 5); }, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // ----------------------------------------------------- moving the agent
 
 TEST_F(NavWorldTest, DraggingIntoAWallKeepsTheAgentOnTheMesh) {
