@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/content_path.h"
+
 namespace sky {
 namespace {
 constexpr int kChannels = 32;  // footsteps, blows and voiceovers of a busy fight at once
@@ -47,14 +49,14 @@ AudioDevice::~AudioDevice() {
 }
 
 std::filesystem::path AudioDevice::file_of(const std::string& clip) const {
-  // A clip name is a file name without its folder; it may not climb out of content/sounds.
-  if (clip.empty() || clip.find("..") != std::string::npos || clip.front() == '/') return {};
-  const std::filesystem::path base = sounds_dir_ / clip;
-  if (base.has_extension() && std::filesystem::is_regular_file(base)) return base;
-  for (const char* ext : {".ogg", ".wav"}) {
-    std::filesystem::path p = base;
-    p += ext;
-    if (std::filesystem::is_regular_file(p)) return p;
+  // A clip name is a file name without its folder, so it never needs a "..";
+  // neither it nor the file it finds (a symlink) may lead out of content/sounds.
+  if (clip.find("..") != std::string::npos) return {};
+  std::error_code ec;
+  for (const char* ext : {"", ".ogg", ".wav"}) {
+    if (!*ext && !std::filesystem::path(clip).has_extension()) continue;
+    std::filesystem::path p;
+    if (resolve_inside(sounds_dir_, clip + ext, p, nullptr) && std::filesystem::is_regular_file(p, ec)) return p;
   }
   return {};
 }

@@ -1,8 +1,9 @@
 #include "platform/render/material.h"
 
-#include <fstream>
-#include <sstream>
+#include <filesystem>
 
+#include "platform/engine/content_path.h"
+#include "platform/engine/json_file.h"
 #include "platform/engine/log.h"
 #include "platform/engine/reflection.h"
 
@@ -24,12 +25,7 @@ public:
 MaterialLoad parse_material(std::string_view json_text, std::string_view label, std::string_view name) {
   MaterialLoad out;
   Json doc;
-  try {
-    doc = Json::parse(json_text);
-  } catch (const Json::parse_error& e) {
-    out.error = std::string(label) + ": bad JSON at byte " + std::to_string(e.byte);
-    return out;
-  }
+  if (!parse_json(json_text, label, doc, &out.error)) return out;
   if (!doc.is_object()) {
     out.error = std::string(label) + ": a material is a JSON object";
     return out;
@@ -64,17 +60,20 @@ Material* MaterialLibrary::find(std::string_view name) {
     const std::string n(name);
     const std::string label = "materials/" + n + ".json";
     MaterialLoad load;
-    // A name is a file stem, maybe in a subfolder; never a way out of the content folder.
-    if (n.find("..") != std::string::npos || n.front() == '/' || n.find('\\') != std::string::npos) {
-      load.error = label + ": not a material name";
-    } else {
-      std::ifstream in(world_.content_dir() / "materials" / (n + ".json"), std::ios::binary);
-      if (!in) {
-        load.error = label + ": no such material";
-      } else {
-        std::stringstream text;
-        text << in.rdbuf();
-        load = parse_material(text.str(), label, n);
+    std::filesystem::path file;
+    std::string why, text;
+    if (!resolve_inside(world_.content_dir() / "materials", n + ".json", file, &why)) {
+      load.error = label + ": not a material name (" + why + ")";
+    } else if (std::error_code ec; !std::filesystem::exists(file, ec)) {
+      load.error = label + ": no such material";
+    } else if (read_text_file(file, label, text, &load.error)) {
+      load = parse_material(text, label, n);
+      // Its texture is a file too: one that would be read from outside
+      // content/textures is dropped here, naming the material's field, and
+      // the material is drawn in its plain colour.
+      if (load && load.material->texture && !texture_inside(load.material->texture, &why)) {
+        debug_log(label + ": field \"texture\": " + why);
+        load.material->texture = {};
       }
     }
     if (!load) debug_log(load.error);
@@ -95,9 +94,18 @@ Material& MaterialLibrary::put(std::string name, const Material& material) {
   return *entry.material;
 }
 
+bool MaterialLibrary::texture_inside(const TextureRef& texture, std::string* why) const {
+  std::filesystem::path unused;
+  return resolve_inside(world_.content_dir() / "textures", texture.name, unused, why);
+}
+
 bool MaterialLibrary::set_main_texture(const MaterialRef& ref, const TextureRef& texture) {
   Material* m = find(ref);
   if (!m) return false;
+  if (std::string why; texture && !texture_inside(texture, &why)) {
+    debug_log("material \"" + m->name + "\": main texture " + why + "; kept \"" + m->texture.name + "\"");
+    return false;
+  }
   if (m->texture == texture) return true;
   m->texture = texture;
   ++m->version;

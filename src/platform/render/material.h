@@ -70,11 +70,13 @@ public:
   Material& put(std::string name, const Material& material);
 
   /// The skin shop's hook: every renderer sharing the material shows `texture`.
-  /// False (and one log line) when the material cannot be read.
+  /// False (and one log line) when the material cannot be read or `texture`
+  /// names a file outside content/textures (the material is then unchanged).
   bool set_main_texture(const MaterialRef& ref, const TextureRef& texture);
   TextureRef main_texture(const MaterialRef& ref);
 
 private:
+  bool texture_inside(const TextureRef& texture, std::string* why) const;
   World& world_;
   std::map<std::string, MaterialLoad, std::less<>> entries_;
 };

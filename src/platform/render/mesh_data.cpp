@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "platform/engine/content_path.h"
 #include "platform/engine/log.h"
 
 namespace sky {
@@ -139,7 +140,8 @@ std::shared_ptr<const MeshData> builtin_mesh(std::string_view name) {
   return it == shapes.end() ? nullptr : it->second;
 }
 
-std::shared_ptr<const MeshData> load_gltf_mesh(const std::filesystem::path& path, std::string* error) {
+std::shared_ptr<const MeshData> load_gltf_mesh(const std::filesystem::path& path, std::string* error,
+                                               const std::filesystem::path& within) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) {
     if (error) *error = "no such mesh file";
@@ -147,6 +149,29 @@ std::shared_ptr<const MeshData> load_gltf_mesh(const std::filesystem::path& path
   }
   tinygltf::Model model;
   tinygltf::TinyGLTF loader;
+  // The buffers and images a .gltf names by uri are files too: only those
+  // in the meshes folder, and nothing is ever written.
+  const std::filesystem::path folder = within.empty() ? path.parent_path() : within;
+  tinygltf::FsCallbacks files{};
+  files.FileExists = [](const std::string& file, void* dir) {
+    std::error_code ec;
+    return is_inside(*static_cast<const std::filesystem::path*>(dir), file) && std::filesystem::is_regular_file(file, ec);
+  };
+  files.ExpandFilePath = [](const std::string& file, void*) { return file; };
+  files.ReadWholeFile = [](std::vector<unsigned char>* out, std::string* err, const std::string& file, void* dir) {
+    std::error_code ec;
+    if (!is_inside(*static_cast<const std::filesystem::path*>(dir), file) || !std::filesystem::is_regular_file(file, ec)) {
+      if (err) *err += "\"" + std::filesystem::path(file).filename().string() + "\" is not a file in " + static_cast<const std::filesystem::path*>(dir)->filename().string() + "/";
+      return false;
+    }
+    return tinygltf::ReadWholeFile(out, err, file, nullptr);
+  };
+  files.WriteWholeFile = [](std::string* err, const std::string&, const std::vector<unsigned char>&, void*) {
+    if (err) *err += "meshes are never written";
+    return false;
+  };
+  files.user_data = const_cast<std::filesystem::path*>(&folder);
+  loader.SetFsCallbacks(files);
   std::string err, warn;
   const bool binary = path.extension() == ".glb";
   const bool ok = binary ? loader.LoadBinaryFromFile(&model, &err, &warn, path.string())
@@ -216,9 +241,11 @@ std::shared_ptr<const MeshData> MeshCache::get(std::string_view name) {
   std::shared_ptr<const MeshData> mesh = builtin_mesh(name);
   if (!mesh) {
     const std::string n(name);
-    const bool safe = n.find("..") == std::string::npos && !n.empty() && n.front() != '/';
-    std::string error = "not a mesh name";
-    if (safe && (n.ends_with(".gltf") || n.ends_with(".glb"))) mesh = load_gltf_mesh(dir_ / n, &error);
+    std::filesystem::path file;
+    std::string why;
+    const bool safe = resolve_inside(dir_, n, file, &why);
+    std::string error = "not a mesh name (" + why + ")";
+    if (safe && (n.ends_with(".gltf") || n.ends_with(".glb"))) mesh = load_gltf_mesh(file, &error, dir_);
     else if (safe) error = "not a built-in mesh and not a .gltf file";
     if (!mesh) debug_log("meshes/" + n + ": " + error);
   }

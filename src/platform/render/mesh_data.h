@@ -42,7 +42,10 @@ std::shared_ptr<const MeshData> builtin_mesh(std::string_view name);
 
 /// Reads the meshes of a glTF file (every primitive of every mesh becomes a
 /// sub-mesh, in file order). Null and `error` set when the file cannot be used.
-std::shared_ptr<const MeshData> load_gltf_mesh(const std::filesystem::path& path, std::string* error);
+/// Buffers and images it names by uri are read only from inside `folder`
+/// (default: the file's own folder).
+std::shared_ptr<const MeshData> load_gltf_mesh(const std::filesystem::path& path, std::string* error,
+                                               const std::filesystem::path& folder = {});
 
 /// Meshes by asset name: built-ins, and "<file>.gltf" under `meshes_dir`,
 /// each read once. A bad file is logged once and reads as null.

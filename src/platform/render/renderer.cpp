@@ -9,6 +9,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "platform/engine/content_path.h"
 #include "platform/engine/log.h"
 #include "platform/render/camera.h"
 #include "platform/render/character_look.h"
@@ -302,11 +303,17 @@ Renderer::Texture& Renderer::load_texture(const TextureRef& ref) {
   auto t = std::make_unique<Texture>();
   t->id = gpu_->white;
   const std::string& n = ref.name;
-  if (n.find("..") != std::string::npos || n.empty() || n.front() == '/') {
-    debug_log("textures/" + n + ": not a texture name");
+  std::filesystem::path file;
+  std::string why;
+  std::error_code ec;
+  // Names come from materials, widgets and the ads SDK: all kept inside content/textures.
+  if (!resolve_inside(content_dir_ / "textures", n, file, &why)) {
+    debug_log("texture " + why);
+  } else if (std::filesystem::exists(file, ec) && !std::filesystem::is_regular_file(file, ec)) {
+    debug_log("textures/" + n + ": not a regular file");  // a FIFO would block the frame for good
   } else {
     int w = 0, h = 0, channels = 0;
-    const std::string path = (content_dir_ / "textures" / n).string();
+    const std::string path = file.string();
     stbi_set_flip_vertically_on_load(1);
     unsigned char* pixels = stbi_load(path.c_str(), &w, &h, &channels, 4);
     if (!pixels) {

@@ -123,6 +123,43 @@ TEST_F(Sound, AClipWithoutAFileIsReportedOnceAndPlaysNothing) {
   tw.step();
 }
 
+// Which file a clip name plays from: only regular files inside the sounds
+// folder, whatever the name or a symlink there says.
+TEST(SoundDevice, AClipPlaysOnlyFromAFileInsideTheSoundsFolder) {
+  namespace fs = std::filesystem;
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  TempDir root;
+  const fs::path sounds = root.path() / "sounds";
+  write_wav(sounds / "tone.wav", 0.1f);
+  write_wav(root.path() / "outside.wav", 0.1f);
+  fs::create_symlink(sounds / "tone.wav", sounds / "alias.wav");
+  fs::create_symlink(root.path() / "outside.wav", sounds / "escape.wav");
+  fs::create_directory(sounds / "folder.wav");
+  std::string error;
+  auto device = AudioDevice::open(sounds, &error);
+  ASSERT_NE(device, nullptr) << error;
+  const struct {
+    std::string clip;
+    fs::path file;  // empty: none
+  } cases[] = {
+      {"tone", sounds / "tone.wav"},
+      {"tone.wav", sounds / "tone.wav"},
+      {"alias", sounds / "alias.wav"},
+      {"escape", {}},
+      {"escape.wav", {}},
+      {"../outside", {}},
+      {"../outside.wav", {}},
+      {(root.path() / "outside").string(), {}},
+      {(root.path() / "outside.wav").string(), {}},
+      {"folder", {}},
+      {"", {}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(device->file_of(c.clip), c.file) << c.clip;
+    EXPECT_EQ(device->load(c.clip, &error), !c.file.empty()) << c.clip;
+  }
+}
+
 TEST(SoundDevice, WithoutADeviceOneLineIsLoggedAndTheGameRunsOnSilent) {
   setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
   TestWorld tw;

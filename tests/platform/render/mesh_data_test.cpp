@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
 
 #include "support/fixture.h"
@@ -68,6 +69,66 @@ TEST(Meshes, GltfFilesLoadOnceAndBadOnesAreOneLine) {
   }
   EXPECT_EQ(std::count(log.text().begin(), log.text().end(), '\n'), 4) << log.text();
   EXPECT_NE(log.text().find("meshes/../tri.gltf: not a mesh name"), std::string::npos) << log.text();
+}
+
+// The same triangle with its bytes in a separate file named by `uri`.
+std::string triangle_with_buffer(const std::string& uri) {
+  return R"({"asset": {"version": "2.0"}, "buffers": [{"byteLength": 44, "uri": ")" + uri + R"("}],
+  "bufferViews": [{"buffer": 0, "byteOffset": 0, "byteLength": 36}, {"buffer": 0, "byteOffset": 36, "byteLength": 6}],
+  "accessors": [{"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3", "min": [0, 0, 0], "max": [1, 2, 0]},
+                {"bufferView": 1, "componentType": 5123, "count": 3, "type": "SCALAR"}],
+  "meshes": [{"primitives": [{"attributes": {"POSITION": 0}, "indices": 1}]}]})";
+}
+
+// Mesh names and the files a glTF names by uri are read only inside the
+// meshes folder: an absolute path, a climb out or a symlink out is one line.
+TEST(Meshes, OnlyFilesInsideTheMeshesFolderAreRead) {
+  namespace fs = std::filesystem;
+  TempDir root;
+  const fs::path meshes = root.path() / "meshes";
+  fs::create_directories(meshes / "props");
+  auto write_buffer = [](const fs::path& p) {
+    const float positions[9] = {0, 0, 0, 1, 0, 0, 0, 2, 0};
+    const uint16_t indices[4] = {0, 1, 2, 0};
+    std::ofstream f(p, std::ios::binary);
+    f.write(reinterpret_cast<const char*>(positions), sizeof positions);
+    f.write(reinterpret_cast<const char*>(indices), sizeof indices);
+  };
+  write_buffer(meshes / "tri.bin");
+  write_buffer(root.path() / "outside.bin");
+  std::ofstream(meshes / "beside.gltf") << triangle_with_buffer("tri.bin");
+  std::ofstream(meshes / "props" / "shared.gltf") << triangle_with_buffer("../tri.bin");  // still in meshes/
+  std::ofstream(meshes / "climbs.gltf") << triangle_with_buffer("../outside.bin");
+  std::ofstream(meshes / "absolute.gltf") << triangle_with_buffer((root.path() / "outside.bin").string());
+  std::ofstream(root.path() / "outside.gltf") << triangle_with_buffer("outside.bin");
+  fs::create_symlink(root.path() / "outside.gltf", meshes / "escape.gltf");
+  const struct {
+    std::string name;
+    bool loads;
+    std::string says;
+  } cases[] = {
+      {"beside.gltf", true, ""},
+      {"props/shared.gltf", true, ""},
+      {"climbs.gltf", false, "meshes/climbs.gltf: "},
+      {"absolute.gltf", false, "meshes/absolute.gltf: "},
+      {"escape.gltf", false, "meshes/escape.gltf: not a mesh name (\"escape.gltf\" leads outside meshes/)"},
+      {"../outside.gltf", false, "meshes/../outside.gltf: not a mesh name"},
+      {(root.path() / "outside.gltf").string(), false, "is an absolute path"},
+  };
+  LogCapture log;
+  MeshCache cache(meshes);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto mesh = cache.get(c.name);
+    EXPECT_EQ(mesh != nullptr, c.loads) << log.text();
+    if (mesh) {
+      EXPECT_EQ(mesh->bounds_max, Vec3(1, 2, 0));
+    }
+    if (!c.says.empty()) {
+      EXPECT_NE(log.text().find(c.says), std::string::npos) << log.text();
+    }
+  }
+  EXPECT_EQ(std::count(log.text().begin(), log.text().end(), '\n'), 5) << log.text();
 }
 
 }  // namespace

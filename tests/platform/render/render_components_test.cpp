@@ -8,6 +8,7 @@
 #include <set>
 
 #include "support/fixture.h"
+#include "texture_folder.h"
 
 namespace sky::test {
 namespace {
@@ -169,6 +170,58 @@ TEST(Materials, AMainTextureSetAtRunTimeIsSeenByEveryRendererSharingTheMaterial)
   TestWorld fresh;
   EXPECT_EQ(fresh.world().system<MaterialLibrary>().main_texture(MaterialRef{{"hero"}}).name, "skins/crimson.png")
       << "the file's own skin";
+}
+
+TEST(Materials, ATextureOutsideTheTexturesFolderIsRefusedNamingTheMaterial) {
+  TextureFolder folder;
+  const std::string abs = folder.outside.string();
+  const struct {
+    const char* material;
+    std::string texture;
+    bool kept;
+  } cases[] = {
+      {"plain", "skins/red.png", true},
+      {"alias", "alias.png", true},            // a symlink that stays inside
+      {"climbs", "../../outside.png", false},
+      {"absolute", abs, false},
+      {"escapes", "escape.png", false},         // a symlink that leads out
+  };
+  for (auto& c : cases)
+    std::ofstream(folder.content / "materials" / (std::string(c.material) + ".json"))
+        << R"({"color": [0.5, 0.5, 0.5], "texture": "texture:)" + c.texture + R"("})";
+  TestWorld tw(TestWorld::Options{folder.content});
+  auto& library = tw.world().system<MaterialLibrary>();
+  int refused = 0;
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.material);
+    Material* m = library.find(c.material);
+    ASSERT_NE(m, nullptr) << "the material itself is fine: " << tw.log().text();
+    EXPECT_EQ(m->color, (Color{0.5f, 0.5f, 0.5f, 1})) << "the rest of it is read";
+    EXPECT_EQ(m->texture.name, c.kept ? c.texture : "") << "a refused texture leaves the plain colour";
+    if (!c.kept) {
+      ++refused;
+      EXPECT_NE(tw.log().text().find("materials/" + std::string(c.material) + ".json: field \"texture\": \"" + c.texture + "\""),
+                std::string::npos)
+          << tw.log().text();
+    }
+  }
+  EXPECT_EQ(std::count(tw.log().text().begin(), tw.log().text().end(), '\n'), refused) << tw.log().text();
+
+  // The skin shop's run-time change goes through the same check.
+  tw.log().clear();
+  Material* shown = library.find("plain");
+  for (const std::string& bad : {std::string("../../outside.png"), abs, std::string("escape.png")}) {
+    SCOPED_TRACE(bad);
+    const uint64_t version = shown->version;
+    EXPECT_FALSE(library.set_main_texture(MaterialRef{{"plain"}}, TextureRef{{bad}}));
+    EXPECT_EQ(shown->texture.name, "skins/red.png") << "unchanged";
+    EXPECT_EQ(shown->version, version) << "renderers see no change";
+  }
+  EXPECT_EQ(std::count(tw.log().text().begin(), tw.log().text().end(), '\n'), 3) << tw.log().text();
+  EXPECT_NE(tw.log().text().find("material \"plain\": main texture \"escape.png\" leads outside textures/"), std::string::npos)
+      << tw.log().text();
+  EXPECT_TRUE(library.set_main_texture(MaterialRef{{"plain"}}, TextureRef{{"alias.png"}}));
+  EXPECT_EQ(shown->texture.name, "alias.png");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
 #include "screenshot_support.h"
+#include "texture_folder.h"
 
 namespace sky::test {
 namespace {
@@ -202,6 +203,40 @@ TEST_F(Drawing, ACharacterCrouchingHasALowerHeadThanStanding) {
   const int crouching = top_row("Crouching");
   EXPECT_LT(standing, kHeight / 2) << "a standing figure reaches above the camera's height";
   EXPECT_GT(crouching - standing, 20) << "standing head at row " << standing << ", crouching at " << crouching;
+}
+
+// Texture names reach the GL loader from materials, widgets and the ads SDK:
+// whatever the name, only regular files inside content/textures are read; the
+// rest is one line and the white fallback (a 1 x 1 texture).
+TEST_F(Drawing, OnlyImagesInsideTheTexturesFolderAreLoaded) {
+  TextureFolder folder;
+  LogCapture log;
+  Renderer own(folder.content);
+  std::string error;
+  ASSERT_TRUE(own.init(&error)) << error;
+  const struct {
+    std::string name;
+    bool loads;
+    std::string says;
+  } cases[] = {
+      {"skins/red.png", true, ""},
+      {"alias.png", true, ""},
+      {"../../outside.png", false, "texture \"../../outside.png\" leads outside textures/"},
+      {folder.outside.string(), false, "texture \"" + folder.outside.string() + "\" is an absolute path"},
+      {"escape.png", false, "texture \"escape.png\" leads outside textures/"},
+      {"pipe.png", false, "textures/pipe.png: not a regular file"},
+      {"missing.png", false, "textures/missing.png: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TextureRef ref{{c.name}};
+    EXPECT_EQ(own.texture_size(ref), c.loads ? glm::ivec2(64, 64) : glm::ivec2(1, 1));
+    EXPECT_EQ(own.texture_size(ref), c.loads ? glm::ivec2(64, 64) : glm::ivec2(1, 1)) << "the same, once read";
+    if (!c.says.empty()) {
+      EXPECT_NE(log.text().find(c.says), std::string::npos) << log.text();
+    }
+  }
+  EXPECT_EQ(std::count(log.text().begin(), log.text().end(), '\n'), 5) << "one line per refused name:\n" << log.text();
 }
 
 }  // namespace
