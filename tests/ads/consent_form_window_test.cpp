@@ -122,8 +122,17 @@ TEST(ConsentFormInAWindow, TheFormTakesEveryTapAndTheGameUnderItSeesNone) {
   EXPECT_TRUE(w.overlay().consent_form().has_value());
   EXPECT_EQ(w.consent().consent_status(), ConsentStatus::Required);
 
+  // Keys held down (a player walking when the form comes up) do not reach the game either.
+  input.set_button("Jump", true);
+  input.set_axis("Horizontal", 1);
+  w.tw().step();
+  EXPECT_FALSE(input.get_button("Jump"));
+  EXPECT_EQ(input.get_axis("Horizontal"), 0);
+
   w.tap(w.choice(AdOverlaySystem::kConsent));
   w.run.seconds(0.1);
+  EXPECT_TRUE(input.get_button("Jump")) << "a key still held reads again once the form is gone";
+  EXPECT_EQ(input.get_axis("Horizontal"), 1);
   w.tap({640, 360});
   EXPECT_FALSE(w.tw().find("FlagMid")->active_self()) << "with the form answered the menu takes taps again";
 }

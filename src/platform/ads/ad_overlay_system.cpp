@@ -200,10 +200,10 @@ bool AdOverlaySystem::keys() {
   Input& input = world_.input();
   const char* const names[] = {"UiUp", "UiDown", "UiLeft", "UiRight", "Submit"};
   bool down[5] = {};
-  for (int i = 0; i < 5; ++i) {
-    down[i] = input.get_button_down(names[i]);
-    if (down[i]) input.consume(names[i]);  // the screens under the overlay keep their focus
-  }
+  for (int i = 0; i < 5; ++i) down[i] = input.get_button_down(names[i]);
+  // Nothing reaches the game under the overlay this frame: the screens keep
+  // their focus and the hero stands (a key held on reads again once it is gone).
+  input.mute_for_this_frame();
   if (!consent_) return true;
   const auto [up, dn, left, right, submit] = down;
   int& f = consent_->focused;

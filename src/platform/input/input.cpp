@@ -16,6 +16,7 @@ const Input::Button* Input::find(std::string_view name) const {
 
 void Input::begin_frame(double real_time) {
   now_ = real_time;
+  muted_ = false;
   frame_pointer_events_.clear();
   std::erase_if(pointers_, [](const Pointer& p) { return p.up; });
   for (Pointer& p : pointers_) p.dx = p.dy = 0, p.down = false;
@@ -35,18 +36,19 @@ void Input::begin_frame(double real_time) {
 }
 
 bool Input::get_button(std::string_view name) const {
-  const Button* b = find(name);
+  const Button* b = muted_ ? nullptr : find(name);
   return b && b->held;
 }
 bool Input::get_button_down(std::string_view name) const {
-  const Button* b = find(name);
+  const Button* b = muted_ ? nullptr : find(name);
   return b && b->down;
 }
 bool Input::get_button_up(std::string_view name) const {
-  const Button* b = find(name);
+  const Button* b = muted_ ? nullptr : find(name);
   return b && b->up;
 }
 float Input::get_axis(std::string_view name) const {
+  if (muted_) return 0.0f;
   auto it = axes_.find(name);
   return it == axes_.end() ? 0.0f : it->second;
 }

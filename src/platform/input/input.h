@@ -52,6 +52,12 @@ public:
   void hold(std::string_view name, double seconds);
   void set_axis(std::string_view name, float value);
 
+  /// For the rest of this frame every button reads as released and every axis
+  /// as 0 (a modal dialog or a full-screen ad over the game). The devices'
+  /// state is kept: a key still held reads again once the overlay is gone.
+  void mute_for_this_frame() { muted_ = true; }
+  bool muted() const { return muted_; }
+
   /// Forgets every button and axis (a fresh device state).
   void reset();
 
@@ -84,6 +90,7 @@ private:
   std::map<std::string, Button, std::less<>> buttons_;
   std::map<std::string, float, std::less<>> axes_;
   double now_ = 0;
+  bool muted_ = false;
   std::vector<PointerEvent> queued_pointers_;
   std::vector<PointerEvent> frame_pointer_events_;
   std::vector<Pointer> pointers_;

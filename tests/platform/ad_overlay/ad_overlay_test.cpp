@@ -61,6 +61,10 @@ TEST_F(AdOverlay, AnInterstitialTakesEveryTapAndClosesOnlyThroughItsCloseControl
   tap(640, 360);  // on the pause button under the ad
   EXPECT_TRUE(tw.find("Flag")->active_self()) << "the game behind the ad got the tap";
   EXPECT_TRUE(taken(0));
+  tw.world().input().set_button("Jump", true);
+  tw.step();
+  EXPECT_FALSE(tw.world().input().get_button("Jump")) << "a held key does not reach the game behind the ad";
+  tw.world().input().set_button("Jump", false);
   EXPECT_GT(overlay().full_screen()->closable_in, 0) << "no close control in the first second";
   tap_close();
   tw.step(5);
