@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <glm/gtc/matrix_transform.hpp>
-#include <sstream>
 
 #include "platform/anim/animator.h"
+#include "platform/engine/content_path.h"
+#include "platform/engine/json_file.h"
 #include "platform/engine/log.h"
 #include "platform/engine/reflection.h"
 
@@ -86,12 +86,13 @@ Pose PoseClip::sample(float t, bool loop) const {
 }
 
 bool parse_pose_set(const std::string& text, const std::string& label, PoseSet& out, std::string* error) {
-  const Json doc = Json::parse(text, nullptr, false);
+  Json doc;
+  if (!parse_json(text, label, doc, error)) return false;
   auto fail = [&](const std::string& m) {
     if (error) *error = label + ": " + m;
     return false;
   };
-  if (doc.is_discarded() || !doc.is_object()) return fail("not a JSON object");
+  if (!doc.is_object()) return fail("not a JSON object");
   PoseSet set;
   for (auto& [k, v] : doc.items())
     if (k != "clips" && k != "blends" && k != "additive") return fail("unknown key \"" + k + "\"");
@@ -161,19 +162,17 @@ const PoseSet* PoseLibrary::find(const std::string& name) {
   std::unique_ptr<PoseSet> set;
   const std::string label = "poses/" + name + ".json";
   std::string error = label + ": no such pose file";
-  if (name.find("..") == std::string::npos && !name.empty() && name.front() != '/') {
-    std::ifstream in(world_.content_dir() / "poses" / (name + ".json"), std::ios::binary);
-    if (in) {
-      std::stringstream text;
-      text << in.rdbuf();
-      auto parsed = std::make_unique<PoseSet>();
-      if (parse_pose_set(text.str(), label, *parsed, &error)) {
-        parsed->name = name;
-        set = std::move(parsed);
-      }
+  std::filesystem::path file;
+  std::string why, text;
+  std::error_code ec;
+  if (!resolve_inside(world_.content_dir() / "poses", name + ".json", file, &why)) {
+    error = label + ": not a pose file name (" + why + ")";
+  } else if (std::filesystem::exists(file, ec) && read_text_file(file, label, text, &error)) {
+    auto parsed = std::make_unique<PoseSet>();
+    if (parse_pose_set(text, label, *parsed, &error)) {
+      parsed->name = name;
+      set = std::move(parsed);
     }
-  } else {
-    error = label + ": not a pose file name";
   }
   if (!set) debug_log(error);
   return sets_.emplace(name, std::move(set)).first->second.get();

@@ -1,7 +1,9 @@
+#include "platform/render/character_look.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <regex>
@@ -222,6 +224,45 @@ TEST(Materials, ATextureOutsideTheTexturesFolderIsRefusedNamingTheMaterial) {
       << tw.log().text();
   EXPECT_TRUE(library.set_main_texture(MaterialRef{{"plain"}}, TextureRef{{"alias.png"}}));
   EXPECT_EQ(shown->texture.name, "alias.png");
+}
+
+TEST(Poses, PoseFilesAreReadOnlyFromInsideThePosesFolder) {
+  namespace fs = std::filesystem;
+  TempDir root;
+  const fs::path poses = root.path() / "content" / "poses";
+  fs::create_directories(poses);
+  const fs::path real = source_content_dir() / "poses" / "character.json";
+  fs::copy_file(real, poses / "figure.json");
+  fs::copy_file(real, root.path() / "outside.json");
+  fs::create_symlink(poses / "figure.json", poses / "alias.json");
+  fs::create_symlink(root.path() / "outside.json", poses / "escape.json");
+  ::mkfifo((poses / "pipe.json").c_str(), 0600);
+  std::ofstream(poses / "huge.json") << R"({"clips": 1e400})";
+  const struct {
+    std::string name;
+    bool loads;
+    std::string says;
+  } cases[] = {
+      {"figure", true, ""},
+      {"alias", true, ""},
+      {"escape", false, "poses/escape.json: not a pose file name (\"escape.json\" leads outside poses/)"},
+      {"../outside", false, "poses/../outside.json: not a pose file name"},
+      {(root.path() / "outside").string(), false, "is an absolute path"},
+      {"pipe", false, "poses/pipe.json: not a regular file"},
+      {"huge", false, "poses/huge.json: bad JSON"},
+      {"absent", false, "poses/absent.json: no such pose file"},
+  };
+  TestWorld tw(TestWorld::Options{root.path() / "content"});
+  auto& library = tw.world().system<PoseLibrary>();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(library.find(c.name) != nullptr, c.loads) << tw.log().text();
+    EXPECT_EQ(library.find(c.name) != nullptr, c.loads) << "the same, once read";
+    if (!c.says.empty()) {
+      EXPECT_NE(tw.log().text().find(c.says), std::string::npos) << tw.log().text();
+    }
+  }
+  EXPECT_EQ(std::count(tw.log().text().begin(), tw.log().text().end(), '\n'), 6) << tw.log().text();
 }
 
 }  // namespace
