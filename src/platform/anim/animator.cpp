@@ -89,7 +89,7 @@ void Animator::apply_root_motion() {
   const auto& comps = game_object().components();
   for (size_t i = 0; i < comps.size(); ++i) {
     Behaviour* b = comps[i]->as_behaviour();
-    if (!b || b == this || !b->is_active_and_enabled()) continue;
+    if (!b || b == this || !b->may_take_root_motion() || !b->is_active_and_enabled()) continue;
     if (b->OnAnimatorMove(delta_position_, delta_rotation_)) taken = true;
   }
   if (taken) return;

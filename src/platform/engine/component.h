@@ -1,6 +1,7 @@
 #pragma once
 // Components live on scene objects. Behaviours add the lifecycle callbacks
 // and an enabled flag; plain components (colliders, widgets) only hold data.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -92,9 +93,13 @@ public:
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void FixedUpdate() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  // The three per-frame hooks and OnAnimatorMove do nothing here. When this
+  // empty version runs, the behaviour's type has none of its own, so the
+  // frame loop (or the animator) stops calling it: most components of a
+  // character have no Update at all.
+  virtual void FixedUpdate();
+  virtual void Update();
+  virtual void LateUpdate();
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnTriggerEnter(Collider&) {}
@@ -103,7 +108,9 @@ public:
   /// The animator moved this object by `delta_position` (world space) this
   /// frame; a behaviour that takes root motion applies it here.
   /// Returns false when it does not take root motion (the engine then moves the object).
-  virtual bool OnAnimatorMove(const Vec3& /*delta_position*/, const Quat& /*delta_rotation*/) { return false; }
+  virtual bool OnAnimatorMove(const Vec3& delta_position, const Quat& delta_rotation);
+  /// False once the empty OnAnimatorMove above has run for this behaviour.
+  bool may_take_root_motion() const { return !(empty_hooks_ & kNoAnimatorMove); }
 
   void on_awake() final { Awake(); }
   void on_enable() final { OnEnable(); }
@@ -113,6 +120,9 @@ public:
 private:
   friend class World;
   friend class SceneLoader;
+  enum : uint8_t { kNoFixedUpdate = 1, kNoUpdate = 2, kNoLateUpdate = 4, kNoAnimatorMove = 8 };
+  void note_empty_hook(uint8_t hook);
+  uint8_t empty_hooks_ = 0;  // hooks seen to be the empty ones above
   bool enabled_ = true;
   bool started_ = false;
   bool in_update_list_ = false;

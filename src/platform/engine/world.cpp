@@ -1,6 +1,7 @@
 #include "platform/engine/world.h"
 
 #include <algorithm>
+#include <atomic>
 #include "platform/engine/content_path.h"
 #include "platform/engine/json_file.h"
 #include "platform/engine/log.h"
@@ -22,6 +23,11 @@ void begin_wait(Sequence::promise_type& p, WaitKind kind, double amount) {
   }
 }
 }  // namespace detail
+
+size_t World::next_system_slot() {
+  static std::atomic<size_t> next{0};
+  return next++;
+}
 
 World::World(WorldOptions options) : options_(std::move(options)), random_(options_.seed) {
   register_engine_types();
@@ -102,7 +108,7 @@ void World::dont_destroy_on_load(GameObject& object) {
 void World::on_component_attached(Component& c) {
   if (auto* b = dynamic_cast<Behaviour*>(&c)) {
     b->update_slot_ = behaviours_.size();
-    behaviours_.push_back(b);
+    behaviours_.push_back({b, b->empty_hooks_});
     b->in_update_list_ = true;
     pending_start_.push_back(Ref<Behaviour>(b));
   }
@@ -183,7 +189,8 @@ void World::destroy_one(GameObject& object) {
   object.transform().detach_from_parent();
   for (auto& c : object.components_)
     if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->in_update_list_) {
-      if (b->update_slot_ < behaviours_.size() && behaviours_[b->update_slot_] == b) behaviours_[b->update_slot_] = nullptr;
+      if (b->update_slot_ < behaviours_.size() && behaviours_[b->update_slot_].behaviour == b)
+        behaviours_[b->update_slot_].behaviour = nullptr;
       b->in_update_list_ = false;
       behaviours_dirty_ = true;
     }
@@ -218,7 +225,8 @@ void World::remove_component_now(Component& c) {
   }
   if (c.awoken_) c.on_destroy();
   if (auto* b = dynamic_cast<Behaviour*>(&c); b && b->in_update_list_) {
-    if (b->update_slot_ < behaviours_.size() && behaviours_[b->update_slot_] == b) behaviours_[b->update_slot_] = nullptr;
+    if (b->update_slot_ < behaviours_.size() && behaviours_[b->update_slot_].behaviour == b)
+      behaviours_[b->update_slot_].behaviour = nullptr;
     b->in_update_list_ = false;
     behaviours_dirty_ = true;
   }
@@ -629,6 +637,35 @@ void World::add_frame_hook(FramePhase phase, std::function<void()> hook) {
   (phase == FramePhase::AfterInput ? after_input_hooks_ : end_of_frame_hooks_).push_back(std::move(hook));
 }
 
+// ------------------------------------------------------------ behaviour hooks
+
+void Behaviour::note_empty_hook(uint8_t hook) {
+  empty_hooks_ |= hook;
+  if (!in_update_list_) return;
+  World& w = world();
+  if (update_slot_ < w.behaviours_.size() && w.behaviours_[update_slot_].behaviour == this)
+    w.behaviours_[update_slot_].empty_hooks |= hook;
+}
+
+void Behaviour::FixedUpdate() { note_empty_hook(kNoFixedUpdate); }
+void Behaviour::Update() { note_empty_hook(kNoUpdate); }
+void Behaviour::LateUpdate() { note_empty_hook(kNoLateUpdate); }
+bool Behaviour::OnAnimatorMove(const Vec3&, const Quat&) {
+  note_empty_hook(kNoAnimatorMove);
+  return false;
+}
+
+template <class Hook> void World::run_hook(uint8_t empty, Hook&& hook) {
+  // Behaviours added meanwhile wait for the next pass; the list may grow under the loop.
+  const size_t n = behaviours_.size();
+  for (size_t i = 0; i < n; ++i) {
+    const UpdateSlot u = behaviours_[i];
+    if (!u.behaviour || (u.empty_hooks & empty)) continue;
+    Behaviour& b = *u.behaviour;
+    if (b.started_ && b.enabled_ && b.game_object().active_in_hierarchy_) hook(b);
+  }
+}
+
 void World::run_fixed_steps() {
   clock_.fixed_accumulator_ += clock_.delta_;
   // A tiny epsilon so that 0.02 + 0.02 + ... accumulates into whole steps.
@@ -636,11 +673,7 @@ void World::run_fixed_steps() {
     clock_.fixed_accumulator_ -= Clock::kFixedStep;
     ++clock_.fixed_steps_;
     clock_.in_fixed_step_ = true;
-    const size_t n = behaviours_.size();
-    for (size_t i = 0; i < n; ++i) {
-      Behaviour* b = behaviours_[i];
-      if (b && b->started_ && b->enabled_ && b->game_object().active_in_hierarchy_) b->FixedUpdate();
-    }
+    run_hook(Behaviour::kNoFixedUpdate, [](Behaviour& b) { b.FixedUpdate(); });
     run_sequences(WaitKind::FixedStep);
     each_system([&](System& s) { s.physics_step(Clock::kFixedStep); });
     clock_.in_fixed_step_ = false;
@@ -663,11 +696,7 @@ void World::run_start_and_update() {
       b->Start();
     }
   }
-  const size_t n = behaviours_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Behaviour* b = behaviours_[i];
-    if (b && b->started_ && b->enabled_ && b->game_object().active_in_hierarchy_) b->Update();
-  }
+  run_hook(Behaviour::kNoUpdate, [](Behaviour& b) { b.Update(); });
 }
 
 void World::step_frame(float real_delta) {
@@ -698,13 +727,7 @@ void World::step_frame(float real_delta) {
   // 7. Animators (root motion is handed over inside).
   each_system([&](System& s) { s.animate(clock_.delta_); });
   // 8. LateUpdate.
-  {
-    const size_t n = behaviours_.size();
-    for (size_t i = 0; i < n; ++i) {
-      Behaviour* b = behaviours_[i];
-      if (b && b->started_ && b->enabled_ && b->game_object().active_in_hierarchy_) b->LateUpdate();
-    }
-  }
+  run_hook(Behaviour::kNoLateUpdate, [](Behaviour& b) { b.LateUpdate(); });
   // 9. Render.
   if (options_.window)
     each_system([&](System& s) { s.render(); });
@@ -734,9 +757,9 @@ void World::finish_frame() {
 
 void World::purge_dead() {
   if (behaviours_dirty_) {
-    behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
+    std::erase_if(behaviours_, [](const UpdateSlot& u) { return !u.behaviour; });
     objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
-    for (size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->update_slot_ = i;
+    for (size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i].behaviour->update_slot_ = i;
     for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->slot_ = i;
     behaviours_dirty_ = false;
   }

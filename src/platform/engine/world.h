@@ -137,12 +137,14 @@ public:
     auto owned = std::make_unique<S>(*this);
     S* raw = owned.get();
     systems_.push_back(std::move(owned));
-    system_index_[std::type_index(typeid(S))] = raw;
+    const size_t slot = system_slot<S>();
+    if (system_by_slot_.size() <= slot) system_by_slot_.resize(slot + 1, nullptr);
+    system_by_slot_[slot] = raw;
     return *raw;
   }
   template <class S> S* find_system() const {
-    auto it = system_index_.find(std::type_index(typeid(S)));
-    return it == system_index_.end() ? nullptr : static_cast<S*>(it->second);
+    const size_t slot = system_slot<S>();
+    return slot < system_by_slot_.size() ? static_cast<S*>(system_by_slot_[slot]) : nullptr;
   }
 
   /// A template document (cached after the first read); null and one log line when bad.
@@ -157,6 +159,7 @@ public:
 private:
   friend class SceneManager;
   friend class SceneLoader;
+  friend class Behaviour;
   struct DelayedCall {
     Ref<Component> target;
     std::string op;
@@ -198,6 +201,9 @@ private:
   void run_due_invokes();
   void run_start_and_update();
   void run_fixed_steps();
+  /// Calls `hook` of every started, enabled behaviour active in hierarchy,
+  /// in creation order, skipping those known to lack it (`empty` bit).
+  template <class Hook> void run_hook(uint8_t empty, Hook&& hook);
   void finish_frame();
   void purge_dead();
   void destroy_now(GameObject& object);
@@ -218,7 +224,14 @@ private:
   std::unique_ptr<SceneManager> scenes_;
 
   std::vector<std::unique_ptr<GameObject>> objects_;  // creation order
-  std::vector<Behaviour*> behaviours_;                // creation order, null when removed
+  // One entry per behaviour in creation order (null when removed), with the
+  // hooks it was seen to lack, so that the per-frame passes skip those without
+  // touching the behaviour or its object.
+  struct UpdateSlot {
+    Behaviour* behaviour;
+    uint8_t empty_hooks;
+  };
+  std::vector<UpdateSlot> behaviours_;
   std::vector<Ref<Behaviour>> pending_start_;
   std::vector<Ref<GameObject>> pending_destroy_;
   std::vector<Ref<Component>> pending_remove_;
@@ -239,7 +252,15 @@ private:
   uint64_t next_sequence_id_ = 1;
   bool behaviours_dirty_ = false;
   std::vector<std::unique_ptr<System>> systems_;
-  std::map<std::type_index, System*> system_index_;
+  // Systems are looked up several times per character per frame (every
+  // rigid-body call and cast): a slot per system type, numbered on first use,
+  // instead of a map keyed by type_index whose compares are string compares.
+  static size_t next_system_slot();
+  template <class S> static size_t system_slot() {
+    static const size_t slot = next_system_slot();
+    return slot;
+  }
+  std::vector<System*> system_by_slot_;
   std::vector<std::function<void()>> after_input_hooks_;
   std::vector<std::function<void()>> end_of_frame_hooks_;
   std::map<std::string, std::unique_ptr<Json>, std::less<>> template_cache_;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/engine/clock.h"
 #include "probe.h"
 #include "support/fixture.h"
@@ -270,6 +272,61 @@ struct MakerSystem : System {
     world.system<Extra<3>>();
   }
 };
+
+// Behaviours with only some of the per-frame hooks of their own: the passes
+// learn which ones a behaviour lacks, and must go on calling the others, also
+// after destroyed behaviours before them have been cleared out of the list.
+class NoHooks : public Behaviour {};
+class OnlyLate : public Behaviour {
+public:
+  void LateUpdate() override { Probe::trace().push_back(game_object().name() + ".LateUpdate"); }
+};
+
+TEST_F(Lifecycle, BehavioursKeepTheirOwnHooksWhenOthersLackThem) {
+  World& w = tw.world();
+  auto make = [&](const std::string& name, auto add) -> GameObject& {
+    GameObject& g = w.create_object(name);
+    add(g);
+    return g;
+  };
+  GameObject& quiet = make("Q", [](GameObject& g) { g.add_component<NoHooks>(); });
+  GameObject& first = make("A", [](GameObject& g) { g.add_component<Probe>(); });
+  make("L", [](GameObject& g) { g.add_component<OnlyLate>(); });
+  make("Q2", [](GameObject& g) { g.add_component<NoHooks>(); });
+  make("B", [](GameObject& g) { g.add_component<Probe>(); });
+  tw.step(1, 0.02f);
+  take();
+
+  struct Case {
+    const char* what;
+    std::function<void()> before_frame;
+    Trace expected;
+  };
+  const std::vector<Case> cases = {
+      {"once the lacking hooks were seen", [] {},
+       {"A.FixedUpdate", "B.FixedUpdate", "A.Update", "B.Update", "A.LateUpdate", "L.LateUpdate", "B.LateUpdate"}},
+      {"destroying two of the first behaviours",
+       [&] {
+         w.destroy(quiet);
+         w.destroy(first);
+       },
+       {"A.FixedUpdate", "B.FixedUpdate", "A.Update", "B.Update", "A.LateUpdate", "L.LateUpdate", "B.LateUpdate",
+        "A.OnDisable", "A.OnDestroy"}},
+      {"after the list closed up over them", [] {},
+       {"B.FixedUpdate", "B.Update", "L.LateUpdate", "B.LateUpdate"}},
+      {"a behaviour added after that",
+       [&] { make("C", [](GameObject& g) { g.add_component<Probe>(); }); },
+       {"C.Awake", "C.OnEnable", "B.FixedUpdate", "C.Start", "B.Update", "C.Update", "L.LateUpdate", "B.LateUpdate",
+        "C.LateUpdate"}},
+      {"the frame after", [] {},
+       {"B.FixedUpdate", "C.FixedUpdate", "B.Update", "C.Update", "L.LateUpdate", "B.LateUpdate", "C.LateUpdate"}},
+  };
+  for (const Case& c : cases) {
+    c.before_frame();
+    tw.step(1, 0.02f);
+    EXPECT_EQ(take(), c.expected) << c.what;
+  }
+}
 
 TEST_F(Lifecycle, SystemCreatedDuringAPassDoesNotBreakIt) {
   World& w = tw.world();
