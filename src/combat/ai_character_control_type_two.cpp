@@ -57,7 +57,7 @@ void AICharacterControlTypeTwo::Update() {
     a->isStopped = false;
     a->SetDestination(there);
   }
-  if (a && a->remainingDistance() <= a->stoppingDistance) {
+  if (a && a->remainingDistanceAtMost(a->stoppingDistance)) {
     const Vec3 to_target = there - here;
     if (glm::dot(to_target, to_target) > 1e-8f) {
       const float t = glm::clamp(kTurnRate * time().delta_time(), 0.0f, 1.0f);

@@ -75,6 +75,10 @@ float NavMeshAgent::remainingDistance() const {
   NavWorld* n = nav();
   return n ? n->remaining_distance(id_) : NavWorld::kNoDistance;
 }
+bool NavMeshAgent::remainingDistanceAtMost(float metres) const {
+  NavWorld* n = nav();
+  return n ? n->remaining_within(id_, metres) : NavWorld::kNoDistance <= metres;
+}
 bool NavMeshAgent::hasPath() const {
   NavWorld* n = nav();
   return n && n->has_path(id_);

@@ -41,6 +41,8 @@ public:
   Vec3 steeringTarget() const;    ///< the path corner it steers toward
   /// Metres along the path left to the destination; infinity without a path.
   float remainingDistance() const;
+  /// remainingDistance() <= metres, cheap while the agent is far from its destination.
+  bool remainingDistanceAtMost(float metres) const;
   bool hasPath() const;
   bool pathPending() const;
   bool isPathPartial() const;     ///< the path ends short of an unreachable destination

@@ -33,9 +33,6 @@ constexpr unsigned char kFarAvoidance = 1;
 const float* ptr(const glm::vec3& v) { return &v.x; }
 glm::vec3 vec(const float* p) { return {p[0], p[1], p[2]}; }
 
-// Bit for bit: equal inputs make Detour's arithmetic give equal results.
-bool same_bits(const glm::vec3& a, const float* b) { return std::memcmp(&a.x, b, sizeof a) == 0; }
-
 float horizontal_distance(glm::vec3 a, glm::vec3 b) {
   return glm::length(glm::vec2(a.x - b.x, a.z - b.z));
 }
@@ -112,19 +109,6 @@ struct NavWorld::Detour {
   }
 };
 
-// The straight path from an agent's first corner on, as last measured over
-// its whole corridor. Past that corner the funnel starts again from the
-// corner itself, so the later corners depend only on it, the corridor beyond
-// it and the corridor's end: while those are the same, the legs are too.
-struct RemainingTail {
-  bool known = false;
-  glm::vec3 corner{0.0f};
-  dtPolyRef corner_ref = 0;
-  glm::vec3 target{0.0f};
-  std::vector<dtPolyRef> polys;  // the corridor from the polygon before the corner's on
-  std::vector<float> legs;       // lengths of the legs after the corner, in order
-};
-
 struct NavWorld::Slot {
   uint32_t gen = 1;
   bool alive = false;
@@ -136,11 +120,11 @@ struct NavWorld::Slot {
   glm::vec3 planned{0.0f};      // what the crowd's path currently leads to
   float since_request = 0.0f;   // seconds since the last full path search
   float applied_max_speed = -1.0f;
-  mutable float remaining = kNoDistance;
-  mutable bool remaining_fresh = false;
+  mutable float remaining = kNoDistance;  // the measure, or only a length it cannot be below
+  mutable bool remaining_fresh = false;   // `remaining` belongs to the corridor as it is now
+  mutable bool remaining_exact = false;   // ... and is the measure itself
   mutable glm::vec3 tolerance_for{std::numeric_limits<float>::quiet_NaN()};  // path end it was measured at
   mutable float end_tolerance = 0.0f;
-  mutable RemainingTail tail;
 };
 
 NavWorld::NavWorld() = default;
@@ -410,7 +394,6 @@ void NavWorld::place_in_crowd(Slot& s) {
   s.crowd_index = -1;
   s.applied_max_speed = -1.0f;
   s.remaining_fresh = false;
-  s.tail.known = false;  // its polygons belong to the mesh it was measured on
   if (!dt_) return;
   glm::vec3 at = closest_point_on_mesh(s.position).value_or(s.position);
   dtCrowdAgentParams p{};
@@ -550,7 +533,7 @@ glm::vec3 NavWorld::destination(AgentId id) const {
 glm::vec3 NavWorld::desired_velocity(AgentId id) const {
   if (!has_path(id)) return glm::vec3(0.0f);
   const Slot* s = slot(id);
-  if (remaining_distance(id) <= arrival_distance(*s)) return glm::vec3(0.0f);
+  if (remaining_within(id, arrival_distance(*s))) return glm::vec3(0.0f);
   return vec(dt_->crowd->getAgent(s->crowd_index)->nvel);
 }
 
@@ -577,87 +560,65 @@ glm::vec3 NavWorld::next_position(AgentId id) const {
 float NavWorld::remaining_distance(AgentId id) const {
   const Slot* s = slot(id);
   if (!s || !has_path(id)) return kNoDistance;
-  if (!s->remaining_fresh) {
+  if (!s->remaining_fresh || !s->remaining_exact) {
     s->remaining = measure_remaining(*s);
     s->remaining_fresh = true;
+    s->remaining_exact = true;
   }
   return s->remaining;
+}
+
+bool NavWorld::remaining_within(AgentId id, float metres) const {
+  const Slot* s = slot(id);
+  if (!s || !has_path(id)) return kNoDistance <= metres;
+  if (!s->remaining_fresh) {
+    s->remaining = remaining_floor(*s);
+    s->remaining_fresh = true;
+    s->remaining_exact = false;
+  }
+  if (!s->remaining_exact && s->remaining > metres) return false;  // the walk is longer still
+  return remaining_distance(id) <= metres;
+}
+
+// A length the straight path over the corridor cannot be below, without
+// walking it: the walk runs from the start clamped into the first polygon to
+// the end clamped into the last (or, cut short, to the corridor's end; or,
+// when Detour refuses, it is the straight gap), and no chain of legs is
+// shorter than the line between its ends. A little is taken off for the
+// rounding of the legs' sum.
+float NavWorld::remaining_floor(const Slot& s) const {
+  const dtPathCorridor& corridor = dt_->crowd->getAgent(s.crowd_index)->corridor;
+  if (corridor.getPathCount() == 0) return kNoDistance;
+  const float* pos = corridor.getPos();
+  const float* end = corridor.getTarget();
+  float shortest = dtVdist(pos, end);
+  float first[3], last[3];
+  if (dtStatusSucceed(dt_->query->closestPointOnPolyBoundary(corridor.getFirstPoly(), pos, first)) &&
+      dtStatusSucceed(dt_->query->closestPointOnPolyBoundary(corridor.getLastPoly(), end, last)))
+    shortest = std::min({shortest, dtVdist(first, last), dtVdist(first, end)});
+  return shortest * (1.0f - 1e-4f);
 }
 
 // Straight path over the whole corridor: the crowd itself only keeps the next
 // few corners. While a search runs the corridor ends early; the straight gap
 // from there to the destination keeps the estimate from reading "arrived".
-//
-// Walking the whole corridor for every pursuer every frame is costly, so the
-// legs past the first corner are kept (`RemainingTail`): a short walk finds
-// the first corner, and while it and the corridor beyond it are unchanged the
-// kept legs are added up in the same order, giving the very same sum.
 float NavWorld::measure_remaining(const Slot& s) const {
   const dtCrowdAgent* ag = dt_->crowd->getAgent(s.crowd_index);
   const dtPathCorridor& corridor = ag->corridor;
-  const int npath = corridor.getPathCount();
-  if (npath == 0) return kNoDistance;
-  const dtPolyRef* path = corridor.getPath();
+  if (corridor.getPathCount() == 0) return kNoDistance;
   float corners[kMaxStraightCorners * 3];
-  unsigned char flags[kMaxStraightCorners];
-  dtPolyRef refs[kMaxStraightCorners];
   int count = 0;
-  auto beyond_walk = [&](float total) {
-    if (ag->targetState != DT_CROWDAGENT_TARGET_VALID && !ag->targetReplan)
-      total += dtVdist(corridor.getTarget(), ag->targetPos);
-    return total;
-  };
-  // Where the corner's polygon sits in the corridor; -1 unless exactly once.
-  auto corner_index = [&](dtPolyRef ref) {
-    int at = -1;
-    for (int i = 0; i < npath; ++i) {
-      if (path[i] != ref) continue;
-      if (at >= 0) return -1;
-      at = i;
-    }
-    return at;
-  };
-
-  RemainingTail& tail = s.tail;
-  // A moved end (a pursued target that moves) changes the legs: no short walk then.
-  if (tail.known && same_bits(tail.target, corridor.getTarget()) && path[npath - 1] == tail.polys.back()) {
-    const dtStatus first = dt_->query->findStraightPath(corridor.getPos(), corridor.getTarget(), path, npath, corners,
-                                                        flags, refs, &count, 2, 0);
-    if (dtStatusSucceed(first) && !dtStatusDetail(first, DT_PARTIAL_RESULT) && count == 2) {
-      // The end in sight: that one leg is the whole walk.
-      if (flags[1] == DT_STRAIGHTPATH_END) return beyond_walk(dtVdist(&corners[0], &corners[3]));
-      const int at = corner_index(refs[1]);
-      const int from = std::max(0, at - 1);
-      if (flags[1] == 0 && at >= 0 && refs[1] == tail.corner_ref && same_bits(tail.corner, &corners[3]) &&
-          static_cast<size_t>(npath - from) == tail.polys.size() &&
-          std::equal(tail.polys.begin(), tail.polys.end(), path + from)) {
-        float total = dtVdist(&corners[0], &corners[3]);
-        for (float leg : tail.legs) total += leg;
-        return beyond_walk(total);
-      }
-    }
-  }
-  tail.known = false;
-  const dtStatus status = dt_->query->findStraightPath(corridor.getPos(), corridor.getTarget(), path, npath, corners,
-                                                       flags, refs, &count, kMaxStraightCorners, 0);
+  const dtStatus status = dt_->query->findStraightPath(corridor.getPos(), corridor.getTarget(), corridor.getPath(),
+                                                       corridor.getPathCount(), corners, nullptr, nullptr, &count,
+                                                       kMaxStraightCorners, 0);
   if (dtStatusFailed(status) || count == 0) return glm::distance(vec(corridor.getPos()), vec(corridor.getTarget()));
   float total = 0.0f;
   for (int i = 1; i < count; ++i) total += dtVdist(&corners[(i - 1) * 3], &corners[i * 3]);
   if (dtStatusDetail(status, DT_BUFFER_TOO_SMALL))
     total += dtVdist(&corners[(count - 1) * 3], corridor.getTarget());
-  // Keep the legs past the first corner when the walk reached the end whole.
-  const int at = count > 2 ? corner_index(refs[1]) : -1;
-  if (at >= 0 && flags[1] == 0 && !dtStatusDetail(status, DT_BUFFER_TOO_SMALL | DT_PARTIAL_RESULT)) {
-    const int from = std::max(0, at - 1);
-    tail.known = true;
-    tail.corner = vec(&corners[3]);
-    tail.corner_ref = refs[1];
-    tail.target = vec(corridor.getTarget());
-    tail.polys.assign(path + from, path + npath);
-    tail.legs.clear();
-    for (int i = 2; i < count; ++i) tail.legs.push_back(dtVdist(&corners[(i - 1) * 3], &corners[i * 3]));
-  }
-  return beyond_walk(total);
+  if (ag->targetState != DT_CROWDAGENT_TARGET_VALID && !ag->targetReplan)
+    total += dtVdist(corridor.getTarget(), ag->targetPos);
+  return total;
 }
 
 // The crowd steers agents a radius clear of the mesh border, so a path end
@@ -773,8 +734,14 @@ void NavWorld::set_position(AgentId id, glm::vec3 position) {
 // distance still to go before the stopping point.
 void NavWorld::apply_speed_limit(Slot& s) {
   float cap = s.params.speed;
-  if (s.has_destination) {
-    const float remaining = remaining_distance(AgentId{static_cast<uint32_t>(&s - slots_.data()), s.gen});
+  const AgentId id{static_cast<uint32_t>(&s - slots_.data()), s.gen};
+  // Farther than the braking distance from the stopping point the cap is the
+  // full speed, which needs no exact measure of the way left (the arrival
+  // distance is the stopping distance or at most a radius and a bit).
+  const float arrival_at_most = std::max(s.params.stopping_distance, s.params.radius + 0.05f);
+  const float braking = s.params.acceleration > 0.0f ? cap * cap / (2.0f * s.params.acceleration) : 0.0f;
+  if (s.has_destination && remaining_within(id, (arrival_at_most + braking) * 1.001f + 1e-3f)) {
+    const float remaining = remaining_distance(id);
     if (std::isfinite(remaining)) {
       const float to_go = remaining - arrival_distance(s);
       if (to_go <= 0.0f) {

@@ -125,6 +125,9 @@ public:
   glm::vec3 next_position(AgentId id) const;
   /// Metres left along the path to the destination; infinity without a path.
   float remaining_distance(AgentId id) const;
+  /// `remaining_distance(id) <= metres`, without measuring the path when the
+  /// straight line to its end is already longer (pursuers far from their target).
+  bool remaining_within(AgentId id, float metres) const;
   float stopping_distance(AgentId id) const;
   void set_stopping_distance(AgentId id, float metres);
   const NavAgentParams& params(AgentId id) const;
@@ -174,6 +177,7 @@ private:
   void apply_speed_limit(Slot& s);
   void apply_avoidance_quality(Slot& s);
   float measure_remaining(const Slot& s) const;
+  float remaining_floor(const Slot& s) const;
   float arrival_distance(const Slot& s) const;
 
   std::unique_ptr<Detour> dt_;

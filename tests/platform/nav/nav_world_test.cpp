@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -24,6 +25,18 @@ float path_length(const std::vector<glm::vec3>& corners) {
   float total = 0.0f;
   for (size_t i = 1; i < corners.size(); ++i) total += glm::distance(corners[i - 1], corners[i]);
   return total;
+}
+
+// Asking whether the way left is within a distance must answer as the
+// measure itself would, before the measure is taken (pursuers ask first).
+void expect_within_agrees(NavWorld& nav, AgentId id, int frame) {
+  const float distances[] = {0.0f, 0.5f, 1.0f, 2.0f, 5.0f, 9.0f, 14.0f, 40.0f};
+  bool within[std::size(distances)];
+  for (size_t i = 0; i < std::size(distances); ++i) within[i] = nav.remaining_within(id, distances[i]);
+  const float measured = nav.remaining_distance(id);
+  for (size_t i = 0; i < std::size(distances); ++i)
+    ASSERT_EQ(within[i], measured <= distances[i]) << "frame " << frame << ", within " << distances[i]
+                                                   << " m of a way of " << measured << " m";
 }
 
 struct NavWorldTest : ::testing::Test {
@@ -156,6 +169,23 @@ TEST_F(NavWorldTest, UnreachableIslandGivesAPartialPathToTheNearestPoint) {
   EXPECT_LT(glm::length(nav.velocity(id)), 0.05f);
 }
 
+// The path to an island ends on the near shore, far in a straight line from
+// the destination: arriving there is within reach of the corridor's end.
+TEST_F(NavWorldTest, WithinADistanceOfAPartialPathCountsToItsEnd) {
+  geometry.add_floor(-10, -10, 10, 10);
+  geometry.add_floor(14, -2, 18, 2);
+  build();
+  AgentId id = nav.add_agent({-5.0f, 0.0f, 0.0f});
+  const glm::vec3 island{16.0f, 0.0f, 0.0f};
+  for (int frame = 0; frame < 50 * 8; ++frame) {
+    ASSERT_TRUE(nav.set_destination(id, island));
+    expect_within_agrees(nav, id, frame);
+    nav.update(kDt);
+  }
+  EXPECT_TRUE(nav.is_partial(id));
+  EXPECT_TRUE(nav.remaining_within(id, 0.5f));
+}
+
 // A target that keeps moving behind a long wall, the agent starting in a
 // pocket that opens away from it: every frame's destination must not restart
 // the search, or the agent follows a short partial path into the pocket's
@@ -217,6 +247,24 @@ TEST_P(NavWayLeftTest, RemainingDistanceIsTheWayRoundTheWall) {
   }
   EXPECT_GT(checked, 300);
   EXPECT_LT(nav.remaining_distance(id), 0.5f);  // it got there
+}
+
+TEST_P(NavWayLeftTest, WithinADistanceAgreesWithTheMeasure) {
+  geometry.add_floor(-15, -15, 15, 15);
+  geometry.add_box(glm::vec3{0.0f, 1.0f, 0.0f}, glm::vec3{8.0f, 1.0f, 0.3f});
+  build();
+  AgentId id = nav.add_agent({3.0f, 0.0f, -6.0f});
+  glm::vec3 object = nav.position(id);
+  for (int frame = 0; frame < 50 * 8; ++frame) {
+    ASSERT_TRUE(nav.set_destination(id, GetParam().target(frame)));
+    expect_within_agrees(nav, id, frame);
+    if (GetParam().dragged) {
+      object += nav.desired_velocity(id) * kDt;
+      nav.set_position(id, object);
+    }
+    nav.update(kDt);
+    expect_within_agrees(nav, id, frame);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
