@@ -382,13 +382,14 @@ TEST_F(KvStoreTest, ADatabaseHoldingOnlyThePhoneServicesTableIsOurs) {
   sqlite3_close(db);
 }
 
-// Places where the saved file can be read but nothing can be written.
+// A place where the saved file can be read but nothing can be written.
+struct Unwritable {
+  const char* what;
+  bool (*make_unwritable)(const fs::path& dir, const fs::path& db);  // false: cannot be made here
+};
+
 TEST_F(KvStoreTest, ProgressInAPlaceThatCannotBeWrittenIsStillLoaded) {
-  struct Case {
-    const char* what;
-    bool (*make_unwritable)(const fs::path& dir, const fs::path& db);  // false: cannot be made here
-  };
-  const Case cases[] = {
+  const Unwritable cases[] = {
       {"the journal cannot be made", [](const fs::path&, const fs::path& db) {
          fs::remove(fs::path(db) += "-wal");
          fs::remove(fs::path(db) += "-shm");
@@ -401,7 +402,7 @@ TEST_F(KvStoreTest, ProgressInAPlaceThatCannotBeWrittenIsStillLoaded) {
          return true;
        }},
   };
-  for (const Case& c : cases) {
+  for (const Unwritable& c : cases) {
     SCOPED_TRACE(c.what);
     fs::remove_all(dir_);
     fs::create_directories(dir_);
@@ -435,11 +436,7 @@ TEST_F(KvStoreTest, ProgressInAPlaceThatCannotBeWrittenIsStillLoaded) {
 // if the folder then cannot be written, the log still holds the player's
 // latest progress and must be read, and neither file may change.
 TEST_F(KvStoreTest, TheLatestSavesInALeftoverLogAreLoadedWhereNothingCanBeWritten) {
-  struct Case {
-    const char* what;
-    bool (*make_unwritable)(const fs::path& dir, const fs::path& db);  // false: cannot be made here
-  };
-  const Case cases[] = {
+  const Unwritable cases[] = {
       {"the log's index can only be read", [](const fs::path&, const fs::path& db) {
          fs::remove(fs::path(db) += "-shm");
          fs::create_directory(fs::path(db) += "-shm");  // even root cannot write a file there
@@ -465,7 +462,7 @@ TEST_F(KvStoreTest, TheLatestSavesInALeftoverLogAreLoadedWhereNothingCanBeWritte
   };
   const fs::path wal = fs::path(db_) += "-wal";
   const Entries latest{{"coins", 900}, {"skin1", "Unlocked"}, {"skin2", "Unlocked"}};
-  for (const Case& c : cases) {
+  for (const Unwritable& c : cases) {
     SCOPED_TRACE(c.what);
     fs::permissions(dir_, fs::perms::owner_all);
     fs::remove_all(dir_);
