@@ -424,7 +424,8 @@ struct KeyValueStore::Impl {
 
   // Loads a database that cannot be opened for writing. Leaves no connection
   // and never writes to the player's files.
-  bool read_only_load(Entries& loaded) {
+  bool read_only_load(Entries& loaded, bool& log_unread) {
+    log_unread = false;
     // Plain read-only first: SQLite reads the write-ahead log's last saves
     // when it can open (or make) the log's shared index next to it.
     if (load_read_only(path, "mode=ro", loaded)) return true;
@@ -433,8 +434,10 @@ struct KeyValueStore::Impl {
     // the index can be made.
     std::error_code ec;
     const fs::path wal = with_suffix(path, "-wal");
-    if (fs::is_regular_file(wal, ec) && fs::file_size(wal, ec) > 0 && !ec && load_copy(wal, loaded)) return true;
+    const bool has_log = fs::is_regular_file(wal, ec) && fs::file_size(wal, ec) > 0 && !ec;
+    if (has_log && load_copy(wal, loaded)) return true;
     // No log (or no place for a copy): the file alone, as it is.
+    log_unread = has_log;
     return load_read_only(path, "mode=ro&immutable=1", loaded);
   }
 
@@ -499,11 +502,14 @@ struct KeyValueStore::Impl {
     if (a.outcome == Outcome::Unavailable) {
       // A file that can be read but not written (a read-only folder or
       // file): play goes on with the saved progress, which cannot grow.
-      if (fs::exists(path, ec) && read_only_load(loaded)) {
+      if (bool log_unread = false; fs::exists(path, ec) && read_only_load(loaded, log_unread)) {
         values = std::move(loaded);
         rebuild_index();
         debug_log("Progress database " + printable_path(path) + " cannot be written (" + a.reason +
-                  "); saved progress is loaded, but new progress cannot be saved");
+                  "); saved progress is loaded, but new progress cannot be saved" +
+                  (log_unread ? " (its latest saves, in " + printable_path(with_suffix(path, "-wal")) +
+                                    ", cannot be read here and are left untouched)"
+                              : ""));
         return false;
       }
       return memory_only(a.reason);

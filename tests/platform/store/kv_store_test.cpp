@@ -8,6 +8,7 @@
 #include <cctype>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <limits>
 #include <random>
@@ -37,6 +38,30 @@ public:
     KeyValueStore reader;
     EXPECT_TRUE(reader.open(db_));
     return reader.entries();
+  }
+
+  // {coins 700, skin1} saved into the file, then the next run's save
+  // {coins 900, skin2} and a kill: that commit is only in the write-ahead log.
+  void save_then_leave_the_next_in_the_log() const {
+    {
+      KeyValueStore store;
+      ASSERT_TRUE(store.open(db_));
+      store.set_int("coins", 700);
+      store.set_string("skin1", "Unlocked");
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(db_.c_str(), &db), SQLITE_OK);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "PRAGMA wal_autocheckpoint=0;"
+                           "INSERT OR REPLACE INTO progress VALUES ('coins', 'int', 900);"
+                           "INSERT OR REPLACE INTO progress VALUES ('skin2', 'string', 'Unlocked');",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    const fs::path wal = fs::path(db_) += "-wal";
+    ASSERT_TRUE(fs::exists(wal));
+    ASSERT_GT(fs::file_size(wal), 0u);
   }
 
   void exec_sql(const std::string& sql) const {
@@ -467,27 +492,7 @@ TEST_F(KvStoreTest, TheLatestSavesInALeftoverLogAreLoadedWhereNothingCanBeWritte
     fs::permissions(dir_, fs::perms::owner_all);
     fs::remove_all(dir_);
     fs::create_directories(dir_);
-    {
-      KeyValueStore store;
-      ASSERT_TRUE(store.open(db_));
-      store.set_int("coins", 700);
-      store.set_string("skin1", "Unlocked");
-    }
-    {
-      // The next run's save, then a kill: the commit is in the log, never copied into the file.
-      sqlite3* db = nullptr;
-      ASSERT_EQ(sqlite3_open(db_.c_str(), &db), SQLITE_OK);
-      sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-      ASSERT_EQ(sqlite3_exec(db,
-                             "PRAGMA wal_autocheckpoint=0;"
-                             "INSERT OR REPLACE INTO progress VALUES ('coins', 'int', 900);"
-                             "INSERT OR REPLACE INTO progress VALUES ('skin2', 'string', 'Unlocked');",
-                             nullptr, nullptr, nullptr),
-                SQLITE_OK);
-      sqlite3_close(db);
-    }
-    ASSERT_TRUE(fs::exists(wal));
-    ASSERT_GT(fs::file_size(wal), 0u);
+    ASSERT_NO_FATAL_FAILURE(save_then_leave_the_next_in_the_log());
     if (!c.make_unwritable(dir_, db_)) continue;
     const std::string db_bytes = read_file(db_), wal_bytes = read_file(wal);
     LogCapture log;
@@ -511,6 +516,36 @@ TEST_F(KvStoreTest, TheLatestSavesInALeftoverLogAreLoadedWhereNothingCanBeWritte
     fs::remove(fs::path(db_) += "-shm");  // a symlink
     EXPECT_EQ(on_disk(), latest) << "once writable again, the same progress";
   }
+}
+
+// With no place for a private copy either, the file alone is read: the line
+// says the log's saves were not, and the log is left for a later run.
+TEST_F(KvStoreTest, WhereEvenACopyCannotBeMadeTheLineSaysTheLogWasNotRead) {
+  ASSERT_NO_FATAL_FAILURE(save_then_leave_the_next_in_the_log());
+  const fs::path wal = fs::path(db_) += "-wal";
+  fs::remove(fs::path(db_) += "-shm");
+  fs::create_symlink(dir_ / "no-such-folder" / "index", fs::path(db_) += "-shm");
+  const std::string wal_bytes = read_file(wal);
+  const char* tmp = std::getenv("TMPDIR");
+  const std::string saved_tmp = tmp ? tmp : "";
+  ::setenv("TMPDIR", (dir_ / "no-temporary-folder").c_str(), 1);
+  LogCapture log;
+  {
+    KeyValueStore store;
+    EXPECT_FALSE(store.open(db_));
+    EXPECT_EQ(store.entries(), (Entries{{"coins", 700}, {"skin1", "Unlocked"}})) << "what the file alone holds";
+  }
+  if (tmp) ::setenv("TMPDIR", saved_tmp.c_str(), 1);
+  else ::unsetenv("TMPDIR");
+  ASSERT_EQ(std::count(log.text().begin(), log.text().end(), '\n'), 1) << log.text();
+  EXPECT_NE(log.text().find("saved progress is loaded, but new progress cannot be saved (its latest saves, in "),
+            std::string::npos)
+      << log.text();
+  EXPECT_NE(log.text().find("-wal, cannot be read here and are left untouched)"), std::string::npos) << log.text();
+  EXPECT_EQ(read_file(wal), wal_bytes);
+  fs::remove(fs::path(db_) += "-shm");
+  EXPECT_EQ(on_disk(), (Entries{{"coins", 900}, {"skin1", "Unlocked"}, {"skin2", "Unlocked"}}))
+      << "a later run where the log can be read gets them back";
 }
 
 TEST_F(KvStoreTest, AFailedSaveIsReportedAndTheWritesWaitForTheNextOne) {
