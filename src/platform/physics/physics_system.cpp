@@ -32,6 +32,11 @@ uint64_t chain_version(const Transform& t) {
 bool near(const Vec3& a, const Vec3& b, float eps = 1e-4f) { return glm::all(glm::lessThan(glm::abs(a - b), Vec3(eps))); }
 
 bool same_shape(const Shape& a, const Shape& b) {
+  // A collider nobody edited gives the very same numbers again: the usual
+  // case for every body before every rigid-body call, so checked first.
+  if (a.kind == b.kind && a.center == b.center && a.rotation == b.rotation && a.radius == b.radius &&
+      a.height == b.height && a.size == b.size && a.mesh == b.mesh)
+    return true;
   return a.kind == b.kind && near(a.center, b.center) && std::fabs(glm::dot(a.rotation, b.rotation)) > 1 - 1e-6f &&
          std::fabs(a.radius - b.radius) < 1e-4f && std::fabs(a.height - b.height) < 1e-4f && near(a.size, b.size) &&
          a.mesh == b.mesh;
@@ -247,7 +252,7 @@ void PhysicsSystem::sync_entry(Entry& e) {
     if (!c) continue;
     const Shape local = c->shape(Vec3(1));
     const uint64_t version = chain_version(c->transform());
-    if (same_shape(local, p.local) && version == p.version) continue;
+    if (version == p.version && same_shape(local, p.local)) continue;
     p.local = local;
     p.version = version;
     const Shape placed = placed_shape(e, *c);
