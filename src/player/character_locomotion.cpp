@@ -12,6 +12,21 @@ namespace sky {
 
 namespace {
 
+// The animator parameters Move sets every frame, looked up by name once.
+struct MoveParameters {
+  int forward = Animator::StringToHash("Forward");
+  int turn = Animator::StringToHash("Turn");
+  int crouch = Animator::StringToHash("Crouch");
+  int on_ground = Animator::StringToHash("OnGround");
+  int jump = Animator::StringToHash("Jump");
+  int jump_leg = Animator::StringToHash("JumpLeg");
+};
+
+const MoveParameters& move_parameters() {
+  static const MoveParameters ids;
+  return ids;
+}
+
 Vec3 project_on_plane(const Vec3& v, const Vec3& normal) {
   const float sq = glm::dot(normal, normal);
   if (sq < std::numeric_limits<float>::epsilon()) return v;
@@ -167,18 +182,19 @@ bool CharacterLocomotion::HeadroomBlocked() {
 void CharacterLocomotion::UpdateAnimator(const Vec3& move) {
   const float dt = time().delta_time();
   Animator& a = *m_Animator;
-  a.SetFloat("Forward", m_ForwardAmount, 0.1f, dt);
-  a.SetFloat("Turn", m_TurnAmount, 0.1f, dt);
-  a.SetBool("Crouch", m_Crouching);
-  a.SetBool("OnGround", m_IsGrounded);
-  if (!m_IsGrounded) a.SetFloat("Jump", m_Rigidbody->velocity().y);
+  const MoveParameters& ids = move_parameters();
+  a.SetFloat(ids.forward, m_ForwardAmount, 0.1f, dt);
+  a.SetFloat(ids.turn, m_TurnAmount, 0.1f, dt);
+  a.SetBool(ids.crouch, m_Crouching);
+  a.SetBool(ids.on_ground, m_IsGrounded);
+  if (!m_IsGrounded) a.SetFloat(ids.jump, m_Rigidbody->velocity().y);
 
   if (m_IsGrounded) {
     // Which leg leads in the run cycle, so a jump starts off the right foot.
     float run_cycle = std::fmod(a.GetCurrentAnimatorStateInfo(0).normalizedTime + m_RunCycleLegOffset, 1.0f);
     if (run_cycle < 0) run_cycle += 1;
     const float jump_leg = (run_cycle < k_Half ? 1.0f : -1.0f) * m_ForwardAmount;
-    a.SetFloat("JumpLeg", jump_leg);
+    a.SetFloat(ids.jump_leg, jump_leg);
   }
 
   const float speed = glm::length(move);

@@ -2,12 +2,22 @@
 
 namespace sky {
 
+namespace {
+
+// Set by every enemy every frame: looked up by name once.
+int engaged_parameter() {
+  static const int id = Animator::StringToHash("Engaged");
+  return id;
+}
+
+}  // namespace
+
 void ThirdPersonCharacterTwo::InRangeEnemy() {
-  if (Animator* a = animator()) a->SetBool("Engaged", true);
+  if (Animator* a = animator()) a->SetBool(engaged_parameter(), true);
 }
 
 void ThirdPersonCharacterTwo::OutOfEnemyRange() {
-  if (Animator* a = animator()) a->SetBool("Engaged", false);
+  if (Animator* a = animator()) a->SetBool(engaged_parameter(), false);
 }
 
 void register_third_person_character_two_type() {

@@ -48,6 +48,12 @@ void Animator::SetFloat(const std::string& name, float value, float dampTime, fl
   runtime().set_float(name, value, dampTime, deltaTime);
 }
 void Animator::SetBool(const std::string& name, bool value) { runtime().set_bool(name, value); }
+int Animator::StringToHash(std::string_view name) { return animator_name_id(name); }
+void Animator::SetFloat(int id, float value) { runtime().set_float(id, value); }
+void Animator::SetFloat(int id, float value, float dampTime, float deltaTime) {
+  runtime().set_float(id, value, dampTime, deltaTime);
+}
+void Animator::SetBool(int id, bool value) { runtime().set_bool(id, value); }
 void Animator::SetInteger(const std::string& name, int value) { runtime().set_int(name, value); }
 void Animator::SetTrigger(const std::string& name) { runtime().set_trigger(name); }
 void Animator::ResetTrigger(const std::string& name) { runtime().reset_trigger(name); }

@@ -38,6 +38,12 @@ public:
   /// Moves the float toward `value` over about `dampTime` seconds; `deltaTime` is this call's step.
   void SetFloat(const std::string& name, float value, float dampTime, float deltaTime);
   void SetBool(const std::string& name, bool value);
+  /// A number for a parameter name, for the overloads below: code that sets a
+  /// parameter every frame looks its name up once.
+  static int StringToHash(std::string_view name);
+  void SetFloat(int id, float value);
+  void SetFloat(int id, float value, float dampTime, float deltaTime);
+  void SetBool(int id, bool value);
   void SetInteger(const std::string& name, int value);
   void SetTrigger(const std::string& name);
   void ResetTrigger(const std::string& name);

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <initializer_list>
 #include <sstream>
+#include <unordered_map>
 
 #include <nlohmann/json.hpp>
 
@@ -25,6 +26,33 @@ int AnimatorControllerAsset::find_parameter(std::string_view parameter_name) con
   for (size_t i = 0; i < parameters.size(); ++i)
     if (parameters[i].name == parameter_name) return static_cast<int>(i);
   return -1;
+}
+
+namespace {
+
+struct NameRegistry {
+  std::vector<std::string> names;
+  std::unordered_map<std::string, int> ids;
+};
+
+NameRegistry& name_registry() {
+  static NameRegistry registry;
+  return registry;
+}
+
+}  // namespace
+
+int animator_name_id(std::string_view name) {
+  NameRegistry& r = name_registry();
+  auto [it, added] = r.ids.try_emplace(std::string(name), static_cast<int>(r.names.size()));
+  if (added) r.names.emplace_back(name);
+  return it->second;
+}
+
+const std::string& animator_name(int id) {
+  static const std::string none;
+  const NameRegistry& r = name_registry();
+  return id >= 0 && static_cast<size_t>(id) < r.names.size() ? r.names[static_cast<size_t>(id)] : none;
 }
 
 namespace {

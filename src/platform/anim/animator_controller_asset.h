@@ -107,6 +107,13 @@ AnimatorControllerLoad parse_animator_controller(std::string_view json_text, std
 /// Reads and parses one controller file; the asset is named after the file's stem.
 AnimatorControllerLoad load_animator_controller(const std::filesystem::path& path);
 
+/// A process-wide number for a parameter name, the same in every controller
+/// (an engine registry), so that code setting a parameter every frame looks
+/// its name up once instead of comparing strings at each call. Ids start at 0.
+int animator_name_id(std::string_view name);
+/// The name an id stands for; empty for a number animator_name_id never gave.
+const std::string& animator_name(int id);
+
 /// Parsed controllers by name (content/animators/<name>.json), one parse per file.
 /// A file that fails is logged once and its failure is remembered too.
 class AnimatorControllerCache {

@@ -17,6 +17,8 @@ const AnimatorControllerAsset& empty_asset() {
 }  // namespace
 
 AnimatorRuntime::AnimatorRuntime(std::shared_ptr<const AnimatorControllerAsset> asset) : asset_(std::move(asset)) {
+  if (asset_)
+    for (const auto& def : asset_->parameters) parameter_ids_.push_back(animator_name_id(def.name));
   reset();
 }
 
@@ -46,28 +48,49 @@ void AnimatorRuntime::note_unknown(std::string_view what, std::string_view name)
   debug_log("animator \"" + asset_->name + "\" has no " + std::string(what) + " \"" + std::string(name) + "\"");
 }
 
-int AnimatorRuntime::parameter(std::string_view name, AnimatorParameterKind kind) const {
-  int index = asset_ ? asset_->find_parameter(name) : -1;
+namespace {
+
+std::string_view name_of(std::string_view name) { return name; }
+std::string_view name_of(int id) { return animator_name(id); }
+
+}  // namespace
+
+int AnimatorRuntime::find(int id) const {
+  for (size_t i = 0; i < parameter_ids_.size(); ++i)
+    if (parameter_ids_[i] == id) return static_cast<int>(i);
+  return -1;
+}
+
+template <class Key> int AnimatorRuntime::parameter(Key key, AnimatorParameterKind kind) const {
+  int index = find(key);
   // A bool may be read from a trigger (is it set?), as engines commonly allow.
   const bool fits = index >= 0 && (asset_->parameters[index].kind == kind ||
                                    (kind == AnimatorParameterKind::Bool &&
                                     asset_->parameters[index].kind == AnimatorParameterKind::Trigger));
   if (fits) return index;
-  note_unknown(std::string(parameter_kind_name(kind)) + " parameter", name);
+  note_unknown(std::string(parameter_kind_name(kind)) + " parameter", name_of(key));
   return -1;
 }
 
-bool AnimatorRuntime::has_parameter(std::string_view name) const { return asset_ && asset_->find_parameter(name) >= 0; }
+// Setting a bool takes a bool parameter only (a trigger is set with set_trigger).
+template <class Key> int AnimatorRuntime::bool_parameter(Key key) const {
+  int p = find(key);
+  if (p < 0 || asset_->parameters[p].kind != AnimatorParameterKind::Bool) {
+    note_unknown("bool parameter", name_of(key));
+    return -1;
+  }
+  return p;
+}
 
-void AnimatorRuntime::set_float(std::string_view name, float value) {
-  int p = parameter(name, AnimatorParameterKind::Float);
+bool AnimatorRuntime::has_parameter(std::string_view name) const { return find(name) >= 0; }
+
+void AnimatorRuntime::assign_float(int p, float value) {
   if (p < 0) return;
   values_[p].f = value;
   values_[p].damp_velocity = 0.0f;
 }
 
-void AnimatorRuntime::set_float(std::string_view name, float value, float damp_time, float dt) {
-  int p = parameter(name, AnimatorParameterKind::Float);
+void AnimatorRuntime::damp_float(int p, float value, float damp_time, float dt) {
   if (p < 0 || dt <= 0.0f) return;
   Value& v = values_[p];
   if (damp_time <= 0.0f) {
@@ -90,13 +113,23 @@ void AnimatorRuntime::set_float(std::string_view name, float value, float damp_t
   v.f = out;
 }
 
+void AnimatorRuntime::set_float(std::string_view name, float value) {
+  assign_float(parameter(name, AnimatorParameterKind::Float), value);
+}
+void AnimatorRuntime::set_float(int id, float value) { assign_float(parameter(id, AnimatorParameterKind::Float), value); }
+
+void AnimatorRuntime::set_float(std::string_view name, float value, float damp_time, float dt) {
+  damp_float(parameter(name, AnimatorParameterKind::Float), value, damp_time, dt);
+}
+void AnimatorRuntime::set_float(int id, float value, float damp_time, float dt) {
+  damp_float(parameter(id, AnimatorParameterKind::Float), value, damp_time, dt);
+}
+
 void AnimatorRuntime::set_bool(std::string_view name, bool value) {
-  int p = asset_ ? asset_->find_parameter(name) : -1;
-  if (p < 0 || asset_->parameters[p].kind != AnimatorParameterKind::Bool) {
-    note_unknown("bool parameter", name);
-    return;
-  }
-  values_[p].b = value;
+  if (int p = bool_parameter(name); p >= 0) values_[p].b = value;
+}
+void AnimatorRuntime::set_bool(int id, bool value) {
+  if (int p = bool_parameter(id); p >= 0) values_[p].b = value;
 }
 
 void AnimatorRuntime::set_int(std::string_view name, int value) {

@@ -47,6 +47,10 @@ public:
   /// `damp_time` seconds; `dt` is this frame's step in seconds.
   void set_float(std::string_view name, float value, float damp_time, float dt);
   void set_bool(std::string_view name, bool value);
+  // The same by id (animator_name_id), for parameters set every frame.
+  void set_float(int id, float value);
+  void set_float(int id, float value, float damp_time, float dt);
+  void set_bool(int id, bool value);
   void set_int(std::string_view name, int value);
   /// Stays set until a transition that reads it fires, or reset_trigger.
   void set_trigger(std::string_view name);
@@ -113,7 +117,13 @@ private:
     float damp_velocity = 0.0f;
   };
 
-  int parameter(std::string_view name, AnimatorParameterKind kind) const;
+  int find(std::string_view name) const { return asset_ ? asset_->find_parameter(name) : -1; }
+  int find(int id) const;
+  /// Index of the parameter `key` (a name or an id) when it is of `kind`; else -1, noted once.
+  template <class Key> int parameter(Key key, AnimatorParameterKind kind) const;
+  template <class Key> int bool_parameter(Key key) const;
+  void assign_float(int p, float value);
+  void damp_float(int p, float value, float damp_time, float dt);
   int resolve_layer(std::string_view state, int layer, int* state_index) const;
   AnimatorStateInfo info(int layer, const Playing& playing) const;
   float state_rate(const AnimatorStateDef& state) const;
@@ -126,6 +136,7 @@ private:
   void note_unknown(std::string_view what, std::string_view name) const;
 
   std::shared_ptr<const AnimatorControllerAsset> asset_;
+  std::vector<int> parameter_ids_;  // animator_name_id of each parameter, in asset order
   std::vector<Value> values_;
   std::vector<Layer> layers_;
   float speed_ = 1.0f;

@@ -54,6 +54,70 @@ TEST(AnimatorParameters, UnknownNamesAndWrongKindsAreIgnoredWithOneLineEach) {
   EXPECT_EQ(log.count("animator \"test\" has no state on layer 0 \"NoSuchState\""), 1);
 }
 
+TEST(AnimatorParameters, IdsReachTheSameParameterAsNamesInEveryController) {
+  // The same names in another order: an id is one number for a name, its
+  // parameter's place differs from controller to controller.
+  auto reordered = parse_animator_controller(R"({
+    "parameters": [
+      { "name": "Unused", "kind": "trigger" },
+      { "name": "Armed",  "kind": "bool" },
+      { "name": "Rate",   "kind": "float", "default": 1 },
+      { "name": "Speed",  "kind": "float", "default": 0 }
+    ],
+    "layers": [ { "name": "Base", "default_state": "Idle", "states": [ { "name": "Idle", "length": 1.0 } ] } ]
+  })", "reordered", "reordered");
+  ASSERT_TRUE(reordered) << reordered.error;
+  const int speed = animator_name_id("Speed");
+  const int rate = animator_name_id("Rate");
+  const int armed = animator_name_id("Armed");
+  EXPECT_EQ(animator_name_id("Speed"), speed) << "one id per name";
+  EXPECT_EQ(animator_name(rate), "Rate");
+
+  struct Case {
+    const char* what;
+    void (*by_name)(AnimatorRuntime&);
+    void (*by_id)(AnimatorRuntime&, int speed, int rate, int armed);
+  };
+  const Case cases[] = {
+      {"plain float", [](AnimatorRuntime& a) { a.set_float("Rate", 0.25f); },
+       [](AnimatorRuntime& a, int, int r, int) { a.set_float(r, 0.25f); }},
+      {"damped float over three frames",
+       [](AnimatorRuntime& a) {
+         for (int i = 0; i < 3; ++i) a.set_float("Speed", 1.0f, 0.1f, 1.0f / 60);
+       },
+       [](AnimatorRuntime& a, int s, int, int) {
+         for (int i = 0; i < 3; ++i) a.set_float(s, 1.0f, 0.1f, 1.0f / 60);
+       }},
+      {"bool", [](AnimatorRuntime& a) { a.set_bool("Armed", true); },
+       [](AnimatorRuntime& a, int, int, int b) { a.set_bool(b, true); }},
+  };
+  for (const auto& asset : {test_controller(), reordered.asset}) {
+    for (const Case& c : cases) {
+      AnimatorRuntime named(asset), numbered(asset);
+      c.by_name(named);
+      c.by_id(numbered, speed, rate, armed);
+      for (const char* p : {"Speed", "Rate"})
+        EXPECT_EQ(numbered.get_float(p), named.get_float(p)) << c.what << ", " << p << " in " << asset->name;
+      EXPECT_EQ(numbered.get_bool("Armed"), named.get_bool("Armed")) << c.what << " in " << asset->name;
+    }
+  }
+}
+
+TEST(AnimatorParameters, UnknownIdsAndWrongKindsByIdAreIgnoredWithTheNameOnce) {
+  LogCapture log;
+  AnimatorRuntime a(test_controller());
+  const int nope = animator_name_id("NopeById");
+  a.set_float(nope, 1.0f);
+  a.set_float(nope, 2.0f, 0.1f, 0.02f);
+  a.set_bool(animator_name_id("Speed"), true);  // a float, not a bool
+  a.set_bool(animator_name_id("Hit"), true);    // a trigger is set with set_trigger
+  EXPECT_FLOAT_EQ(a.get_float("Speed"), 0.0f);
+  EXPECT_FALSE(a.get_trigger("Hit"));
+  EXPECT_EQ(log.count("animator \"test\" has no float parameter \"NopeById\""), 1);
+  EXPECT_EQ(log.count("animator \"test\" has no bool parameter \"Speed\""), 1);
+  EXPECT_EQ(log.count("animator \"test\" has no bool parameter \"Hit\""), 1);
+}
+
 TEST(AnimatorParameters, DampedFloatApproachesWithoutOvershootAtAnyFrameRate) {
   auto value_after = [](float seconds, float dt) {
     AnimatorRuntime a(test_controller());
