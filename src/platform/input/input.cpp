@@ -86,6 +86,7 @@ void Input::reset() {
   queued_pointers_.clear();
   frame_pointer_events_.clear();
   pointers_.clear();
+  hovering_ = false;
 }
 
 void Input::apply_queued_pointers() {
@@ -123,6 +124,19 @@ void Input::free_pointer_drag(float& dx, float& dy) const {
   dx = dy = 0;
   for (const Pointer& p : pointers_)
     if (!p.taken) dx += p.dx, dy += p.dy;
+}
+
+void Input::set_mouse_hover(float x, float y) {
+  hovering_ = true;
+  hover_x_ = x;
+  hover_y_ = y;
+}
+
+bool Input::mouse_hover(float& x, float& y) const {
+  if (!hovering_) return false;
+  x = hover_x_;
+  y = hover_y_;
+  return true;
 }
 
 }  // namespace sky

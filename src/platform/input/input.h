@@ -77,6 +77,14 @@ public:
   /// How far the pointers no widget holds moved this frame, summed (camera look).
   void free_pointer_drag(float& dx, float& dy) const;
 
+  /// The mouse rests over the window at (x, y) with no button held, so widgets
+  /// under it show as hovered. Fingers never hover: only the mouse device sets it.
+  void set_mouse_hover(float x, float y);
+  /// The mouse went down, left the window or the window lost focus.
+  void clear_mouse_hover() { hovering_ = false; }
+  /// Where the mouse hovers; false when it does not.
+  bool mouse_hover(float& x, float& y) const;
+
 private:
   struct Button {
     bool held = false;
@@ -94,6 +102,8 @@ private:
   std::vector<PointerEvent> queued_pointers_;
   std::vector<PointerEvent> frame_pointer_events_;
   std::vector<Pointer> pointers_;
+  bool hovering_ = false;
+  float hover_x_ = 0, hover_y_ = 0;
 };
 
 }  // namespace sky

@@ -182,6 +182,9 @@ void InputDevices::handle(const SDL_Event& e, Input& input) {
     p.y = static_cast<float>(pixels_h_) - y * scale_y_;
     input.queue_pointer(p);
   };
+  auto hover = [&](int x, int y) {
+    input.set_mouse_hover(static_cast<float>(x) * scale_x_, static_cast<float>(pixels_h_) - static_cast<float>(y) * scale_y_);
+  };
   switch (e.type) {
     case SDL_KEYDOWN:
       if (!e.key.repeat) keys_.insert(static_cast<int>(e.key.keysym.sym));
@@ -191,6 +194,8 @@ void InputDevices::handle(const SDL_Event& e, Input& input) {
       break;
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.which == SDL_TOUCH_MOUSEID) break;  // the finger events below carry touches
+      mouse_buttons_down_ |= SDL_BUTTON(e.button.button);
+      input.clear_mouse_hover();
       if (e.button.button == SDL_BUTTON_LEFT) {
         pointer(0, PointerPhase::Down, static_cast<float>(e.button.x), static_cast<float>(e.button.y));
         mouse_raw_down_.push_back(SDL_BUTTON_LEFT);
@@ -205,9 +210,13 @@ void InputDevices::handle(const SDL_Event& e, Input& input) {
         if (!mouse_held_.count(SDL_BUTTON_LEFT)) mouse_released_.insert(SDL_BUTTON_LEFT);
       }
       mouse_held_.erase(e.button.button);
+      mouse_buttons_down_ &= ~SDL_BUTTON(e.button.button);
+      if (mouse_buttons_down_ == 0) hover(e.button.x, e.button.y);
       break;
     case SDL_MOUSEMOTION:
       if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+      if (e.motion.state == 0) hover(e.motion.x, e.motion.y);
+      else input.clear_mouse_hover();
       if (e.motion.state & SDL_BUTTON_LMASK)
         pointer(0, PointerPhase::Move, static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
       if (bindings_.look_button == 0 || mouse_held_.count(bindings_.look_button)) {
@@ -225,6 +234,9 @@ void InputDevices::handle(const SDL_Event& e, Input& input) {
       pointer(id, phase, e.tfinger.x * static_cast<float>(window_w_), e.tfinger.y * static_cast<float>(window_h_));
       break;
     }
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_LEAVE) input.clear_mouse_hover();
+      break;
     case SDL_CONTROLLERDEVICEADDED:
       if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which))
         pads_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
@@ -312,6 +324,8 @@ void InputDevices::release_all(Input& input) {
   mouse_clicks_.clear();
   mouse_released_.clear();
   mouse_dx_ = mouse_dy_ = 0;
+  mouse_buttons_down_ = 0;
+  input.clear_mouse_hover();
   for (auto& [name, held] : last_buttons_)
     if (held) input.set_button(name, false);
   for (auto& [name, v] : last_axes_)

@@ -60,7 +60,8 @@ public:
   /// The window's size in event coordinates and in drawable pixels (pointer positions are in pixels).
   void set_window_size(int window_w, int window_h, int pixels_w, int pixels_h);
 
-  /// Takes one SDL event (keys, mouse, controllers, touches); others are ignored.
+  /// Takes one SDL event (keys, mouse, controllers, touches, the pointer leaving the
+  /// window); others are ignored.
   void handle(const SDL_Event& event, Input& input);
 
   /// Writes this frame's device state into the virtual axes and buttons. Only what a
@@ -85,6 +86,7 @@ private:
   std::set<int> mouse_released_;       // went up before the world owned them
   std::vector<int> mouse_clicks_;      // the world's clicks that came and went: a press next frame
   float mouse_dx_ = 0, mouse_dy_ = 0;  // motion since the last apply
+  unsigned mouse_buttons_down_ = 0;    // every mouse button physically held, as SDL_BUTTON() bits (hover needs none)
   std::map<int, void*> pads_;          // instance id -> SDL_GameController*
   std::map<std::string, float> last_axes_;
   std::map<std::string, bool> last_buttons_;

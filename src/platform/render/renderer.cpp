@@ -340,15 +340,28 @@ unsigned Renderer::texture(const TextureRef& ref) { return ref.is_set() ? load_t
 
 glm::ivec2 Renderer::texture_size(const TextureRef& ref) { return ref.is_set() ? load_texture(ref).size : glm::ivec2(1); }
 
-int Renderer::add_overlay(int order, OverlayPass pass) {
-  const int id = next_overlay_id_++;
-  overlays_.push_back({id, order, std::move(pass)});
-  std::stable_sort(overlays_.begin(), overlays_.end(), [](const Overlay& a, const Overlay& b) { return a.order < b.order; });
+namespace {
+
+template <class List, class Pass>
+int add_in_order(List& list, int id, int order, Pass pass) {
+  list.push_back({id, order, std::move(pass)});
+  std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.order < b.order; });
   return id;
+}
+
+}  // namespace
+
+int Renderer::add_overlay(int order, OverlayPass pass) {
+  return add_in_order(overlays_, next_overlay_id_++, order, std::move(pass));
+}
+
+int Renderer::add_scene_overlay(int order, OverlayPass pass) {
+  return add_in_order(scene_overlays_, next_overlay_id_++, order, std::move(pass));
 }
 
 void Renderer::remove_overlay(int id) {
   std::erase_if(overlays_, [id](const Overlay& o) { return o.id == id; });
+  std::erase_if(scene_overlays_, [id](const Overlay& o) { return o.id == id; });
 }
 
 void Renderer::collect(World& world, const glm::mat4& view_proj, std::vector<DrawItem>& shadow_items) {
@@ -543,6 +556,26 @@ void Renderer::draw_debug_lines(const std::vector<Vec3>& segments, const Color& 
   glUseProgram(0);
 }
 
+void Renderer::run_scene_overlays(const OverlayFrame& frame) {
+  if (scene_overlays_.empty()) return;
+  glDisable(GL_CULL_FACE);
+  for (const Overlay& o : scene_overlays_) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glViewport(0, 0, frame.width, frame.height);
+    glUseProgram(0);
+    glBindVertexArray(0);
+    o.pass(frame);
+  }
+  // The next frame's clear must reach the depth buffer again.
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glEnable(GL_CULL_FACE);
+}
+
 void Renderer::run_overlays(const OverlayFrame& frame) {
   if (overlays_.empty()) return;
   glDisable(GL_DEPTH_TEST);
@@ -717,6 +750,11 @@ void Renderer::render(World& world, int width, int height) {
   draw_batches(items_, false);
   draw_lines(world, view_proj, eye);
   glActiveTexture(GL_TEXTURE0);
+  OverlayFrame frame;
+  frame.width = width;
+  frame.height = height;
+  frame.view_projection = view_proj;
+  run_scene_overlays(frame);
   if (multisampled) {
     // Resolve into the window; overlays then draw on it directly.
     glBindFramebuffer(GL_READ_FRAMEBUFFER, g.msaa_fbo);
@@ -724,11 +762,6 @@ void Renderer::render(World& world, int width, int height) {
     glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }
-
-  OverlayFrame frame;
-  frame.width = width;
-  frame.height = height;
-  frame.view_projection = view_proj;
   run_overlays(frame);
 }
 

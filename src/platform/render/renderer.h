@@ -80,6 +80,12 @@ public:
   /// program or vertex array bound. A pass may change GL state; the renderer resets what it needs.
   using OverlayPass = std::function<void(const OverlayFrame&)>;
   int add_overlay(int order, OverlayPass pass);
+  /// Like an overlay, but drawn into the 3D pass itself, after the meshes and lines and
+  /// before multisampling is resolved: the scene's depth buffer is bound with depth
+  /// testing on (less or equal) and depth writes off, alpha blending on, no culling.
+  /// For flat things that stand in the world (bars over characters), so walls hide them.
+  int add_scene_overlay(int order, OverlayPass pass);
+  /// Removes an overlay or a scene overlay.
   void remove_overlay(int id);
 
   /// Draws line segments (pairs of world points) over the frame in one colour; for overlay passes.
@@ -119,6 +125,7 @@ private:
   void draw_sky(const Material& sky, const glm::mat4& inv_view_proj, const Vec3& camera, const Vec3& sun_dir);
   void draw_lines(World& world, const glm::mat4& view_proj, const Vec3& camera);
   void run_overlays(const OverlayFrame& frame);
+  void run_scene_overlays(const OverlayFrame& frame);
   /// Binds where the 3D pass draws: a multisampled target of the frame's size, or the window itself.
   bool bind_scene_target(int width, int height);
 
@@ -136,6 +143,7 @@ private:
     OverlayPass pass;
   };
   std::vector<Overlay> overlays_;
+  std::vector<Overlay> scene_overlays_;
   int next_overlay_id_ = 1;
   int shadow_size_ = 2048;
   int samples_ = 4;

@@ -24,6 +24,7 @@ layout(location = 2) in vec4 a_color;
 layout(location = 3) in float a_coverage;
 layout(location = 4) in vec2 a_local;
 layout(location = 5) in vec3 a_shape;
+layout(location = 6) in float a_depth;
 uniform vec2 u_screen;
 out vec2 v_uv;
 out vec4 v_color;
@@ -36,7 +37,7 @@ void main() {
   v_coverage = a_coverage;
   v_local = a_local;
   v_shape = a_shape;
-  gl_Position = vec4(a_pos / u_screen * 2.0 - 1.0, 0.0, 1.0);
+  gl_Position = vec4(a_pos / u_screen * 2.0 - 1.0, a_depth, 1.0);
 }
 )";
 
@@ -63,12 +64,15 @@ void main() {
 }
 )";
 
+const Color kHighlightRim{1, 1, 1, 0.85f};
+
 }  // namespace
 
 UiRenderer::UiRenderer(World& world, Renderer& renderer) : world_(world), renderer_(renderer) {}
 
 UiRenderer::~UiRenderer() {
   if (overlay_id_) renderer_.remove_overlay(overlay_id_);
+  if (scene_overlay_id_) renderer_.remove_overlay(scene_overlay_id_);
   if (!page_textures_.empty()) glDeleteTextures(static_cast<GLsizei>(page_textures_.size()), page_textures_.data());
   if (vbo_) glDeleteBuffers(1, &vbo_);
   if (vao_) glDeleteVertexArrays(1, &vao_);
@@ -95,14 +99,21 @@ bool UiRenderer::init(std::string* error) {
   attrib(3, 1, offsetof(Vertex, coverage));
   attrib(4, 2, offsetof(Vertex, lx));
   attrib(5, 3, offsetof(Vertex, hx));
+  attrib(6, 1, offsetof(Vertex, depth));
   glBindVertexArray(0);
+  // Bars over characters go into the 3D pass, depth-tested, so a wall in front hides them;
+  // screens draw after it, on top of everything.
+  scene_overlay_id_ = renderer_.add_scene_overlay(kOverlayOrder, [this](const OverlayFrame& frame) {
+    begin(frame.width, frame.height);
+    draw_world(frame);
+    world_draw_calls_ = end();
+  });
   overlay_id_ = renderer_.add_overlay(kOverlayOrder, [this](const OverlayFrame& frame) {
     UiSystem& ui = world_.system<UiSystem>();
     ui.set_screen_size({static_cast<float>(frame.width), static_cast<float>(frame.height)});
     begin(frame.width, frame.height);
-    draw_world(frame);
     for (const UiNode& n : ui.layout()) draw_node(n);
-    end();
+    screen_draw_calls_ = end();
   });
   return true;
 }
@@ -125,7 +136,7 @@ void UiRenderer::use(unsigned texture) {
 
 void UiRenderer::vertex(float x, float y, float u, float v, const Color& c, float coverage) {
   verts_.push_back({x, y, u, v, c.r, c.g, c.b, c.a, coverage, x - shape_centre_.x, y - shape_centre_.y, shape_.x,
-                    shape_.y, shape_.z});
+                    shape_.y, shape_.z, depth_});
   batches_.back().count++;
 }
 
@@ -199,9 +210,9 @@ void UiRenderer::upload_pages() {
   }
 }
 
-void UiRenderer::end() {
-  draw_calls_ = 0;
-  if (verts_.empty() || !program_) return;
+int UiRenderer::end() {
+  int draw_calls = 0;
+  if (verts_.empty() || !program_) return 0;
   glUseProgram(program_);
   glUniform2f(loc_screen_, static_cast<float>(width_), static_cast<float>(height_));
   glActiveTexture(GL_TEXTURE0);
@@ -214,13 +225,26 @@ void UiRenderer::end() {
     if (b.count == 0) continue;
     glBindTexture(GL_TEXTURE_2D, b.texture);
     glDrawArrays(GL_TRIANGLES, b.first, b.count);
-    ++draw_calls_;
+    ++draw_calls;
   }
   glBindVertexArray(0);
   glUseProgram(0);
+  return draw_calls;
 }
 
 // ---------------------------------------------------------------- widgets
+
+float UiRenderer::corner_radius(const UiNode& n, const Image& image) const {
+  // A plain (sprite-less) button gets soft corners: the game's buttons are tiles, not boxes;
+  // the on-screen stick, its knob and the action buttons are discs under the thumbs.
+  if (image.sprite.is_set()) return 0;
+  const GameObject& g = *n.object;
+  const Transform* up = g.transform().parent();
+  const bool disc = g.get_component<TouchButton>() || g.get_component<Joystick>() ||
+                    (up && up->game_object().get_component<Joystick>());
+  if (!disc && !g.get_component<Button>()) return 0;
+  return std::min(n.rect.size().x, n.rect.size().y) * (disc ? 0.5f : 0.22f);
+}
 
 void UiRenderer::draw_image(const UiNode& n, const Image& image, Color tint) {
   const Color c = image.color * tint;
@@ -228,14 +252,8 @@ void UiRenderer::draw_image(const UiNode& n, const Image& image, Color tint) {
   const bool sprite = image.sprite.is_set();
   const unsigned tex = sprite ? renderer_.texture(image.sprite) : 0;
   const UiRect r = n.rect;
-  // A plain (sprite-less) button gets soft corners: the game's buttons are tiles, not boxes;
-  // the on-screen stick, its knob and the action buttons are discs under the thumbs.
-  const GameObject& g = *n.object;
-  const Transform* up = g.transform().parent();
-  const bool disc = g.get_component<TouchButton>() || g.get_component<Joystick>() ||
-                    (up && up->game_object().get_component<Joystick>());
-  const bool round = !sprite && (disc || g.get_component<Button>() != nullptr);
-  const float radius = !round ? 0 : std::min(r.size().x, r.size().y) * (disc ? 0.5f : 0.22f);
+  const float radius = corner_radius(n, image);
+  const bool round = radius > 0;
   const float f = image.fillAmount();
   if (image.type == ImageType::Simple || f >= 1) {
     if (sprite) textured(r, tex, c);
@@ -292,11 +310,22 @@ void UiRenderer::draw_node(const UiNode& n) {
   if (!n.has_rect || n.parent < 0) return;
   const GameObject& g = *n.object;
   Color tint{1, 1, 1, 1};
-  if (const Button* b = g.get_component<Button>(); b && b->enabled()) tint = b->tint();
+  const Image* image = g.get_component<Image>();
+  if (image && !image->enabled()) image = nullptr;
+  if (const Button* b = g.get_component<Button>(); b && b->enabled()) {
+    tint = b->tint();
+    // The button under the mouse or the keys' focus wears a light rim, so it reads at a glance
+    // whatever its colours are.
+    if (image && b->state() == Button::State::Highlighted) {
+      const float rim = 3 * n.scale.y;
+      const float radius = corner_radius(n, *image);
+      rounded({n.rect.min - rim, n.rect.max + rim}, radius > 0 ? radius + rim : 0, kHighlightRim);
+    }
+  }
   // A touched action button lights up, so the thumb feels the press.
   if (const TouchButton* t = g.get_component<TouchButton>(); t && t->is_pressed()) tint = {1.5f, 1.5f, 1.5f, 1.25f};
   if (const Slider* s = g.get_component<Slider>()) const_cast<Slider*>(s)->update_visuals();
-  if (const Image* image = g.get_component<Image>(); image && image->enabled()) draw_image(n, *image, tint);
+  if (image) draw_image(n, *image, tint);
   if (const RawImage* raw = g.get_component<RawImage>(); raw && raw->enabled())
     textured(n.rect, renderer_.texture(raw->texture), raw->color * tint);
   if (const Text* t = g.get_component<Text>(); t && t->enabled())
@@ -307,19 +336,34 @@ void UiRenderer::draw_world(const OverlayFrame& frame) {
   const Camera* cam = Camera::main(world_);
   if (!cam) return;
   UiSystem& ui = world_.system<UiSystem>();
+  struct Placed {
+    Canvas* canvas;
+    Vec2 centre;
+    float pixels_per_unit;
+    float depth;  // of the canvas's place, in normalized device coordinates
+  };
+  std::vector<Placed> placed;
   for (Canvas* c : world_.find_objects_of_type<Canvas>()) {
     if (c->renderMode != RenderMode::WorldSpace || !c->enabled()) continue;
     const Vec3 at = c->transform().position();
+    // Skip what is behind the camera (world_to_pixel mirrors it) by checking the view direction.
+    if (glm::dot(at - cam->transform().position(), cam->transform().forward()) <= 0) continue;
     Vec2 p, up;
     if (!renderer_.world_to_pixel(at, frame.width, frame.height, p)) continue;
     if (!renderer_.world_to_pixel(at + cam->transform().up(), frame.width, frame.height, up)) continue;
-    // Skip what is behind the camera (world_to_pixel mirrors it) by checking the view direction.
-    if (glm::dot(at - cam->transform().position(), cam->transform().forward()) <= 0) continue;
-    const float px_per_metre = glm::length(up - p);
-    const Vec2 centre{p.x, static_cast<float>(frame.height) - p.y};
-    for (const UiNode& n : ui.lay_out_world_canvas(c->game_object(), centre, px_per_metre * c->worldPixelSize))
-      draw_node(n);
+    const Vec4 clip = frame.view_projection * Vec4(at, 1);
+    const float depth = clip.z / clip.w;
+    if (depth > 1) continue;  // past the far plane, where the scene is not drawn either
+    placed.push_back({c, {p.x, static_cast<float>(frame.height) - p.y}, glm::length(up - p) * c->worldPixelSize, depth});
   }
+  // Far ones first, so a nearer character's bar lies over a farther one's.
+  std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.depth > b.depth; });
+  for (const Placed& w : placed) {
+    // The whole canvas stands at its object's depth: flat, facing the camera.
+    depth_ = w.depth;
+    for (const UiNode& n : ui.lay_out_world_canvas(w.canvas->game_object(), w.centre, w.pixels_per_unit)) draw_node(n);
+  }
+  depth_ = 0;
 }
 
 }  // namespace sky

@@ -3,7 +3,8 @@
 // order, as batched triangles (a canvas is a few draw calls: the font atlas
 // carries a solid texel, so panels, buttons and labels share one batch until
 // a sprite texture interrupts it). World canvases (health bars) float over
-// their objects. Runs as an overlay pass of the renderer.
+// their objects inside the 3D pass, hidden by what stands in front of them;
+// screen canvases run as an overlay pass of the renderer, on top.
 #include <functional>
 #include <memory>
 #include <string>
@@ -29,8 +30,10 @@ public:
   /// Hooks itself into the renderer's overlay passes.
   bool init(std::string* error);
 
-  /// Draw calls of the last widget pass.
-  int draw_calls() const { return draw_calls_; }
+  /// Draw calls of the last frame's widgets: world canvases plus screen canvases.
+  int draw_calls() const { return world_draw_calls_ + screen_draw_calls_; }
+  /// Those of the world canvases alone (bars over characters).
+  int world_draw_calls() const { return world_draw_calls_; }
 
   // ---- immediate drawing, for other overlay passes (ads, consent form): screen pixels, y up
   void begin(int width, int height);
@@ -39,7 +42,8 @@ public:
   void text(const std::string& s, float pixels, const UiRect& box, TextAnchor alignment, const Color& c);
   /// A rectangle with rounded corners of `radius` pixels (buttons, panels, badges).
   void rounded(const UiRect& r, float radius, const Color& c);
-  void end();
+  /// Draws what was batched since `begin`; returns the number of draw calls.
+  int end();
 
   UiFont& font() { return font_; }
 
@@ -50,10 +54,13 @@ private:
     float coverage;  // 1: the texture's red channel is alpha (font atlas); 0: the texture's colour
     float lx, ly;    // position from the rounded shape's centre
     float hx, hy, radius;  // the shape's half size and corner radius (0: square)
+    float depth;           // normalized device depth: 0 on screens, the object's own for world canvases
   };
   void draw_world(const OverlayFrame& frame);
   void draw_node(const UiNode& n);
   void draw_image(const UiNode& n, const class Image& image, Color tint);
+  /// Corner radius in pixels of an image's shape: 0 for square ones and sprites.
+  float corner_radius(const UiNode& n, const class Image& image) const;
   void vertex(float x, float y, float u, float v, const Color& c, float coverage);
   void use(unsigned texture);
   void tri(const Vec2& a, const Vec2& b, const Vec2& c, const Vec2& ua, const Vec2& ub, const Vec2& uc, const Color& col,
@@ -64,6 +71,7 @@ private:
   Renderer& renderer_;
   UiFont font_;
   int overlay_id_ = 0;
+  int scene_overlay_id_ = 0;
   unsigned program_ = 0, vao_ = 0, vbo_ = 0;
   int loc_screen_ = -1;
   std::vector<unsigned> page_textures_;
@@ -74,7 +82,9 @@ private:
   std::vector<Vertex> verts_;
   std::vector<Batch> batches_;
   int width_ = 0, height_ = 0;
-  int draw_calls_ = 0;
+  int world_draw_calls_ = 0;
+  int screen_draw_calls_ = 0;
+  float depth_ = 0;
   std::vector<GlyphQuad> glyphs_;
   Vec2 shape_centre_{0, 0};
   Vec3 shape_{0, 0, 0};  // half width, half height, radius of the shape being drawn

@@ -165,9 +165,29 @@ void UiSystem::after_input() {
     layout();
     for (const PointerEvent& e : input.pointer_events()) route(e);
   }
+  update_hover();
   if (input.get_button_down("Cancel") && handle_back()) input.consume("Cancel");
   if (overlay_keys_ && overlay_keys_()) return;
   navigate();
+}
+
+void UiSystem::update_hover() {
+  Input& input = world_.input();
+  Button* under = nullptr;
+  float x = 0, y = 0;
+  const Pointer* mouse = input.pointer(0);
+  const bool mouse_down = mouse && !mouse->up;  // a held button shows pressed, not hovered
+  if (input.mouse_hover(x, y) && !mouse_down) {
+    // Widgets move under a resting mouse too (panels sliding in), so this is asked every frame.
+    const int node = (layout(), hit({x, y}));
+    Component* owner = nullptr;
+    if (node >= 0 && handler_at(node, owner)) under = dynamic_cast<Button*>(owner);
+  }
+  Button* before = hovered_.get();
+  if (under == before) return;
+  if (before) before->hovered = false;
+  if (under) under->hovered = true;
+  hovered_ = Ref<Button>(under);
 }
 
 bool UiSystem::handle_back() {

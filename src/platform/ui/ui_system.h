@@ -59,21 +59,26 @@ public:
     overlay_keys_ = std::move(keys);
   }
 
-  /// Routes this frame's pointer events, then the keys of screens: arrows
+  /// Routes this frame's pointer events, marks the button the mouse hovers
+  /// (the topmost widget under it, when that is a button), then the keys of screens: arrows
   /// ("UiUp", "UiDown", "UiLeft", "UiRight") move the focus between buttons,
   /// "Submit" clicks the focused one, "Cancel" is the phone's back key.
   void after_input() override;
   void before_scene_unload() override {
     captures_.clear();
     focused_.reset();
+    hovered_.reset();
   }
 
   /// The button that keys press, if any.
   Button* focused() const { return focused_.get(); }
+  /// The button under the resting mouse, if any.
+  Button* hovered() const { return hovered_.get(); }
 
 private:
   void route(const PointerEvent& e);
   void navigate();
+  void update_hover();
   bool handle_back();
   PointerHandler* handler_at(int node, Component*& owner);
   bool node_rect_of(const Component& c, UiRect& rect, Vec2& scale);
@@ -91,6 +96,7 @@ private:
   };
   std::map<int, Capture> captures_;  // by pointer id: who holds it until it goes up
   Ref<Button> focused_;
+  Ref<Button> hovered_;
 };
 
 }  // namespace sky

@@ -18,7 +18,7 @@ bool Button::click() {
 Button::State Button::state() const {
   if (!interactable) return State::Disabled;
   if (pointer_ >= 0) return State::Pressed;
-  if (highlighted) return State::Highlighted;
+  if (highlighted || hovered) return State::Highlighted;
   return State::Normal;
 }
 
@@ -50,6 +50,7 @@ void Button::pointer_cancel(int pointer) {
 void Button::OnDisable() {
   pointer_ = -1;
   highlighted = false;
+  hovered = false;
 }
 
 void Slider::set_value_without_notify(float v) {

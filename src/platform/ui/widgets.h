@@ -61,7 +61,8 @@ public:
   bool interactable = true;
   std::vector<Binding> onClick;
   Color normalColor{1, 1, 1, 1};
-  Color highlightedColor{0.96f, 0.96f, 0.96f, 1};
+  // Above 1: a hovered or focused button lights up (the tint multiplies its image's colour).
+  Color highlightedColor{1.2f, 1.2f, 1.2f, 1};
   Color pressedColor{0.78f, 0.78f, 0.78f, 1};
   Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
   /// Clicks it; returns false (and runs nothing) when it is inactive or not interactable.
@@ -72,7 +73,10 @@ public:
   State state() const;
   /// The tint of the current state.
   Color tint() const;
+  /// The keys' focus is on it (set by the screens' key navigation).
   bool highlighted = false;
+  /// The mouse rests on it with no button held (set by the pointer router).
+  bool hovered = false;
 
   void pointer_down(const PointerContext& p) override;
   void pointer_up(const PointerContext& p, bool inside) override;

@@ -195,5 +195,71 @@ TEST(InputBindingsFile, TheReadmeControlsTableListsEveryBinding) {
   }
 }
 
+// Only the real mouse, resting with no button held, hovers; touches (and the mouse
+// events SDL makes up from them) never do. The window is 1280 x 720 pixels, y up.
+TEST_F(Devices, OnlyARestingMouseHovers) {
+  auto event = [](Uint32 type) {
+    SDL_Event e{};
+    e.type = type;
+    return e;
+  };
+  auto move = [&](int x, int y, Uint32 state, Uint32 which = 0) {
+    SDL_Event e = event(SDL_MOUSEMOTION);
+    e.motion.x = x;
+    e.motion.y = y;
+    e.motion.state = state;
+    e.motion.which = which;
+    return e;
+  };
+  auto press = [&](bool down, Uint8 button, int x, int y) {
+    SDL_Event e = event(down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP);
+    e.button.button = button;
+    e.button.x = x;
+    e.button.y = y;
+    return e;
+  };
+  auto finger = [&](Uint32 type, float x, float y) {
+    SDL_Event e = event(type);
+    e.tfinger.fingerId = 7;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    return e;
+  };
+  SDL_Event leave = event(SDL_WINDOWEVENT);
+  leave.window.event = SDL_WINDOWEVENT_LEAVE;
+  struct Step {
+    const char* what;
+    SDL_Event event;
+    bool hovers;
+    Vec2 at;
+  } steps[] = {
+      {"moved with no button", move(100, 100, 0), true, {100, 620}},
+      {"left button down", press(true, SDL_BUTTON_LEFT, 100, 100), false, {}},
+      {"dragged with it held", move(150, 100, SDL_BUTTON_LMASK), false, {}},
+      {"let go", press(false, SDL_BUTTON_LEFT, 200, 100), true, {200, 620}},
+      {"right button down (camera drag)", press(true, SDL_BUTTON_RIGHT, 200, 100), false, {}},
+      {"left down too", press(true, SDL_BUTTON_LEFT, 200, 100), false, {}},
+      {"right up, left still held", press(false, SDL_BUTTON_RIGHT, 200, 100), false, {}},
+      {"left up: none held", press(false, SDL_BUTTON_LEFT, 300, 200), true, {300, 520}},
+      {"left the window", leave, false, {}},
+      {"a mouse motion SDL made from a touch", move(400, 300, 0, SDL_TOUCH_MOUSEID), false, {}},
+      {"a finger lands", finger(SDL_FINGERDOWN, 0.5f, 0.5f), false, {}},
+      {"a finger slides", finger(SDL_FINGERMOTION, 0.6f, 0.5f), false, {}},
+      {"a finger lifts", finger(SDL_FINGERUP, 0.6f, 0.5f), false, {}},
+      {"the mouse comes back", move(10, 710, 0), true, {10, 10}},
+  };
+  for (const Step& s : steps) {
+    devices.handle(s.event, input());
+    Vec2 at{-1, -1};
+    EXPECT_EQ(input().mouse_hover(at.x, at.y), s.hovers) << s.what;
+    if (s.hovers) {
+      EXPECT_EQ(at, s.at) << s.what;
+    }
+  }
+  devices.release_all(input());
+  float x, y;
+  EXPECT_FALSE(input().mouse_hover(x, y)) << "losing focus ends the hover";
+}
+
 }  // namespace
 }  // namespace sky::test

@@ -271,3 +271,113 @@ TEST_F(WidgetDrawing, TheMainMenuAt720pAnd1080pKeepsItsRightColumnOnScreenWithIt
 
 }  // namespace
 }  // namespace sky::test
+
+#include "platform/render/material.h"
+
+namespace sky::test {
+namespace {
+
+// A grey wall 8 m ahead of the camera (x -2..2, y 0.5..3.5); bars over
+// characters (world canvases, 1 m x 0.2 m): red behind the wall, green in
+// front of it, yellow behind it but off to its side; and a blue badge of the
+// screen's own canvas over the wall.
+const char* kWall = R"({"objects": [
+  {"id": "cam", "name": "Camera", "tag": "MainCamera", "position": [0, 2, -8],
+   "components": [{"type": "Camera", "fieldOfView": 60, "backgroundColor": [0.05, 0.06, 0.1, 1]}]},
+  {"id": "wall", "name": "Wall", "position": [0, 2, 0], "scale": [4, 3, 0.2],
+   "components": [{"type": "MeshRenderer", "mesh": "mesh:cube", "materials": ["material:wall_grey"]}]},
+  {"id": "behind", "name": "Behind", "position": [0, 2.5, 3], "components": [
+    {"type": "Canvas", "renderMode": "WorldSpace", "worldPixelSize": 0.01}, {"type": "RectTransform", "sizeDelta": [100, 20]}]},
+  {"id": "behindfill", "name": "Fill", "parent": "#behind", "components": [
+    {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}, {"type": "Image", "color": [1, 0, 0, 1]}]},
+  {"id": "front", "name": "Front", "position": [0, 1.5, -3], "components": [
+    {"type": "Canvas", "renderMode": "WorldSpace", "worldPixelSize": 0.01}, {"type": "RectTransform", "sizeDelta": [100, 20]}]},
+  {"id": "frontfill", "name": "Fill", "parent": "#front", "components": [
+    {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}, {"type": "Image", "color": [0, 1, 0, 1]}]},
+  {"id": "beside", "name": "Beside", "position": [4, 2, 3], "components": [
+    {"type": "Canvas", "renderMode": "WorldSpace", "worldPixelSize": 0.01}, {"type": "RectTransform", "sizeDelta": [100, 20]}]},
+  {"id": "besidefill", "name": "Fill", "parent": "#beside", "components": [
+    {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}, {"type": "Image", "color": [1, 1, 0, 1]}]},
+  {"id": "hud", "name": "HUD", "components": [{"type": "Canvas"}]},
+  {"id": "badge", "name": "Badge", "parent": "#hud", "position": [100, 40, 0], "components": [
+    {"type": "RectTransform", "sizeDelta": [40, 40]}, {"type": "Image", "color": [0.1, 0.3, 1, 1]}]}
+]})";
+
+TEST_F(WidgetDrawing, AWallHidesTheBarsBehindItAndScreensStayOnTop) {
+  Material grey;
+  grey.shader = MaterialShader::Unlit;
+  grey.color = {0.5f, 0.5f, 0.5f, 1};
+  tw.world().system<MaterialLibrary>().put("wall_grey", grey);
+  ASSERT_TRUE(tw.load_scene_text(kWall, "Wall"));
+  tw.step();
+  const Vec3 wall{0.5f, 0.5f, 0.5f};
+  struct Look {
+    const char* what;
+    const char* object;  // a bar's canvas, or nothing for the screen's badge
+    Vec3 seen;
+  } looks[] = {
+      {"a bar behind the wall is hidden by it", "Behind", wall},
+      {"a bar in front of the wall shows", "Front", {0, 1, 0}},
+      {"a bar as far back but beside the wall shows", "Beside", {1, 1, 0}},
+      {"the screen's badge draws over the wall", nullptr, {0.1f, 0.3f, 1}},
+  };
+  // With the 3D pass multisampled (resolved before the screens) and drawn straight into the window.
+  for (int samples : {4, 1}) {
+    renderer_->set_multisampling(samples);
+    const Frame f = draw(1280, 720, "world_bars_" + std::to_string(samples) + "x");
+    for (const Look& l : looks) {
+      Vec2 centre;
+      if (l.object) {
+        Vec2 p;
+        ASSERT_TRUE(renderer_->world_to_pixel(tw.find(l.object)->transform().position(), 1280, 720, p));
+        centre = {p.x, 720 - p.y};
+      } else {
+        centre = rect_of("HUD/Badge").center();
+      }
+      // Across the middle (the badge is 40 px wide, a bar 57 px as far as the wall's back, 125 px in front).
+      for (float dx : {-12.f, 0.f, 12.f}) {
+        const Vec3 c = f.at(static_cast<int>(centre.x + dx), static_cast<int>(centre.y));
+        EXPECT_LT(glm::length(c - l.seen), 0.08f)
+            << l.what << " (" << samples << " samples, " << dx << " px from its centre: " << c.r << " " << c.g << " " << c.b << ")";
+      }
+    }
+    const Vec3 beside_wall = f.at(640, 360 + 90);
+    EXPECT_LT(glm::length(beside_wall - wall), 0.08f) << "the wall itself is drawn where no bar is";
+  }
+  renderer_->set_multisampling(4);
+  EXPECT_EQ(ui_->world_draw_calls(), 1) << "the bars are one batch";
+}
+
+}  // namespace
+}  // namespace sky::test
+
+namespace sky::test {
+namespace {
+
+TEST_F(WidgetDrawing, TheButtonUnderTheMouseIsDrawnHighlightedAndTheOthersPlain) {
+  ASSERT_TRUE(tw.load_scene("Main Menu"));
+  tw.step_seconds(2);  // the panels' slide-in is over
+  draw(1280, 720, "main_menu_before_hover");  // lays the screen out at this size
+  const UiRect settings = rect_of("Menu/MainPanel/Settings");
+  tw.world().input().set_mouse_hover(settings.center().x, settings.center().y);
+  tw.step();
+  const Frame f = draw(1280, 720, "main_menu_hover");
+  struct Look {
+    const char* button;
+    Button::State state;
+    bool rim;
+  } looks[] = {{"Menu/MainPanel/Settings", Button::State::Highlighted, true},
+               {"Menu/MainPanel/Exit", Button::State::Normal, false}};
+  for (const Look& l : looks) {
+    const Button* b = tw.component<Button>(l.button);
+    ASSERT_EQ(b->state(), l.state) << l.button;
+    const Vec3 fill = glm::min(Vec3(tw.component<Image>(l.button)->color * b->tint()), Vec3(1));
+    const UiRect r = rect_of(l.button);
+    EXPECT_GT(f.share(r, fill, 0.04f), 0.3f) << l.button << " drawn in the tint of its state";
+    const Vec3 beside = f.at(static_cast<int>(r.min.x) - 2, static_cast<int>(r.center().y));
+    EXPECT_EQ((beside.r + beside.g + beside.b) / 3 > 0.8f, l.rim) << l.button << ": a light rim only around the highlighted one";
+  }
+}
+
+}  // namespace
+}  // namespace sky::test

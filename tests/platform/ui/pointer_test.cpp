@@ -2,6 +2,8 @@
 // frames exactly as the window's touch device reports them.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/input/input.h"
 #include "platform/ui/joystick.h"
 #include "platform/ui/touch_button.h"
@@ -230,6 +232,72 @@ TEST_F(Fingers, AnOverlayTakesEveryTapBeforeAnyWidget) {
   EXPECT_TRUE(flag_up());
   EXPECT_EQ(h(), 0);
   EXPECT_TRUE(taken(1));
+}
+
+// The resting mouse (no button held) highlights the button under it, as the keys' focus does.
+TEST_F(Fingers, TheRestingMouseHighlightsTheTopmostButtonUnderItOnly) {
+  using State = Button::State;
+  auto* pause = tw.component<Button>("HUD/Pause");
+  auto* grey = tw.component<Button>("HUD/Grey");
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    State pause, grey;
+    const Button* hovered;
+  } cases[] = {
+      {"on the pause button's label", [&] { input().set_mouse_hover(60, 650); }, State::Highlighted, State::Disabled, pause},
+      {"off it, on empty screen", [&] { input().set_mouse_hover(640, 400); }, State::Normal, State::Disabled, nullptr},
+      {"on the greyed-out button", [&] { input().set_mouse_hover(640, 560); }, State::Normal, State::Disabled, grey},
+      {"back on pause", [&] { input().set_mouse_hover(110, 610); }, State::Highlighted, State::Disabled, pause},
+      {"the button slides away from under the resting mouse",
+       [&] { tw.component<RectTransform>("HUD/Pause")->set_anchoredPosition({400, -20}); }, State::Normal, State::Disabled,
+       nullptr},
+      {"it slides back", [&] { tw.component<RectTransform>("HUD/Pause")->set_anchoredPosition({20, -20}); },
+       State::Highlighted, State::Disabled, pause},
+      {"a panel on a higher canvas opens over it", [&] { tw.find("Panels/Dark")->set_active(true); }, State::Normal,
+       State::Disabled, nullptr},
+      {"the panel closes", [&] { tw.find("Panels/Dark")->set_active(false); }, State::Highlighted, State::Disabled, pause},
+      {"the mouse leaves the window", [&] { input().clear_mouse_hover(); }, State::Normal, State::Disabled, nullptr},
+  };
+  for (const Case& c : cases) {
+    c.change();
+    tw.step();
+    EXPECT_EQ(pause->state(), c.pause) << c.what;
+    EXPECT_EQ(grey->state(), c.grey) << c.what << ": a disabled button never highlights";
+    EXPECT_EQ(tw.world().system<UiSystem>().hovered(), c.hovered) << c.what;
+  }
+  input().set_mouse_hover(60, 650);
+  tw.step();
+  EXPECT_EQ(pause->tint(), pause->highlightedColor);
+  tw.find("HUD/Pause")->set_active(false);
+  tw.find("HUD/Pause")->set_active(true);
+  input().clear_mouse_hover();
+  tw.step();
+  EXPECT_EQ(pause->state(), State::Normal) << "a button hidden while hovered comes back plain";
+  EXPECT_TRUE(flag_up()) << "hovering never clicks";
+}
+
+TEST_F(Fingers, AHeldMouseShowsPressedAndAFingerNeverHovers) {
+  auto* pause = tw.component<Button>("HUD/Pause");
+  input().set_mouse_hover(60, 650);
+  finger(0, PointerPhase::Down, 60, 650);
+  tw.step();
+  EXPECT_EQ(pause->state(), Button::State::Pressed);
+  EXPECT_EQ(tw.world().system<UiSystem>().hovered(), nullptr) << "a held mouse does not hover";
+  finger(0, PointerPhase::Up, 60, 650);
+  tw.step();
+  EXPECT_EQ(pause->state(), Button::State::Highlighted) << "lifted over it: the mouse rests on it again";
+
+  tw.find("Flag")->set_active(true);
+  input().clear_mouse_hover();
+  tw.step();
+  finger(2, PointerPhase::Down, 60, 650);
+  tw.step();
+  EXPECT_EQ(pause->state(), Button::State::Pressed);
+  finger(2, PointerPhase::Up, 60, 650);
+  tw.step();
+  EXPECT_FALSE(flag_up()) << "the finger's tap clicked";
+  EXPECT_EQ(pause->state(), Button::State::Normal) << "a lifted finger leaves nothing highlighted";
 }
 
 }  // namespace
