@@ -108,14 +108,17 @@ bool UiRenderer::init(std::string* error) {
     draw_world(frame);
     world_draw_calls_ = end();
   });
-  overlay_id_ = renderer_.add_overlay(kOverlayOrder, [this](const OverlayFrame& frame) {
-    UiSystem& ui = world_.system<UiSystem>();
-    ui.set_screen_size({static_cast<float>(frame.width), static_cast<float>(frame.height)});
-    begin(frame.width, frame.height);
-    for (const UiNode& n : ui.layout()) draw_node(n);
-    screen_draw_calls_ = end();
-  });
+  overlay_id_ = renderer_.add_overlay(kOverlayOrder, [this](const OverlayFrame& frame) { draw_screens(frame.width, frame.height); });
   return true;
+}
+
+void UiRenderer::draw_screens(int width, int height) {
+  UiSystem& ui = world_.system<UiSystem>();
+  ui.set_screen_size({static_cast<float>(width), static_cast<float>(height)});
+  begin(width, height);
+  for (const UiNode& n : ui.layout()) draw_node(n);
+  screen_vertices_ = static_cast<int>(verts_.size());
+  screen_draw_calls_ = end();
 }
 
 // ---------------------------------------------------------------- batching

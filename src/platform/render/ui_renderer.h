@@ -34,6 +34,12 @@ public:
   int draw_calls() const { return world_draw_calls_ + screen_draw_calls_; }
   /// Those of the world canvases alone (bars over characters).
   int world_draw_calls() const { return world_draw_calls_; }
+  /// Vertices the last screen pass sent (six per plain widget, more for text and radial fills).
+  int screen_vertices() const { return screen_vertices_; }
+
+  /// The screen pass on its own: lays out every screen canvas for a `width` x `height`
+  /// frame, batches and draws it into the bound framebuffer (the overlay pass runs this).
+  void draw_screens(int width, int height);
 
   // ---- immediate drawing, for other overlay passes (ads, consent form): screen pixels, y up
   void begin(int width, int height);
@@ -84,6 +90,7 @@ private:
   int width_ = 0, height_ = 0;
   int world_draw_calls_ = 0;
   int screen_draw_calls_ = 0;
+  int screen_vertices_ = 0;
   float depth_ = 0;
   std::vector<GlyphQuad> glyphs_;
   Vec2 shape_centre_{0, 0};
