@@ -125,6 +125,7 @@ struct NavWorld::Slot {
   mutable bool remaining_exact = false;   // ... and is the measure itself
   mutable glm::vec3 tolerance_for{std::numeric_limits<float>::quiet_NaN()};  // path end it was measured at
   mutable float end_tolerance = 0.0f;
+  bool resting = false;  // sits this crowd step out (far from the focus)
 };
 
 NavWorld::NavWorld() = default;
@@ -758,6 +759,17 @@ void NavWorld::apply_speed_limit(Slot& s) {
   s.applied_max_speed = cap;
 }
 
+void NavWorld::coast(Slot& s, float dt) {
+  s.resting = false;
+  dtCrowdAgent* ag = dt_->crowd->getEditableAgent(s.crowd_index);
+  ag->active = true;
+  if (ag->state != DT_CROWDAGENT_STATE_WALKING || ag->corridor.getPathCount() == 0) return;
+  float next[3];
+  dtVmad(next, ag->npos, ag->vel, dt);
+  ag->corridor.movePosition(next, dt_->query.get(), &dt_->filter);
+  dtVcopy(ag->npos, ag->corridor.getPos());
+}
+
 // Avoidance sampling is most of the crowd's cost; agents far from the
 // player get the cheaper settings, those near it (where the player sees them
 // jostle) the full ones.
@@ -772,16 +784,25 @@ void NavWorld::apply_avoidance_quality(Slot& s) {
   dt_->crowd->updateAgentParameters(s.crowd_index, &p);
 }
 
+// Agents far from the focus are steered every other step; in between they
+// keep their velocity (the crowd leaves them out, so nearer agents do not
+// wait on them). Far agents all rest on the same steps, so they still see
+// each other whenever they are steered.
 void NavWorld::update(float dt) {
   if (!dt_ || dt <= 0.0f) return;
+  const bool far_rest = focus_ && (steps_++ & 1) == 1;
   for (Slot& s : slots_) {
     if (!s.alive || s.crowd_index < 0) continue;
     apply_speed_limit(s);
     apply_avoidance_quality(s);
+    dtCrowdAgent* ag = dt_->crowd->getEditableAgent(s.crowd_index);
+    s.resting = far_rest && ag->params.obstacleAvoidanceType == kFarAvoidance;
+    if (s.resting) ag->active = false;
   }
   dt_->crowd->update(dt, nullptr);
   for (Slot& s : slots_) {
     if (!s.alive || s.crowd_index < 0) continue;
+    if (s.resting) coast(s, dt);
     s.remaining_fresh = false;
     s.since_request += dt;
     if (s.has_destination && s.destination != s.planned) follow_destination(s);

@@ -176,6 +176,7 @@ private:
   void follow_destination(Slot& s);
   void apply_speed_limit(Slot& s);
   void apply_avoidance_quality(Slot& s);
+  void coast(Slot& s, float dt);
   float measure_remaining(const Slot& s) const;
   float remaining_floor(const Slot& s) const;
   float arrival_distance(const Slot& s) const;
@@ -185,6 +186,7 @@ private:
   std::vector<Slot> slots_;
   std::vector<uint32_t> free_;
   std::optional<glm::vec3> focus_;
+  uint64_t steps_ = 0;
 };
 
 }  // namespace sky

@@ -415,5 +415,39 @@ TEST_F(NavWorldTest, AgentsFarFromTheFocusStillAvoidEachOther) {
   }
 }
 
+// Far from the focus the crowd steers an agent only every other step; it
+// must still keep its pace and arrive when an agent near the focus does.
+TEST_F(NavWorldTest, AgentsFarFromTheFocusKeepTheirPace) {
+  geometry.add_floor(-20, -1.5f, 20, 1.5f);
+  geometry.add_box(glm::vec3{0.0f, 1.0f, -0.8f}, glm::vec3{1.0f, 1.0f, 0.7f});  // a bend on the way
+  build();
+  struct Case {
+    const char* name;
+    std::optional<glm::vec3> focus;
+  };
+  const Case cases[] = {
+      {"no focus", std::nullopt},
+      {"focus beside it", glm::vec3(-15, 0, 0)},
+      {"focus far away", glm::vec3(500, 0, 0)},
+  };
+  int frames_near = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    nav.set_focus(c.focus);
+    AgentId id = nav.add_agent({-15, 0, 0});
+    const glm::vec3 goal{15, 0, 0};
+    int frames = 0;
+    while (flat_distance(nav.position(id), goal) > 0.3f && frames < 50 * 30) {
+      nav.set_destination(id, goal);
+      nav.update(kDt);
+      ++frames;
+    }
+    EXPECT_LT(flat_distance(nav.position(id), goal), 0.3f);
+    if (frames_near == 0) frames_near = frames;
+    EXPECT_NEAR(frames, frames_near, frames_near / 20) << "frames to arrive";
+    nav.remove_agent(id);
+  }
+}
+
 }  // namespace
 }  // namespace sky
