@@ -76,8 +76,8 @@ void CharacterLocomotion::Move(const Vec3& wish, bool crouch, bool jump) {
     HandleAirborneMovement();
   }
 
-  if (scales_capsule_for_crouch()) ScaleCapsuleForCrouching(crouch);
-  if (tests_low_headroom()) PreventStandingInLowHeadroom();
+  const bool head_known_clear = scales_capsule_for_crouch() && ScaleCapsuleForCrouching(crouch);
+  if (tests_low_headroom() && !head_known_clear) PreventStandingInLowHeadroom();
 
   UpdateAnimator(move);
 }
@@ -149,21 +149,23 @@ void CharacterLocomotion::HandleAirborneMovement() {
       m_Rigidbody->velocity().y < 0 ? m_OrigGroundCheckDistance : rising_ground_check_distance();
 }
 
-void CharacterLocomotion::ScaleCapsuleForCrouching(bool crouch) {
+bool CharacterLocomotion::ScaleCapsuleForCrouching(bool crouch) {
   if (m_IsGrounded && crouch) {
-    if (m_Crouching) return;
+    if (m_Crouching) return false;
     m_Capsule->height = m_Capsule->height / 2;
     m_Capsule->center = m_Capsule->center / 2.0f;
     m_Crouching = true;
-    return;
+    return false;
   }
   if (HeadroomBlocked()) {
     m_Crouching = true;
-    return;
+    return false;
   }
+  const bool was_standing = m_Capsule->height == m_CapsuleHeight && m_Capsule->center == m_CapsuleCenter;
   m_Capsule->height = m_CapsuleHeight;
   m_Capsule->center = m_CapsuleCenter;
   m_Crouching = false;
+  return was_standing;
 }
 
 void CharacterLocomotion::PreventStandingInLowHeadroom() {

@@ -78,7 +78,9 @@ private:
   void ApplyExtraTurnRotation();
   void HandleGroundedMovement(bool crouch, bool jump);
   void HandleAirborneMovement();
-  void ScaleCapsuleForCrouching(bool crouch);
+  /// True when it found the head clear with the capsule already standing:
+  /// nothing changed, so asking again this move would give the same answer.
+  bool ScaleCapsuleForCrouching(bool crouch);
   void PreventStandingInLowHeadroom();
   bool HeadroomBlocked();
   void UpdateAnimator(const Vec3& move);
