@@ -225,11 +225,9 @@ void CharacterLocomotion::PlayFootStepAudio() {
 bool CharacterLocomotion::OnAnimatorMove(const Vec3& delta_position, const Quat&) {
   // Airborne characters keep their physics velocity.
   const float dt = time().delta_time();
-  if (m_IsGrounded && dt > 0 && m_Rigidbody) {
-    const Vec3 v = m_Rigidbody->velocity();
-    m_Rigidbody->set_velocity({delta_position.x * m_MoveSpeedMultiplier / dt, v.y,
-                               delta_position.z * m_MoveSpeedMultiplier / dt});
-  }
+  if (m_IsGrounded && dt > 0 && m_Rigidbody)
+    m_Rigidbody->set_horizontal_velocity(delta_position.x * m_MoveSpeedMultiplier / dt,
+                                         delta_position.z * m_MoveSpeedMultiplier / dt);
   return true;
 }
 

@@ -22,6 +22,12 @@ void Rigidbody::set_velocity(const Vec3& v) {
   s.physics().set_linear_velocity(s.prepare(*this), v);
 }
 
+void Rigidbody::set_horizontal_velocity(float x, float z) {
+  auto& s = PhysicsSystem::of(world());
+  const BodyId id = s.prepare(*this);
+  s.physics().set_linear_velocity(id, {x, s.physics().linear_velocity(id).y, z});
+}
+
 Vec3 Rigidbody::angularVelocity() const {
   auto& s = PhysicsSystem::of(world());
   return s.physics().angular_velocity(s.prepare(*this));

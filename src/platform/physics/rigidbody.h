@@ -22,6 +22,10 @@ public:
   /// m/s of the centre of mass; setting it is ignored while kinematic.
   Vec3 velocity() const;
   void set_velocity(const Vec3& v);
+  /// Sets x and z of the velocity and keeps its y (a walk driven by animation
+  /// while gravity acts): the same as velocity() then set_velocity(), with one
+  /// sync of the body instead of two.
+  void set_horizontal_velocity(float x, float z);
   /// rad/s.
   Vec3 angularVelocity() const;
   void set_angularVelocity(const Vec3& w);

@@ -352,6 +352,38 @@ TEST_F(PhysicsComponents, FixedJointAddedAtRunTimeBetweenKinematicAndDynamicBodi
   EXPECT_EQ(PhysicsSystem::of(tw.world()).physics().body_count(), 1u) << "nothing left behind";
 }
 
+TEST_F(PhysicsComponents, HorizontalVelocityKeepsTheFallAndIgnoresBodiesThatAreNotDynamic) {
+  tw.load_scene_text(R"({"objects": [
+    {"id": "faller", "name": "Faller", "position": [0, 20, 0],
+     "components": [{"type": "Rigidbody"}, {"type": "CapsuleCollider", "radius": 0.3, "height": 1.8}]},
+    {"id": "carried", "name": "Carried", "position": [5, 20, 0],
+     "components": [{"type": "Rigidbody", "isKinematic": true}, {"type": "CapsuleCollider", "radius": 0.3, "height": 1.8}]}]})");
+  tw.step(10, 0.02f);
+  struct Case {
+    const char* name;
+    bool dynamic;
+  };
+  for (const Case c : {Case{"Faller", true}, Case{"Carried", false}}) {
+    SCOPED_TRACE(c.name);
+    auto* rb = tw.component<Rigidbody>(c.name);
+    const float fall = rb->velocity().y;
+    if (c.dynamic) {
+      ASSERT_LT(fall, -1.0f);
+    }
+    rb->set_horizontal_velocity(1.5f, -2.0f);
+    const Vec3 v = rb->velocity();
+    EXPECT_EQ(v.y, fall) << "the fall is kept as it was";
+    EXPECT_EQ(v.x, c.dynamic ? 1.5f : 0.0f);
+    EXPECT_EQ(v.z, c.dynamic ? -2.0f : 0.0f);
+  }
+  // An edit made just before is applied first, as by every rigid-body call.
+  auto* rb = tw.component<Rigidbody>("Faller");
+  rb->isKinematic = true;
+  rb->set_horizontal_velocity(3.0f, 3.0f);
+  EXPECT_EQ(physics().physics().kind(physics().body_of(*rb)), BodyKind::Kinematic);
+  EXPECT_EQ(rb->velocity(), Vec3(0));
+}
+
 TEST_F(PhysicsComponents, CapsuleResizedAtRunTimeKeepsVelocity) {
   tw.load_scene_text(R"({"objects": [
     {"id": "hero", "name": "Hero", "position": [0, 0, 0],
