@@ -12,6 +12,7 @@
 #include "platform/render/shaders.h"
 #include "platform/ui/joystick.h"
 #include "platform/ui/touch_button.h"
+#include "platform/ui/widget_parts.h"
 #include "platform/ui/widgets.h"
 
 namespace sky {
@@ -112,12 +113,16 @@ bool UiRenderer::init(std::string* error) {
   return true;
 }
 
-void UiRenderer::draw_screens(int width, int height) {
+void UiRenderer::batch_screens(int width, int height) {
   UiSystem& ui = world_.system<UiSystem>();
   ui.set_screen_size({static_cast<float>(width), static_cast<float>(height)});
   begin(width, height);
   for (const UiNode& n : ui.layout()) draw_node(n);
   screen_vertices_ = static_cast<int>(verts_.size());
+}
+
+void UiRenderer::draw_screens(int width, int height) {
+  batch_screens(width, height);
   screen_draw_calls_ = end();
 }
 
@@ -237,25 +242,23 @@ int UiRenderer::end() {
 
 // ---------------------------------------------------------------- widgets
 
-float UiRenderer::corner_radius(const UiNode& n, const Image& image) const {
+float UiRenderer::corner_radius(const UiNode& n, const WidgetParts& parts, const Image& image) const {
   // A plain (sprite-less) button gets soft corners: the game's buttons are tiles, not boxes;
   // the on-screen stick, its knob and the action buttons are discs under the thumbs.
   if (image.sprite.is_set()) return 0;
-  const GameObject& g = *n.object;
-  const Transform* up = g.transform().parent();
-  const bool disc = g.get_component<TouchButton>() || g.get_component<Joystick>() ||
-                    (up && up->game_object().get_component<Joystick>());
-  if (!disc && !g.get_component<Button>()) return 0;
+  const Transform* up = n.object->transform().parent();
+  const bool disc = parts.touch_button || parts.joystick || (up && WidgetParts(up->game_object()).joystick);
+  if (!disc && !parts.button) return 0;
   return std::min(n.rect.size().x, n.rect.size().y) * (disc ? 0.5f : 0.22f);
 }
 
-void UiRenderer::draw_image(const UiNode& n, const Image& image, Color tint) {
+void UiRenderer::draw_image(const UiNode& n, const WidgetParts& parts, const Image& image, Color tint) {
   const Color c = image.color * tint;
   if (c.a <= 0) return;
   const bool sprite = image.sprite.is_set();
   const unsigned tex = sprite ? renderer_.texture(image.sprite) : 0;
   const UiRect r = n.rect;
-  const float radius = corner_radius(n, image);
+  const float radius = corner_radius(n, parts, image);
   const bool round = radius > 0;
   const float f = image.fillAmount();
   if (image.type == ImageType::Simple || f >= 1) {
@@ -311,27 +314,26 @@ void UiRenderer::draw_image(const UiNode& n, const Image& image, Color tint) {
 
 void UiRenderer::draw_node(const UiNode& n) {
   if (!n.has_rect || n.parent < 0) return;
-  const GameObject& g = *n.object;
+  const WidgetParts parts(*n.object);
   Color tint{1, 1, 1, 1};
-  const Image* image = g.get_component<Image>();
-  if (image && !image->enabled()) image = nullptr;
-  if (const Button* b = g.get_component<Button>(); b && b->enabled()) {
+  const Image* image = parts.image && parts.image->enabled() ? parts.image : nullptr;
+  if (const Button* b = parts.button; b && b->enabled()) {
     tint = b->tint();
     // The button under the mouse or the keys' focus wears a light rim, so it reads at a glance
     // whatever its colours are.
     if (image && b->state() == Button::State::Highlighted) {
       const float rim = 3 * n.scale.y;
-      const float radius = corner_radius(n, *image);
+      const float radius = corner_radius(n, parts, *image);
       rounded({n.rect.min - rim, n.rect.max + rim}, radius > 0 ? radius + rim : 0, kHighlightRim);
     }
   }
   // A touched action button lights up, so the thumb feels the press.
-  if (const TouchButton* t = g.get_component<TouchButton>(); t && t->is_pressed()) tint = {1.5f, 1.5f, 1.5f, 1.25f};
-  if (const Slider* s = g.get_component<Slider>()) const_cast<Slider*>(s)->update_visuals();
-  if (image) draw_image(n, *image, tint);
-  if (const RawImage* raw = g.get_component<RawImage>(); raw && raw->enabled())
+  if (const TouchButton* t = parts.touch_button; t && t->is_pressed()) tint = {1.5f, 1.5f, 1.5f, 1.25f};
+  if (parts.slider) parts.slider->update_visuals();
+  if (image) draw_image(n, parts, *image, tint);
+  if (const RawImage* raw = parts.raw_image; raw && raw->enabled())
     textured(n.rect, renderer_.texture(raw->texture), raw->color * tint);
-  if (const Text* t = g.get_component<Text>(); t && t->enabled())
+  if (const Text* t = parts.text; t && t->enabled())
     text(t->text, static_cast<float>(t->fontSize) * n.scale.y, n.rect, t->alignment, t->color);
 }
 

@@ -40,6 +40,8 @@ public:
   /// The screen pass on its own: lays out every screen canvas for a `width` x `height`
   /// frame, batches and draws it into the bound framebuffer (the overlay pass runs this).
   void draw_screens(int width, int height);
+  /// Only its CPU side: layout and batching, nothing drawn (benchmarks; the next `begin` drops the batch).
+  void batch_screens(int width, int height);
 
   // ---- immediate drawing, for other overlay passes (ads, consent form): screen pixels, y up
   void begin(int width, int height);
@@ -64,9 +66,9 @@ private:
   };
   void draw_world(const OverlayFrame& frame);
   void draw_node(const UiNode& n);
-  void draw_image(const UiNode& n, const class Image& image, Color tint);
+  void draw_image(const UiNode& n, const struct WidgetParts& parts, const class Image& image, Color tint);
   /// Corner radius in pixels of an image's shape: 0 for square ones and sprites.
-  float corner_radius(const UiNode& n, const class Image& image) const;
+  float corner_radius(const UiNode& n, const struct WidgetParts& parts, const class Image& image) const;
   void vertex(float x, float y, float u, float v, const Color& c, float coverage);
   void use(unsigned texture);
   void tri(const Vec2& a, const Vec2& b, const Vec2& c, const Vec2& ua, const Vec2& ub, const Vec2& uc, const Color& col,

@@ -8,6 +8,7 @@
 
 #include "platform/ui/joystick.h"
 #include "platform/ui/pointer_handler.h"
+#include "platform/ui/widget_parts.h"
 #include "platform/ui/widgets.h"
 
 namespace sky {
@@ -40,7 +41,7 @@ const std::vector<UiNode>& UiSystem::layout() {
   std::vector<std::pair<int, GameObject*>> canvases;  // (sortingOrder, object), hierarchy order
   for (GameObject* g : world_.all_objects()) {
     if (!g->active_in_hierarchy()) continue;
-    const Canvas* c = g->get_component<Canvas>();
+    const Canvas* c = WidgetParts(*g).canvas;
     if (!is_screen_canvas(c) || !c->enabled() || under_canvas(*g)) continue;
     canvases.emplace_back(c->sortingOrder, g);
   }
@@ -91,8 +92,9 @@ void UiSystem::lay_out_children(int node_index, const UiRect& local, const Vec2&
   for (Transform* child_t : parent->transform().children()) {
     GameObject& child = child_t->game_object();
     if (!child.active_in_hierarchy()) continue;
-    if (const Canvas* inner = child.get_component<Canvas>(); inner && !inner->enabled()) continue;
-    const RectTransform* rt = child.get_component<RectTransform>();
+    const WidgetParts parts(child);
+    if (parts.canvas && !parts.canvas->enabled()) continue;
+    const RectTransform* rt = parts.rect;
     const UiRect r = rt ? rt->rect_in(local) : local;
     // A scaled widget (a panel popping in) grows about its pivot, and so do its children.
     const Vec3 ls = child_t->local_scale();

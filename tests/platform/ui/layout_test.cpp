@@ -155,3 +155,47 @@ TEST(LayoutFile, BadLayoutValuesAreRefusedWithTheObjectAndField) {
 
 }  // namespace
 }  // namespace sky::test
+
+#include "platform/ui/widget_parts.h"
+
+namespace sky::test {
+namespace {
+
+// An image kind the game never registered: only the language knows it is an Image.
+class FramedImage : public Image {};
+
+// The widget pass finds an object's widgets in one pass; it must find what
+// get_component finds: the first of each kind, also for components added by
+// code and for kinds that never registered.
+TEST(WidgetPartsOfAnObject, FindTheFirstOfEachKindAsGetComponentDoes) {
+  TestWorld tw;
+  ASSERT_TRUE(tw.load_scene_text(R"({"objects": [
+    {"id": "c", "name": "Canvas", "components": [{"type": "Canvas"}]},
+    {"id": "b", "name": "Button", "parent": "#c", "components": [
+      {"type": "RectTransform"}, {"type": "Image"}, {"type": "Button"}, {"type": "Text"}, {"type": "Image"}]},
+    {"id": "s", "name": "Stick", "parent": "#c", "components": [{"type": "RectTransform"}, {"type": "Joystick"}]},
+    {"id": "f", "name": "Framed", "parent": "#c"}
+  ]})",
+                                 "Parts"));
+  GameObject* framed = tw.find("Canvas/Framed");
+  FramedImage* added = framed->add_component<FramedImage>();
+  framed->add_component<TouchButton>();
+  for (const char* path : {"Canvas", "Canvas/Button", "Canvas/Stick", "Canvas/Framed"}) {
+    const GameObject& g = *tw.find(path);
+    const WidgetParts parts(g);
+    EXPECT_EQ(parts.rect, g.get_component<RectTransform>()) << path;
+    EXPECT_EQ(parts.canvas, g.get_component<Canvas>()) << path;
+    EXPECT_EQ(parts.image, g.get_component<Image>()) << path;
+    EXPECT_EQ(parts.raw_image, g.get_component<RawImage>()) << path;
+    EXPECT_EQ(parts.text, g.get_component<Text>()) << path;
+    EXPECT_EQ(parts.button, g.get_component<Button>()) << path;
+    EXPECT_EQ(parts.slider, g.get_component<Slider>()) << path;
+    EXPECT_EQ(parts.joystick, g.get_component<Joystick>()) << path;
+    EXPECT_EQ(parts.touch_button, g.get_component<TouchButton>()) << path;
+  }
+  EXPECT_EQ(WidgetParts(*framed).image, added) << "an unregistered kind of image is still an image";
+  EXPECT_NE(WidgetParts(*tw.find("Canvas/Button")).image, nullptr);
+}
+
+}  // namespace
+}  // namespace sky::test
