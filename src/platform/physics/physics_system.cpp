@@ -142,6 +142,8 @@ void PhysicsSystem::regroup() {
     for (Collider* c : cols) e.parts.push_back(Part{c, c->shape(Vec3(1)), {}, 0, c->isTrigger});
     create_body(k, e);
   }
+  in_order_.clear();
+  for (auto& [k, e] : entries_) in_order_.push_back(&e);
 }
 
 PhysicsSystem::Settings PhysicsSystem::settings_of(const Entry& e) const {
@@ -222,8 +224,8 @@ void PhysicsSystem::create_body(uint64_t k, Entry& e) {
 // ------------------------------------------------------------ syncing
 
 bool PhysicsSystem::triggers_changed() const {
-  for (auto& [k, e] : entries_)
-    for (const Part& p : e.parts)
+  for (const Entry* e : in_order_)
+    for (const Part& p : e->parts)
       if (p.collider && p.collider->isTrigger != p.trigger) return true;
   return false;
 }
@@ -291,7 +293,7 @@ void PhysicsSystem::sync_joints() {
 
 void PhysicsSystem::sync() {
   if (dirty_ || triggers_changed()) regroup();
-  for (auto& [k, e] : entries_) sync_entry(e);
+  for (Entry* e : in_order_) sync_entry(*e);
   sync_joints();
   synced_frame_ = world_.clock().frame_count();
   synced_step_ = steps_;
@@ -328,10 +330,14 @@ void PhysicsSystem::physics_step(float dt) {
   ++steps_;
   sync();
   physics_.step(dt);
-  for (auto& [k, e] : entries_) {
+  for (Entry* entry : in_order_) {
+    Entry& e = *entry;
     GameObject* o = e.object.get();
     if (!o || physics_.kind(e.body) != BodyKind::Dynamic || !physics_.enabled(e.body)) continue;
-    o->transform().set_position_and_rotation(physics_.position(e.body), physics_.rotation(e.body));
+    Vec3 position;
+    Quat rotation;
+    physics_.pose(e.body, position, rotation);
+    o->transform().set_position_and_rotation(position, rotation);
     e.pose_version = chain_version(o->transform());
   }
   // Handlers may destroy, disable or add anything: every notice re-checks

@@ -142,6 +142,9 @@ private:
   // The same entries for lookups: every Rigidbody call and every query hit
   // finds its entry, and the ordered map keeps the body order for stepping.
   std::unordered_map<uint64_t, Entry*> index_;
+  // The same entries in the map's order, as a list: the syncs and the
+  // write-back after a step walk every entry, twice or more a frame.
+  std::vector<Entry*> in_order_;
   Entry* find_entry(uint64_t k) const;
   std::map<uint64_t, JointEntry> joints_;  // by the joint component's handle
   bool dirty_ = false;                     // registrations changed since the last regroup

@@ -113,6 +113,7 @@ struct BodySlot {
   // the body frame at the shape's centre, so a character rotates about its
   // capsule's middle and its centre of mass sits there.
   btTransform to_body = btTransform::getIdentity();
+  btTransform from_body = btTransform::getIdentity();  // to_body.inverse(), kept for the pose reads
   std::vector<uint32_t> joints;
   btDbvtNode* static_leaf = nullptr;  // in Impl::static_tree while a static body is in the world
 };
@@ -276,9 +277,11 @@ struct PhysicsWorld::Impl {
     if (s.desc.shapes.size() == 1) {
       const Shape& sh = s.desc.shapes[0];
       s.to_body = bt_pose(sh.center, sh.rotation);
+      s.from_body = s.to_body.inverse();
       return make_shape(s, sh);
     }
     s.to_body = btTransform::getIdentity();
+    s.from_body = btTransform::getIdentity();
     auto compound = std::make_unique<btCompoundShape>(true, int(s.desc.shapes.size()));
     for (const Shape& sh : s.desc.shapes) compound->addChildShape(bt_pose(sh.center, sh.rotation), make_shape(s, sh));
     btCollisionShape* root = compound.get();
@@ -447,7 +450,7 @@ struct PhysicsWorld::Impl {
     sync_joints(*s);
   }
 
-  btTransform object_pose(const BodySlot& s) const { return s.body->getWorldTransform() * s.to_body.inverse(); }
+  btTransform object_pose(const BodySlot& s) const { return s.body->getWorldTransform() * s.from_body; }
 
   // --- layer collision matrix ----------------------------------------
 
@@ -901,6 +904,18 @@ glm::vec3 PhysicsWorld::position(BodyId id) const {
 glm::quat PhysicsWorld::rotation(BodyId id) const {
   const BodySlot* s = impl_->get(id);
   return s ? to_glm(impl_->object_pose(*s).getRotation()) : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+}
+
+void PhysicsWorld::pose(BodyId id, glm::vec3& position, glm::quat& rotation) const {
+  const BodySlot* s = impl_->get(id);
+  if (!s) {
+    position = glm::vec3(0.0f);
+    rotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    return;
+  }
+  const btTransform pose = impl_->object_pose(*s);
+  position = to_glm(pose.getOrigin());
+  rotation = to_glm(pose.getRotation());
 }
 
 void PhysicsWorld::set_pose(BodyId id, glm::vec3 position, glm::quat rotation) {

@@ -89,6 +89,8 @@ public:
   /// Pose of the owning object's origin.
   glm::vec3 position(BodyId id) const;
   glm::quat rotation(BodyId id) const;
+  /// Both of the above at once (one transform product instead of two).
+  void pose(BodyId id, glm::vec3& position, glm::quat& rotation) const;
   /// Teleport: puts the body there with no sweep and, for kinematic
   /// bodies, no push on what it lands in.
   void set_pose(BodyId id, glm::vec3 position, glm::quat rotation);
