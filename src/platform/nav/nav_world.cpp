@@ -126,6 +126,12 @@ struct NavWorld::Slot {
   mutable glm::vec3 tolerance_for{std::numeric_limits<float>::quiet_NaN()};  // path end it was measured at
   mutable float end_tolerance = 0.0f;
   bool resting = false;  // sits this crowd step out (far from the focus)
+  // The corridor's end as clamped into its last polygon, for the floor of
+  // the way left: the end moves only when the pursued target does.
+  mutable dtPolyRef end_poly = 0;
+  mutable float end_at[3] = {0, 0, 0};
+  mutable float end_clamped[3] = {0, 0, 0};
+  mutable dtStatus end_status = 0;
 };
 
 NavWorld::NavWorld() = default;
@@ -395,6 +401,7 @@ void NavWorld::place_in_crowd(Slot& s) {
   s.crowd_index = -1;
   s.applied_max_speed = -1.0f;
   s.remaining_fresh = false;
+  s.end_poly = 0;  // a clamp belongs to the mesh it was made on
   if (!dt_) return;
   glm::vec3 at = closest_point_on_mesh(s.position).value_or(s.position);
   dtCrowdAgentParams p{};
@@ -593,10 +600,15 @@ float NavWorld::remaining_floor(const Slot& s) const {
   const float* pos = corridor.getPos();
   const float* end = corridor.getTarget();
   float shortest = dtVdist(pos, end);
-  float first[3], last[3];
-  if (dtStatusSucceed(dt_->query->closestPointOnPolyBoundary(corridor.getFirstPoly(), pos, first)) &&
-      dtStatusSucceed(dt_->query->closestPointOnPolyBoundary(corridor.getLastPoly(), end, last)))
-    shortest = std::min({shortest, dtVdist(first, last), dtVdist(first, end)});
+  if (s.end_poly != corridor.getLastPoly() || std::memcmp(s.end_at, end, sizeof s.end_at) != 0) {
+    s.end_poly = corridor.getLastPoly();
+    dtVcopy(s.end_at, end);
+    s.end_status = dt_->query->closestPointOnPolyBoundary(s.end_poly, end, s.end_clamped);
+  }
+  float first[3];
+  if (dtStatusSucceed(s.end_status) &&
+      dtStatusSucceed(dt_->query->closestPointOnPolyBoundary(corridor.getFirstPoly(), pos, first)))
+    shortest = std::min({shortest, dtVdist(first, s.end_clamped), dtVdist(first, end)});
   return shortest * (1.0f - 1e-4f);
 }
 
