@@ -14,7 +14,7 @@ void AdOverlaySystem::enable() {
   enabled_ = true;
   tell_sdks();
   world_.system<UiSystem>().set_overlay([this](const PointerEvent& e) { return take(e); }, [this] { return back(); },
-                                        [this] { return keys(); });
+                                        [this] { return keys(); }, [this](const Vec2& p) { return covers(p); });
 }
 
 MobileAds* AdOverlaySystem::ads() const {
@@ -149,6 +149,14 @@ bool AdOverlaySystem::take(const PointerEvent& e) {
     }
   }
   return true;  // the game behind a full-screen ad sees nothing
+}
+
+bool AdOverlaySystem::covers(const Vec2& p) {
+  refresh();
+  if (consent_ || full_screen_) return true;  // both lie over the whole screen
+  for (const Banner& b : banners())
+    if (b.rect.contains(p)) return true;
+  return false;
 }
 
 bool AdOverlaySystem::take_for_consent(const PointerEvent& e) {

@@ -73,6 +73,7 @@ public:
 private:
   bool take(const PointerEvent& e);
   bool take_for_consent(const PointerEvent& e);
+  bool covers(const Vec2& p);
   bool back();
   bool keys();
   MobileAds* ads() const;

@@ -179,7 +179,7 @@ void UiSystem::update_hover() {
   float x = 0, y = 0;
   const Pointer* mouse = input.pointer(0);
   const bool mouse_down = mouse && !mouse->up;  // a held button shows pressed, not hovered
-  if (input.mouse_hover(x, y) && !mouse_down) {
+  if (input.mouse_hover(x, y) && !mouse_down && !(overlay_covers_ && overlay_covers_({x, y}))) {
     // Widgets move under a resting mouse too (panels sliding in), so this is asked every frame.
     const int node = (layout(), hit({x, y}));
     Component* owner = nullptr;

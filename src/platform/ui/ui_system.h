@@ -52,11 +52,15 @@ public:
   /// `back` is asked first about the back key and returns true when it took it.
   /// `keys` is asked before the focus moves; true: the overlay has the keys of
   /// screens this frame (a modal dialog), so the focus under it stays put.
+  /// `covers` tells, without taking anything, whether the overlay lies over a
+  /// screen point, so a resting mouse there hovers no widget under it.
   using Overlay = std::function<bool(const PointerEvent&)>;
-  void set_overlay(Overlay overlay, std::function<bool()> back = {}, std::function<bool()> keys = {}) {
+  void set_overlay(Overlay overlay, std::function<bool()> back = {}, std::function<bool()> keys = {},
+                   std::function<bool(const Vec2&)> covers = {}) {
     overlay_ = std::move(overlay);
     overlay_back_ = std::move(back);
     overlay_keys_ = std::move(keys);
+    overlay_covers_ = std::move(covers);
   }
 
   /// Routes this frame's pointer events, marks the button the mouse hovers
@@ -90,6 +94,7 @@ private:
   Overlay overlay_;
   std::function<bool()> overlay_back_;
   std::function<bool()> overlay_keys_;
+  std::function<bool(const Vec2&)> overlay_covers_;
   struct Capture {
     Ref<Component> handler;
     bool overlay = false;

@@ -7,6 +7,7 @@
 
 #include "platform/ads/services_system.h"
 #include "platform/ui/ui_system.h"
+#include "platform/ui/widgets.h"
 #include "support/fixture.h"
 
 namespace sky::test {
@@ -166,6 +167,31 @@ TEST_F(AdOverlay, ATapOnABannerRunsItsClickOnceAndOpensItsPage) {
   tw.step();
   EXPECT_EQ(count("@ads banner.click"), 2) << "a hidden banner is not there to click";
   EXPECT_FALSE(tw.find("Flag")->active_self()) << "the tap went to the pause button";
+}
+
+TEST_F(AdOverlay, ARestingMouseHoversNoButtonUnderAnAd) {
+  const Button* pause = tw.component<Button>("HUD/Pause");
+  auto banner = ads().create_banner_view("skyrope/banner", AdSize::banner(), AdPosition::Center);
+  auto inter = ads().create_interstitial_ad("skyrope/inter1");
+  inter->load_ad({});
+  tw.step_seconds(1);
+  auto hovered_at = [&](float x, float y) {
+    tw.world().input().set_mouse_hover(x, y);
+    tw.step();
+    return tw.world().system<UiSystem>().hovered();
+  };
+  EXPECT_EQ(hovered_at(640, 360), pause) << "no ad yet: the pause button under the mouse is hovered";
+  banner->load_ad({});
+  tw.step_seconds(1);
+  EXPECT_EQ(hovered_at(640, 360), nullptr) << "the centred banner lies over the button there";
+  EXPECT_EQ(hovered_at(640, 450), pause) << "beside the banner the button is still hovered";
+  inter->show();
+  tw.step();
+  EXPECT_EQ(hovered_at(640, 450), nullptr) << "a full-screen ad covers every button";
+  tw.step_seconds(1.5);  // its close control shows after a second
+  tap_close();
+  tw.step();
+  EXPECT_EQ(hovered_at(640, 450), pause) << "once the ad is closed the button under the mouse lights again";
 }
 
 TEST(AdBanners, BannersSitAtTheirAnchorsAtPhoneDensity) {
