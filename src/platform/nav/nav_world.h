@@ -142,8 +142,9 @@ public:
   void set_position(AgentId id, glm::vec3 position);
 
   /// Where the player is. Agents farther than `kFullAvoidanceRange` from it
-  /// steer round each other with fewer velocity samples (nobody watches
-  /// them closely); without a focus every agent gets the full sampling.
+  /// steer round each other with fewer velocity samples and are steered only
+  /// every other step, keeping their velocity in between (nobody watches
+  /// them closely); without a focus every agent gets the full treatment.
   void set_focus(std::optional<glm::vec3> point) { focus_ = point; }
   /// Steps the crowd by `dt` seconds.
   void update(float dt);
