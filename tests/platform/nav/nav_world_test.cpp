@@ -271,7 +271,10 @@ INSTANTIATE_TEST_SUITE_P(
     Targets, NavWayLeftTest,
     ::testing::Values(WayLeftCase{"TargetStandsBehindTheWall", [](int) { return glm::vec3(4, 0, 5); }, false},
                       WayLeftCase{"TargetSlidesOnBehindTheWall",
-                                  [](int f) { return glm::vec3(4 + 0.01f * std::min(f, 300), 0, 3 + 0.015f * std::min(f, 300)); },
+                                  [](int f) {
+                                    const float t = static_cast<float>(std::min(f, 300));
+                                    return glm::vec3(4 + 0.01f * t, 0, 3 + 0.015f * t);
+                                  },
                                   false},
                       WayLeftCase{"TargetJumpsAwayBehindTheWall",
                                   [](int f) { return f < 60 ? glm::vec3(4, 0, 3) : glm::vec3(6, 0, 10); }, false},
@@ -377,22 +380,24 @@ TEST_F(NavWorldTest, RebuildAfterFailurePlacesExistingAgents) {
 namespace sky {
 namespace {
 
+// Where the player stands for a crowd case: nowhere, beside the agents or far off.
+struct FocusCase {
+  const char* name;
+  std::optional<glm::vec3> focus;
+};
+
 // Two agents walking head-on down a 3 m wide street must step round each
 // other and both arrive, whether they avoid at full quality (near the
 // focus, or with none) or with the cheaper sampling far from it.
 TEST_F(NavWorldTest, AgentsFarFromTheFocusStillAvoidEachOther) {
   geometry.add_floor(-20, -1.5f, 20, 1.5f);
   build();
-  struct Case {
-    const char* name;
-    std::optional<glm::vec3> focus;
-  };
-  const Case cases[] = {
+  const FocusCase cases[] = {
       {"no focus", std::nullopt},
       {"focus beside them", glm::vec3(0, 0, 0)},
       {"focus far away", glm::vec3(500, 0, 0)},
   };
-  for (const Case& c : cases) {
+  for (const FocusCase& c : cases) {
     SCOPED_TRACE(c.name);
     nav.set_focus(c.focus);
     NavAgentParams params;
@@ -421,17 +426,13 @@ TEST_F(NavWorldTest, AgentsFarFromTheFocusKeepTheirPace) {
   geometry.add_floor(-20, -1.5f, 20, 1.5f);
   geometry.add_box(glm::vec3{0.0f, 1.0f, -0.8f}, glm::vec3{1.0f, 1.0f, 0.7f});  // a bend on the way
   build();
-  struct Case {
-    const char* name;
-    std::optional<glm::vec3> focus;
-  };
-  const Case cases[] = {
+  const FocusCase cases[] = {
       {"no focus", std::nullopt},
       {"focus beside it", glm::vec3(-15, 0, 0)},
       {"focus far away", glm::vec3(500, 0, 0)},
   };
   int frames_near = 0;
-  for (const Case& c : cases) {
+  for (const FocusCase& c : cases) {
     SCOPED_TRACE(c.name);
     nav.set_focus(c.focus);
     AgentId id = nav.add_agent({-15, 0, 0});
