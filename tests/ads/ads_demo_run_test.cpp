@@ -4,7 +4,6 @@
 // holds no machine path).
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -14,20 +13,8 @@
 namespace sky::test {
 namespace {
 
-std::vector<std::string> lines_of(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  std::vector<std::string> out;
-  for (std::string line; std::getline(in, line);) out.push_back(line);
-  return out;
-}
-
 TEST(AdsDemoRun, TheReadmeRunPrintsWhatTheReadmeShows) {
-  const auto readme = lines_of(source_content_dir().parent_path() / "README.md");
-  size_t i = 0;
-  while (i < readme.size() && readme[i].find("--script content/scripts/ads_demo.json") == std::string::npos) ++i;
-  while (i < readme.size() && readme[i] != "```") ++i;
-  std::vector<std::string> expected;
-  for (++i; i < readme.size() && readme[i] != "```"; ++i) expected.push_back(readme[i]);
+  const std::vector<std::string> expected = readme_block_after("--script content/scripts/ads_demo.json");
   ASSERT_GT(expected.size(), 10u) << "the README shows no output for the ads demo";
   for (const std::string& line : expected) EXPECT_EQ(line.find("/content/"), std::string::npos) << line;
 
@@ -44,7 +31,7 @@ TEST(AdsDemoRun, TheReadmeRunPrintsWhatTheReadmeShows) {
   o.print_store = true;
   o.log_times = true;
   ASSERT_EQ(run_skyrope(o), 0);
-  EXPECT_EQ(lines_of(o.log_file), expected)
+  EXPECT_EQ(read_lines(o.log_file), expected)
       << "the README's ads demo output is stale: run its command there and paste what it prints";
 }
 

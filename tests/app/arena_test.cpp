@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -17,16 +16,6 @@
 
 namespace sky::test {
 namespace {
-
-std::vector<std::string> readme_block_after(const std::string& command_part) {
-  const auto readme = read_lines(source_content_dir().parent_path() / "README.md");
-  size_t i = 0;
-  while (i < readme.size() && readme[i].find(command_part) == std::string::npos) ++i;
-  while (i < readme.size() && readme[i] != "```") ++i;
-  std::vector<std::string> block;
-  for (++i; i < readme.size() && readme[i] != "```"; ++i) block.push_back(readme[i]);
-  return block;
-}
 
 TEST(ArenaDemoRun, TheReadmeRunPrintsWhatTheReadmeShows) {
   const auto expected = readme_block_after("--script content/scripts/arena_demo.json");

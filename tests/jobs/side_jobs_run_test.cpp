@@ -2,7 +2,6 @@
 // each run's printed output must be the block the README shows under it.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -12,22 +11,9 @@
 namespace sky::test {
 namespace {
 
-std::vector<std::string> lines_of(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  std::vector<std::string> out;
-  for (std::string line; std::getline(in, line);) out.push_back(line);
-  return out;
-}
-
 /// The output block the README gives under the command that runs `script`.
 std::vector<std::string> readme_output(const std::string& script) {
-  const auto readme = lines_of(source_content_dir().parent_path() / "README.md");
-  size_t i = 0;
-  while (i < readme.size() && readme[i].find("--script content/scripts/" + script) == std::string::npos) ++i;
-  while (i < readme.size() && readme[i] != "```") ++i;
-  std::vector<std::string> block;
-  for (++i; i < readme.size() && readme[i] != "```"; ++i) block.push_back(readme[i]);
-  return block;
+  return readme_block_after("--script content/scripts/" + script);
 }
 
 TEST(SideJobsRun, EachReadmeRunPrintsWhatTheReadmeShows) {
@@ -53,7 +39,7 @@ TEST(SideJobsRun, EachReadmeRunPrintsWhatTheReadmeShows) {
     o.print_store = true;
     o.log_times = true;
     ASSERT_EQ(run_skyrope(o), 0);
-    EXPECT_EQ(lines_of(o.log_file), expected)
+    EXPECT_EQ(read_lines(o.log_file), expected)
         << "the README's \"Side jobs\" output for " << r.script
         << " is stale: run its command there and paste what it prints (player tuning moves these times)";
   }

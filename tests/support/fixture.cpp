@@ -34,6 +34,16 @@ std::vector<std::string> read_lines(const std::filesystem::path& file) {
 
 std::filesystem::path source_content_dir() { return SKY_SOURCE_CONTENT_DIR; }
 
+std::vector<std::string> readme_block_after(const std::string& command_part) {
+  const auto readme = read_lines(source_content_dir().parent_path() / "README.md");
+  size_t i = 0;
+  while (i < readme.size() && readme[i].find(command_part) == std::string::npos) ++i;
+  while (i < readme.size() && readme[i] != "```") ++i;
+  std::vector<std::string> block;
+  for (++i; i < readme.size() && readme[i] != "```"; ++i) block.push_back(readme[i]);
+  return block;
+}
+
 TestWorld::TestWorld() : TestWorld(Options{}) {}
 
 TestWorld::TestWorld(Options options) {

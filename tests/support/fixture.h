@@ -30,6 +30,10 @@ std::filesystem::path source_content_dir();
 /// The lines of a text file (a run's log), without their line ends; empty when unreadable.
 std::vector<std::string> read_lines(const std::filesystem::path& file);
 
+/// The output block (between ``` fences) that the README shows after the first
+/// line holding `command_part`; empty when there is none.
+std::vector<std::string> readme_block_after(const std::string& command_part);
+
 class TestWorld {
 public:
   struct Options {
