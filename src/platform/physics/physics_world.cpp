@@ -10,6 +10,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/engine/log.h"
+#include "platform/physics/box_ray.h"
 
 namespace sky {
 
@@ -390,8 +391,8 @@ struct PhysicsWorld::Impl {
     return btDbvtVolume::FromMM(proxy->m_aabbMin, proxy->m_aabbMax);
   }
 
-  // Bullet's own world ray test (the same per-body test, the same closest-hit
-  // rule), walking only the static tree.
+  // Bullet's own world ray test (the same closest-hit rule; boxes answered
+  // analytically, see ray_test_body), walking only the static tree.
   void ray_test_static(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& cb) const {
     if (!static_tree.m_root) return;
     struct Leaves : btDbvt::ICollide {
@@ -400,8 +401,7 @@ struct PhysicsWorld::Impl {
       void Process(const btDbvtNode* leaf) override {
         if (cb->m_closestHitFraction == 0.0f) return;
         auto* o = static_cast<btCollisionObject*>(leaf->data);
-        if (cb->needsCollision(o->getBroadphaseHandle()))
-          btCollisionWorld::rayTestSingle(from, to, o, o->getCollisionShape(), o->getWorldTransform(), *cb);
+        if (cb->needsCollision(o->getBroadphaseHandle())) ray_test_body(from, to, o, *cb);
       }
     } leaves;
     leaves.from = btTransform(btQuaternion::getIdentity(), from);
