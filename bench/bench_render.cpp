@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "app/register_types.h"
+#include "offscreen_renderer.h"
 #include "source_paths.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
@@ -33,18 +34,8 @@ struct Stage {
 
 std::unique_ptr<Stage> gameplay_city(int enemies) {
   auto stage = std::make_unique<Stage>();
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  sky::WindowOptions wo;
-  wo.width = kWidth;
-  wo.height = kHeight;
-  wo.hidden = true;
-  wo.vsync = false;
-  if (!stage->window.open(wo, &stage->error)) return stage;
-  stage->renderer = std::make_unique<sky::Renderer>(content_dir());
-  if (!stage->renderer->init(&stage->error)) {
-    stage->renderer.reset();
-    return stage;
-  }
+  stage->renderer = open_offscreen_renderer(stage->window, kWidth, kHeight, content_dir(), &stage->error);
+  if (!stage->renderer) return stage;
   sky::register_all_types();
   sky::WorldOptions options;
   options.content_dir = content_dir();

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "app/register_types.h"
+#include "offscreen_renderer.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
 #include "platform/render/render_window.h"
@@ -70,15 +71,8 @@ struct Stage {
 std::unique_ptr<Stage> stage(int rows, bool with_window) {
   auto s = std::make_unique<Stage>();
   if (with_window) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    sky::WindowOptions wo;
-    wo.width = kWidth;
-    wo.height = kHeight;
-    wo.hidden = true;
-    wo.vsync = false;
-    if (!s->window.open(wo, &s->error)) return s;
-    s->renderer = std::make_unique<sky::Renderer>(content_dir());
-    if (!s->renderer->init(&s->error)) return s;
+    s->renderer = open_offscreen_renderer(s->window, kWidth, kHeight, content_dir(), &s->error);
+    if (!s->renderer) return s;
   }
   sky::register_all_types();
   sky::WorldOptions options;

@@ -19,15 +19,10 @@ TEST(AdsDemoRun, TheReadmeRunPrintsWhatTheReadmeShows) {
   for (const std::string& line : expected) EXPECT_EQ(line.find("/content/"), std::string::npos) << line;
 
   TempDir dir;
-  RunnerOptions o;
-  o.headless = true;
-  o.content_dir = source_content_dir();
-  o.scene = "AdsDemo";
-  o.data_dir = dir.path() / "data";
+  RunnerOptions o = headless_run_options("AdsDemo", dir.path());
   o.seconds = 23;
   o.script = source_content_dir() / "scripts" / "ads_demo.json";
   o.traces = {"services"};
-  o.log_file = dir.path() / "run.log";
   o.print_store = true;
   o.log_times = true;
   ASSERT_EQ(run_skyrope(o), 0);

@@ -56,15 +56,7 @@ struct AdsRun {
 
   /// Log lines that start with `prefix` (trace lines: "@ads banner.create ").
   int lines(std::string_view prefix) const {
-    const std::string& text = const_cast<TestWorld&>(tw).log().text();
-    int n = 0;
-    for (size_t at = 0; at < text.size();) {
-      size_t end = text.find('\n', at);
-      if (end == std::string::npos) end = text.size();
-      if (std::string_view(text).substr(at, end - at).substr(0, prefix.size()) == prefix) ++n;
-      at = end + 1;
-    }
-    return n;
+    return lines_starting_with(const_cast<TestWorld&>(tw).log().text(), prefix);
   }
 };
 

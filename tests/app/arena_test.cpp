@@ -22,14 +22,9 @@ TEST(ArenaDemoRun, TheReadmeRunPrintsWhatTheReadmeShows) {
   ASSERT_GT(expected.size(), 5u) << "the README shows no output for the combat demo";
 
   TempDir dir;
-  RunnerOptions o;
-  o.headless = true;
-  o.content_dir = source_content_dir();
-  o.scene = "Arena";
-  o.data_dir = dir.path() / "data";
+  RunnerOptions o = headless_run_options("Arena", dir.path());
   o.seconds = 15;
   o.script = source_content_dir() / "scripts" / "arena_demo.json";
-  o.log_file = dir.path() / "run.log";
   o.print_store = true;
   o.log_times = true;
   ASSERT_EQ(run_skyrope(o), 0);

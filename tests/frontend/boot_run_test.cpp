@@ -39,12 +39,8 @@ TEST(BootRun, AHeadlessRunWithoutASceneBootsToTheMenuPlaysLevelZeroAndComesBack)
   const auto expected = readme_block("## Boot, menu and back");
   ASSERT_FALSE(expected.empty()) << "the README section and its output block";
   TempDir dir;
-  RunnerOptions o;
-  o.headless = true;
-  o.content_dir = source_content_dir();
-  o.data_dir = dir.path() / "data";
+  RunnerOptions o = headless_run_options("", dir.path());
   o.script = source_content_dir() / "scripts" / "boot_demo.json";
-  o.log_file = dir.path() / "run.log";
   o.log_times = true;
   o.print_store = true;
   ASSERT_EQ(run_skyrope(o), 0);
@@ -63,13 +59,8 @@ TEST(BootRun, AMenuStartedDirectlyRunsWithoutAnAdService) {
     {"at": 2, "click": "LevelCanvas/LevelSelection/Grid/Level1"},
     {"at": 3, "scene": true},
     {"at": 3, "quit": true}])";
-  RunnerOptions o;
-  o.headless = true;
-  o.content_dir = source_content_dir();
-  o.scene = "Main Menu";
-  o.data_dir = dir.path() / "data";
+  RunnerOptions o = headless_run_options("Main Menu", dir.path());
   o.script = script;
-  o.log_file = dir.path() / "run.log";
   ASSERT_EQ(run_skyrope(o), 0);
   std::ifstream log(o.log_file);
   const auto lines = lines_of(log);
@@ -85,13 +76,8 @@ TEST(BootRun, ALinkPressPrintsTheConfiguredAddress) {
   const auto script = dir.path() / "links.json";
   std::ofstream(script) << R"([{"at": 0.5, "click": "Menu/MainPanel/Rate"}, {"at": 0.5, "click": "Menu/MainPanel/Privacy"},
     {"at": 0.6, "click": "Menu/MainPanel/Exit"}, {"at": 0.7, "click": "Menu/ExitPanel/Yes"}, {"at": 5, "scene": true}])";
-  RunnerOptions o;
-  o.headless = true;
-  o.content_dir = source_content_dir();
-  o.scene = "Main Menu";
-  o.data_dir = dir.path() / "data";
+  RunnerOptions o = headless_run_options("Main Menu", dir.path());
   o.script = script;
-  o.log_file = dir.path() / "run.log";
   ASSERT_EQ(run_skyrope(o), 0);
   std::ifstream log(o.log_file);
   std::vector<std::string> browser;

@@ -63,15 +63,7 @@ public:
   }
   /// Log lines starting with `prefix`.
   int lines(std::string_view prefix) {
-    const std::string& text = tw_->log().text();
-    int n = 0;
-    for (size_t at = 0; at < text.size();) {
-      size_t end = text.find('\n', at);
-      if (end == std::string::npos) end = text.size();
-      if (std::string_view(text).substr(at, end - at).substr(0, prefix.size()) == prefix) ++n;
-      at = end + 1;
-    }
-    return n;
+    return lines_starting_with(tw_->log().text(), prefix);
   }
 
 private:

@@ -28,14 +28,9 @@ TEST(SideJobsRun, EachReadmeRunPrintsWhatTheReadmeShows) {
     const auto expected = readme_output(r.script);
     ASSERT_GT(expected.size(), 3u) << "the README shows no output for " << r.script;
     TempDir dir;
-    RunnerOptions o;
-    o.headless = true;
-    o.content_dir = source_content_dir();
-    o.scene = r.scene;
-    o.data_dir = dir.path() / "data";
+    RunnerOptions o = headless_run_options(r.scene, dir.path());
     o.seconds = r.seconds;
     o.script = source_content_dir() / "scripts" / r.script;
-    o.log_file = dir.path() / "run.log";
     o.print_store = true;
     o.log_times = true;
     ASSERT_EQ(run_skyrope(o), 0);

@@ -49,14 +49,9 @@ const std::vector<std::string> kExpected = {
 
 TEST(GameplayRun, ScriptPlaysLevelZeroFromStartToTheSuccessPanel) {
   TempDir dir;
-  RunnerOptions o;
-  o.headless = true;
-  o.content_dir = source_content_dir();
-  o.scene = "GamePlay 2";
-  o.data_dir = dir.path() / "data";
+  RunnerOptions o = headless_run_options("GamePlay 2", dir.path());
   o.seconds = 30;
   o.script = source_content_dir() / "scripts" / "mission_demo.json";
-  o.log_file = dir.path() / "run.log";
   o.print_store = true;
   ASSERT_EQ(run_skyrope(o), 0);
   EXPECT_EQ(read_lines(o.log_file), kExpected);

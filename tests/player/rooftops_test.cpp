@@ -51,14 +51,9 @@ TEST(RooftopsRun, PrintsWhatTheReadmeShows) {
   ASSERT_FALSE(expected.empty()) << "the README has the demo's output block";
 
   TempDir dir;
-  RunnerOptions o;
-  o.headless = true;
-  o.content_dir = source_content_dir();
-  o.scene = "Rooftops";
-  o.data_dir = dir.path() / "data";
+  RunnerOptions o = headless_run_options("Rooftops", dir.path());
   o.seconds = 20;
   o.script = kScript;
-  o.log_file = dir.path() / "run.log";
   ASSERT_EQ(run_skyrope(o), 0);
 
   // As the README's command filters it: no per-frame web-line lines, repeats folded.

@@ -34,6 +34,27 @@ std::vector<std::string> read_lines(const std::filesystem::path& file) {
 
 std::filesystem::path source_content_dir() { return SKY_SOURCE_CONTENT_DIR; }
 
+int lines_starting_with(std::string_view text, std::string_view prefix) {
+  int n = 0;
+  for (size_t at = 0; at < text.size();) {
+    size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) end = text.size();
+    if (text.substr(at, end - at).substr(0, prefix.size()) == prefix) ++n;
+    at = end + 1;
+  }
+  return n;
+}
+
+RunnerOptions headless_run_options(const std::string& scene, const std::filesystem::path& folder) {
+  RunnerOptions o;
+  o.headless = true;
+  o.content_dir = source_content_dir();
+  o.scene = scene;
+  o.data_dir = folder / "data";
+  o.log_file = folder / "run.log";
+  return o;
+}
+
 std::vector<std::string> readme_block_after(const std::string& command_part) {
   const auto readme = read_lines(source_content_dir().parent_path() / "README.md");
   size_t i = 0;

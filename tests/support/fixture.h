@@ -4,8 +4,10 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "app/runner.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
@@ -29,6 +31,14 @@ std::filesystem::path source_content_dir();
 
 /// The lines of a text file (a run's log), without their line ends; empty when unreadable.
 std::vector<std::string> read_lines(const std::filesystem::path& file);
+
+/// How many lines of `text` start with `prefix`.
+int lines_starting_with(std::string_view text, std::string_view prefix);
+
+/// Options for a headless run of the shipped game on `scene` (empty: the
+/// build list's first) with the source tree's content, its data folder and log
+/// file in `folder`; the caller adds its script, stop condition and prints.
+RunnerOptions headless_run_options(const std::string& scene, const std::filesystem::path& folder);
 
 /// The output block (between ``` fences) that the README shows after the first
 /// line holding `command_part`; empty when there is none.
