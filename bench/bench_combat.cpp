@@ -5,12 +5,20 @@
 // triggers); the frame delta is the physics step, so every frame steps physics
 // once. Health is set out of reach so that no death stops the clock. Reported
 // time is per frame.
+//
+// A frame costs more as the enemies close in and crowd the player, so every
+// run measures the same stretch of the fight (a fixed number of frames after
+// the same start) rather than as many frames as fit in a time: otherwise a
+// faster build would run further into the crowding and look slower than it is.
+// Each case is run a few times and the fastest run is reported.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/register_types.h"
 #include "combat/ai_character_control_type_two.h"
@@ -88,7 +96,17 @@ void BM_GameplayFrame(benchmark::State& state) {
   state.counters["enemies"] = static_cast<double>(state.range(0));
   state.counters["clock"] = world->clock().time_scale();
 }
-BENCHMARK(BM_GameplayFrame)->Arg(30)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)->MinTime(2);
+constexpr int kMeasuredFrames = 1000;  // 20 s of play: most enemies reach the player
+BENCHMARK(BM_GameplayFrame)
+    ->Arg(30)
+    ->Arg(100)
+    ->Arg(300)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kMeasuredFrames)
+    ->Repetitions(3)
+    ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 
