@@ -14,6 +14,8 @@
 
 #include <unistd.h>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "platform/nav/nav_bake.h"
 #include "platform/nav/nav_geometry.h"
 #include "platform/nav/nav_world.h"
@@ -34,6 +36,49 @@ sky::NavGeometry city() {
       g.add_box(glm::vec3{-90.0f + i * kPitch, 6.0f, -90.0f + j * kPitch}, glm::vec3{kHalfBlock, 6.0f, kHalfBlock});
   return g;
 }
+
+// The same street grid furnished as a level would be, about 20,400 triangles:
+// every block stands on a kerbed pavement and holds four buildings of
+// different heights (one turned), two rooftop huts, and along its pavement
+// six lamp posts and four benches that walkers have to go around.
+sky::NavGeometry furnished_city() {
+  sky::NavGeometry g;
+  g.add_floor(-103.0f, -103.0f, 103.0f, 103.0f);
+  for (int i = 0; i < kBlocks; ++i)
+    for (int j = 0; j < kBlocks; ++j) {
+      const glm::vec3 c{-90.0f + i * kPitch, 0.0f, -90.0f + j * kPitch};
+      const float height = 4.0f + static_cast<float>((i * 7 + j * 3) % 5) * 3.0f;
+      g.add_box(c + glm::vec3{0, 0.075f, 0}, glm::vec3{kHalfBlock + 1.5f, 0.075f, kHalfBlock + 1.5f});
+      for (int q = 0; q < 4; ++q) {
+        const float sx = q % 2 ? 3.5f : -3.5f;
+        const float sz = q / 2 ? 3.5f : -3.5f;
+        const float h = height * (q == 3 ? 0.6f : 1.0f - 0.1f * static_cast<float>(q));
+        const glm::vec3 at = c + glm::vec3{sx, 0.15f + h * 0.5f, sz};
+        if (q == 1) {
+          const glm::mat4 turned = glm::rotate(glm::translate(glm::mat4(1.0f), at), glm::radians(20.0f), {0, 1, 0});
+          g.add_box(turned, glm::vec3{2.8f, h * 0.5f, 2.8f});
+        } else {
+          g.add_box(at, glm::vec3{3.2f, h * 0.5f, 3.2f});
+        }
+        if (q < 2) g.add_box(at + glm::vec3{0, h * 0.5f + 1.2f, 0}, glm::vec3{1.0f, 1.2f, 1.0f});
+      }
+      for (int k = 0; k < 6; ++k) {
+        const float along = -6.0f + 4.0f * static_cast<float>(k % 3) + (k < 3 ? 0.0f : 2.0f);
+        const glm::vec3 lamp = k < 3 ? glm::vec3{along, 2.0f, -kHalfBlock - 1.0f} : glm::vec3{kHalfBlock + 1.0f, 2.0f, along};
+        g.add_box(c + lamp, glm::vec3{0.1f, 2.0f, 0.1f});
+      }
+      for (int k = 0; k < 4; ++k) {
+        const float along = k % 2 ? 3.0f : -3.0f;
+        const glm::vec3 bench = k < 2 ? glm::vec3{along, 0.4f, kHalfBlock + 0.9f} : glm::vec3{-kHalfBlock - 0.9f, 0.4f, along};
+        const glm::vec3 half = k < 2 ? glm::vec3{0.9f, 0.25f, 0.3f} : glm::vec3{0.3f, 0.25f, 0.9f};
+        g.add_box(c + bench, half);
+      }
+    }
+  return g;
+}
+
+sky::NavGeometry city_of_kind(int64_t kind) { return kind == 0 ? city() : furnished_city(); }
+const char* city_name(int64_t kind) { return kind == 0 ? "blocks" : "furnished"; }
 
 // Street lines run at -100 + 20 k on both axes.
 float street(int k) { return -100.0f + k * kPitch; }
@@ -78,18 +123,22 @@ void BM_CrowdPursuit(benchmark::State& state) {
 BENCHMARK(BM_CrowdPursuit)->Arg(30)->Arg(300)->Unit(benchmark::kMicrosecond);
 
 void BM_BuildCityNavmesh(benchmark::State& state) {
-  const sky::NavGeometry geometry = city();
+  const sky::NavGeometry geometry = city_of_kind(state.range(0));
+  state.SetLabel(city_name(state.range(0)));
   for (auto _ : state) {
     sky::NavWorld nav;
     benchmark::DoNotOptimize(nav.build(geometry.vertices, geometry.indices));
   }
+  state.counters["triangles"] = static_cast<double>(geometry.indices.size() / 3);
 }
-BENCHMARK(BM_BuildCityNavmesh)->Unit(benchmark::kMillisecond);
+// 0: the bare blocks; 1: the furnished city.
+BENCHMARK(BM_BuildCityNavmesh)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // What a scene load costs with the city's navmesh baked: keying the collected
 // triangles, reading the bake file and handing the tile to Detour.
 void BM_LoadBakedCityNavmesh(benchmark::State& state) {
-  const sky::NavGeometry geometry = city();
+  const sky::NavGeometry geometry = city_of_kind(state.range(0));
+  state.SetLabel(city_name(state.range(0)));
   const sky::NavBuildSettings settings;
   const std::filesystem::path file =
       std::filesystem::temp_directory_path() / ("bench_nav_" + std::to_string(getpid()) + ".navmesh");
@@ -114,7 +163,7 @@ void BM_LoadBakedCityNavmesh(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(tile.size());
   std::filesystem::remove(file);
 }
-BENCHMARK(BM_LoadBakedCityNavmesh)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadBakedCityNavmesh)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
