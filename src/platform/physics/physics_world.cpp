@@ -95,6 +95,17 @@ bool finite(const Shape& sh) {
   return true;
 }
 
+// Rotation locked about the chosen world axes. A body that cannot turn at
+// all (every character) keeps an angular velocity of exactly zero, so the
+// solver's gyroscopic term for it is exactly zero as well: it is not worked
+// out (a small 3x3 solve per body and step), and comes back when any axis is freed.
+void set_angular_factor(btRigidBody& b, glm::bvec3 frozen) {
+  b.setAngularFactor(btVector3(!frozen.x, !frozen.y, !frozen.z));
+  const int flags = b.getFlags();
+  b.setFlags(glm::all(frozen) ? flags & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY
+                              : flags | BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
+}
+
 struct BodySlot {
   uint32_t gen = 1;
   bool alive = false;
@@ -343,7 +354,7 @@ struct PhysicsWorld::Impl {
       b.setGravity(btVector3(0, 0, 0));
     }
     b.setLinearFactor(btVector3(!s.freeze_position.x, !s.freeze_position.y, !s.freeze_position.z));
-    b.setAngularFactor(btVector3(!s.freeze_rotation.x, !s.freeze_rotation.y, !s.freeze_rotation.z));
+    set_angular_factor(b, s.freeze_rotation);
 
     if (s.effective == BodyKind::Kinematic) {
       b.forceActivationState(DISABLE_DEACTIVATION);
@@ -990,9 +1001,8 @@ void PhysicsWorld::set_freeze_rotation(BodyId id, glm::bvec3 frozen) {
   BodySlot* s = impl_->get(id);
   if (!s) return;
   s->freeze_rotation = frozen;
-  btVector3 factor(!frozen.x, !frozen.y, !frozen.z);
-  s->body->setAngularFactor(factor);
-  s->body->setAngularVelocity(s->body->getAngularVelocity() * factor);
+  set_angular_factor(*s->body, frozen);
+  s->body->setAngularVelocity(s->body->getAngularVelocity() * s->body->getAngularFactor());
 }
 
 void PhysicsWorld::set_freeze_position(BodyId id, glm::bvec3 frozen) {

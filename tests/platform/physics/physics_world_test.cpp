@@ -522,6 +522,57 @@ TEST_F(PhysicsWorldTest, FrozenRotationKeepsACharacterUpright) {
   EXPECT_LT(glm::dot(world.rotation(loose) * glm::vec3(0, 1, 0), glm::vec3(0, 1, 0)), 0.9f);
 }
 
+// A character's rotation is locked on every axis, so it must not pick up any
+// turn at all, however it is struck: the solver leaves out the gyroscopic
+// term for such bodies on the strength of that. Freed again, a body must turn
+// exactly as one that was never locked (the term is back).
+TEST_F(PhysicsWorldTest, LockedBodiesNeverTurnAndFreedOnesTurnAsNeverLocked) {
+  add_floor();
+  BodyId hero = add_character({0, 0, 0});
+  // Struck off-centre: a crate dropped on its shoulder, another slid into its side.
+  BodyId crate = add(Shape::box({0.6f, 0.6f, 0.6f}), BodyKind::Dynamic, {0.35f, 2.5f, 0.1f});
+  BodyId slider = add(Shape::box({0.5f, 0.5f, 0.5f}), BodyKind::Dynamic, {-2, 1.2f, 0.2f});
+  world.set_mass(crate, 40);
+  world.set_mass(slider, 40);
+  world.set_use_gravity(slider, false);
+  world.add_force(slider, {6, 0, 0}, ForceMode::VelocityChange);
+  const glm::quat upright = world.rotation(hero);
+  bool struck = false;
+  for (int i = 0; i < 100; ++i) {
+    world.step(kStep);
+    struck = struck || glm::length(world.linear_velocity(hero)) > 0.05f;
+    ASSERT_EQ(world.angular_velocity(hero), glm::vec3(0.0f)) << "step " << i;
+    ASSERT_EQ(world.rotation(hero), upright) << "step " << i;
+  }
+  EXPECT_TRUE(struck) << "the fixture must really hit the character";
+
+  // A long thin block spun off its principal axes wobbles (its spin axis
+  // wanders), which only the gyroscopic term produces.
+  world.set_gravity({0, 0, 0});
+  auto spinner = [&](glm::vec3 at) {
+    BodyId id = add(Shape::box({0.4f, 1.0f, 2.5f}), BodyKind::Dynamic, at);
+    world.set_angular_velocity(id, {2.0f, 0.5f, 6.0f});
+    return id;
+  };
+  BodyId never = spinner({20, 10, 0});
+  BodyId freed = add(Shape::box({0.4f, 1.0f, 2.5f}), BodyKind::Dynamic, {-20, 10, 0});
+  world.set_freeze_rotation(freed, glm::bvec3(true));
+  world.step(kStep);
+  world.set_freeze_rotation(freed, glm::bvec3(false));
+  world.set_position(never, {20, 10, 0});
+  world.set_position(freed, {-20, 10, 0});
+  world.set_linear_velocity(never, {0, 0, 0});
+  world.set_linear_velocity(freed, {0, 0, 0});
+  world.set_angular_velocity(never, {2.0f, 0.5f, 6.0f});
+  world.set_angular_velocity(freed, {2.0f, 0.5f, 6.0f});
+  world.set_rotation(never, glm::quat(1, 0, 0, 0));
+  world.set_rotation(freed, glm::quat(1, 0, 0, 0));
+  run(60);
+  EXPECT_GT(glm::length(world.angular_velocity(never) - glm::vec3(2.0f, 0.5f, 6.0f)), 0.1f) << "the spin must wobble";
+  EXPECT_EQ(world.angular_velocity(freed), world.angular_velocity(never));
+  EXPECT_EQ(world.rotation(freed), world.rotation(never));
+}
+
 TEST_F(PhysicsWorldTest, TriangleMeshGroundAndBadLayerIsReportedOnce) {
   auto mesh = std::make_shared<TriangleMesh>();
   mesh->vertices = {{-10, 0, -10}, {10, 0, -10}, {10, 0, 10}, {-10, 0, 10}};
