@@ -8,6 +8,7 @@ class BoxCollider : public Collider {
 public:
   Vec3 size{1, 1, 1};
   Shape shape(const Vec3& scale) const override;
+  bool gives_unscaled(const Shape& unscaled) const override;
 };
 
 }  // namespace sky

@@ -4,16 +4,32 @@
 
 namespace sky {
 
+namespace {
+
+int axis_of(int direction) { return direction < 0 || direction > 2 ? 1 : direction; }
+
+// Physics capsules stand along y: the turns that lay one along x or z.
+const Quat kOntoX = glm::angleAxis(glm::half_pi<float>(), Vec3(0, 0, 1));
+const Quat kOntoZ = glm::angleAxis(glm::half_pi<float>(), Vec3(1, 0, 0));
+
+inline Quat turn_onto(int axis) { return axis == 0 ? kOntoX : axis == 2 ? kOntoZ : Quat(1, 0, 0, 0); }
+
+}  // namespace
+
 Shape CapsuleCollider::shape(const Vec3& scale) const {
-  // Physics capsules stand along y: turn them onto the chosen axis, and
-  // scale the length by that axis and the radius by the widest other one.
-  const int axis = direction < 0 || direction > 2 ? 1 : direction;
+  // Scale the length by the capsule's axis and the radius by the widest other one.
+  const int axis = axis_of(direction);
   const float along = std::fabs(scale[axis]);
   const float across = max_abs(scale[(axis + 1) % 3], scale[(axis + 2) % 3]);
   Shape s = Shape::capsule(radius * across, height * along, center * scale);
-  if (axis == 0) s.rotation = glm::angleAxis(glm::half_pi<float>(), Vec3(0, 0, 1));
-  if (axis == 2) s.rotation = glm::angleAxis(glm::half_pi<float>(), Vec3(1, 0, 0));
+  s.rotation = turn_onto(axis);
   return s;
+}
+
+// A scale of one copies radius, height and centre through unchanged.
+bool CapsuleCollider::gives_unscaled(const Shape& s) const {
+  return s.kind == ShapeKind::Capsule && s.radius == radius && s.height == height && s.center == center &&
+         s.rotation == turn_onto(axis_of(direction));
 }
 
 }  // namespace sky

@@ -13,6 +13,7 @@ public:
   float height = 2.0f;
   int direction = 1;
   Shape shape(const Vec3& scale) const override;
+  bool gives_unscaled(const Shape& unscaled) const override;
 };
 
 }  // namespace sky

@@ -21,6 +21,11 @@ public:
   /// The physics shape in the object's frame, sizes multiplied by `scale`
   /// (the object's world scale).
   virtual Shape shape(const Vec3& scale) const = 0;
+  /// True when shape(Vec3(1)) would give `unscaled` again, number for number,
+  /// told from the fields alone; false when a type cannot tell that cheaply
+  /// (the caller then builds the shape and compares). Every body is checked
+  /// against its colliders before every rigid-body call and query.
+  virtual bool gives_unscaled(const Shape& unscaled) const { (void)unscaled; return false; }
 
   void OnEnable() override;
   void OnDisable() override;

@@ -21,11 +21,14 @@ namespace sky {
 
 namespace {
 
-// Sum of the versions up the parent chain: changes whenever this transform
-// or any parent moved, without computing a matrix.
+// The versions up the parent chain, each mixed with which transform holds
+// it: changes whenever this transform or any parent moved, or the object
+// moved to other parents, without computing a matrix. (A plain sum of the
+// versions can come out the same after a reparent.)
 uint64_t chain_version(const Transform& t) {
   uint64_t v = 0;
-  for (const Transform* p = &t; p; p = p->parent()) v += p->version() + 1;
+  for (const Transform* p = &t; p; p = p->parent())
+    v = (v ^ (uint64_t(reinterpret_cast<uintptr_t>(p)) + p->version())) * 0x100000001b3ull;
   return v;
 }
 
@@ -143,7 +146,16 @@ void PhysicsSystem::regroup() {
     create_body(k, e);
   }
   in_order_.clear();
-  for (auto& [k, e] : entries_) in_order_.push_back(&e);
+  for (auto& [k, e] : entries_) {
+    e.rides = rides_on_body(e);
+    in_order_.push_back(&e);
+  }
+}
+
+bool PhysicsSystem::rides_on_body(const Entry& e) {
+  if (e.rigidbody.is_set() || e.parts.empty()) return false;
+  const Collider* c = e.parts.front().collider.get();
+  return c && c->attachedRigidbody();
 }
 
 PhysicsSystem::Settings PhysicsSystem::settings_of(const Entry& e) const {
@@ -156,11 +168,22 @@ PhysicsSystem::Settings PhysicsSystem::settings_of(const Entry& e) const {
     s.gravity = r->useGravity;
     s.freeze_rotation = r->frozen_rotation();
     s.freeze_position = r->frozen_position();
-  } else if (!e.parts.empty() && e.parts.front().collider && e.parts.front().collider->attachedRigidbody()) {
+  } else if (e.rides) {
     // A trigger riding on a body: follows its transform, pushes nothing.
     s.kind = BodyKind::Kinematic;
   }
   return s;
+}
+
+// settings_of(e) == e.applied, told without building the record: the usual
+// answer, asked before every rigid-body call.
+bool PhysicsSystem::settings_current(const Entry& e) const {
+  const Settings& a = e.applied;
+  const Rigidbody* r = e.rigidbody.get();
+  if (!r) return a == Settings{.kind = e.rides ? BodyKind::Kinematic : BodyKind::Static};
+  return a.kind == (r->isKinematic ? BodyKind::Kinematic : BodyKind::Dynamic) && a.mass == r->mass &&
+         a.drag == r->drag && a.angular_drag == r->angularDrag && a.gravity == r->useGravity &&
+         a.freeze_rotation == r->frozen_rotation() && a.freeze_position == r->frozen_position();
 }
 
 // A collider's shape in the frame of its body's object.
@@ -200,6 +223,7 @@ void PhysicsSystem::create_body(uint64_t k, Entry& e) {
   } else {
     d.is_trigger = e.parts.front().trigger;
   }
+  e.rides = rides_on_body(e);
   e.applied = settings_of(e);
   d.kind = e.applied.kind;
   d.mass = e.applied.mass;
@@ -233,8 +257,10 @@ bool PhysicsSystem::triggers_changed() const {
 void PhysicsSystem::sync_entry(Entry& e) {
   GameObject* o = e.object.get();
   if (!o) return;
-  const Settings s = settings_of(e);
-  if (!(s == e.applied)) {
+  const uint64_t pose_version = chain_version(o->transform());
+  if (pose_version != e.pose_version && !e.rigidbody.is_set()) e.rides = rides_on_body(e);
+  if (!settings_current(e)) {
+    const Settings s = settings_of(e);
     const Settings was = e.applied;
     if (s.kind != was.kind) physics_.set_kind(e.body, s.kind);
     if (s.mass != was.mass) physics_.set_mass(e.body, s.mass);
@@ -252,8 +278,9 @@ void PhysicsSystem::sync_entry(Entry& e) {
     Part& p = e.parts[i];
     Collider* c = p.collider.get();
     if (!c) continue;
-    const Shape local = c->shape(Vec3(1));
     const uint64_t version = chain_version(c->transform());
+    if (version == p.version && c->gives_unscaled(p.local)) continue;
+    const Shape local = c->shape(Vec3(1));
     if (version == p.version && same_shape(local, p.local)) continue;
     p.local = local;
     p.version = version;
@@ -262,9 +289,8 @@ void PhysicsSystem::sync_entry(Entry& e) {
     p.placed = placed;
     physics_.set_shape(e.body, i, placed);
   }
-  const uint64_t version = chain_version(o->transform());
-  if (version != e.pose_version) {
-    e.pose_version = version;
+  if (pose_version != e.pose_version) {
+    e.pose_version = pose_version;
     const Transform& t = o->transform();
     if (physics_.kind(e.body) == BodyKind::Kinematic)
       physics_.move_kinematic(e.body, t.position(), t.rotation());

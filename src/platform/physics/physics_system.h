@@ -112,6 +112,11 @@ private:
     Settings applied;
     int layer = 0;
     uint64_t pose_version = 0;
+    // A collider of its own (no rigid body) that sits under one: a trigger
+    // riding on a body. Found by a walk up the hierarchy with a type test per
+    // component, so kept: only a regroup (a body came or went) or a move in
+    // the hierarchy (which changes the pose version) can change it.
+    bool rides = false;
   };
   struct JointEntry {
     JointId joint;
@@ -125,6 +130,8 @@ private:
   void sync_joints();
   bool triggers_changed() const;
   Settings settings_of(const Entry& e) const;
+  static bool rides_on_body(const Entry& e);
+  bool settings_current(const Entry& e) const;
   Shape placed_shape(const Entry& e, const Collider& c) const;
   Entry* entry_of_user(uint64_t user);
   Collider* first_collider(uint64_t user);

@@ -4,4 +4,8 @@ namespace sky {
 
 Shape SphereCollider::shape(const Vec3& scale) const { return Shape::sphere(radius * max_abs(scale), center * scale); }
 
+bool SphereCollider::gives_unscaled(const Shape& s) const {
+  return s.kind == ShapeKind::Sphere && s.radius == radius && s.center == center;
+}
+
 }  // namespace sky

@@ -8,6 +8,7 @@ class SphereCollider : public Collider {
 public:
   float radius = 0.5f;
   Shape shape(const Vec3& scale) const override;
+  bool gives_unscaled(const Shape& unscaled) const override;
 };
 
 }  // namespace sky

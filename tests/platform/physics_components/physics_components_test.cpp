@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 
 #include "platform/physics/box_collider.h"
@@ -405,6 +406,79 @@ TEST_F(PhysicsComponents, CapsuleResizedAtRunTimeKeepsVelocity) {
   EXPECT_FLOAT_EQ(physics().physics().shape(body, 0)->center.y, 0.45f);
   // The body's top is where the shrunk capsule ends.
   EXPECT_NEAR(physics().physics().aabb(body).max.y, 0.9f, 0.06f);
+}
+
+// Collider fields are plain numbers that game code edits between steps (a
+// crouch halves the capsule); every one of them must reach the body at the
+// next sync, however the system tells an unedited collider from an edited one.
+TEST_F(PhysicsComponents, ColliderEditsReachTheirBodiesAtTheNextSync) {
+  tw.load_scene_text(R"({"objects": [
+    {"id": "pill", "name": "Pill", "position": [0, 0, 0],
+     "components": [{"type": "Rigidbody", "useGravity": false},
+                    {"type": "CapsuleCollider", "radius": 0.3, "height": 1.8, "center": [0, 0.9, 0]}]},
+    {"id": "crate", "name": "Crate", "position": [5, 0, 0], "components": [{"type": "BoxCollider", "size": [1, 2, 3]}]},
+    {"id": "orb", "name": "Orb", "position": [10, 0, 0], "components": [{"type": "SphereCollider", "radius": 0.5}]}]})");
+  struct Case {
+    const char* what;
+    const char* object;
+    std::function<void()> edit;
+    std::function<void(const Shape&)> check;
+  };
+  auto* capsule = tw.component<CapsuleCollider>("Pill");
+  auto* box = tw.component<BoxCollider>("Crate");
+  auto* sphere = tw.component<SphereCollider>("Orb");
+  const Case cases[] = {
+      {"capsule height", "Pill", [&] { capsule->height = 0.9f; }, [](const Shape& s) { EXPECT_EQ(s.height, 0.9f); }},
+      {"capsule radius", "Pill", [&] { capsule->radius = 0.4f; }, [](const Shape& s) { EXPECT_EQ(s.radius, 0.4f); }},
+      {"capsule centre", "Pill", [&] { capsule->center = Vec3(0, 0.45f, 0); },
+       [](const Shape& s) { EXPECT_EQ(s.center, Vec3(0, 0.45f, 0)); }},
+      {"capsule laid along x", "Pill", [&] { capsule->direction = 0; },
+       [](const Shape& s) { EXPECT_NEAR(glm::abs(glm::dot(s.rotation, glm::angleAxis(glm::half_pi<float>(), Vec3(0, 0, 1)))), 1.0f, 1e-6f); }},
+      {"capsule along y again", "Pill", [&] { capsule->direction = 1; },
+       [](const Shape& s) { EXPECT_EQ(s.rotation, Quat(1, 0, 0, 0)); }},
+      {"box size", "Crate", [&] { box->size = Vec3(2, 2, 2); }, [](const Shape& s) { EXPECT_EQ(s.size, Vec3(2, 2, 2)); }},
+      {"box size given negative", "Crate", [&] { box->size = Vec3(-3, 2, 2); },
+       [](const Shape& s) { EXPECT_EQ(s.size, Vec3(3, 2, 2)); }},
+      {"box centre", "Crate", [&] { box->center = Vec3(0, 1, 0); }, [](const Shape& s) { EXPECT_EQ(s.center, Vec3(0, 1, 0)); }},
+      {"sphere radius", "Orb", [&] { sphere->radius = 1.25f; }, [](const Shape& s) { EXPECT_EQ(s.radius, 1.25f); }},
+      {"sphere centre", "Orb", [&] { sphere->center = Vec3(0, 2, 0); }, [](const Shape& s) { EXPECT_EQ(s.center, Vec3(0, 2, 0)); }},
+  };
+  tw.step(2, 0.02f);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.edit();
+    physics().sync();
+    const Collider* collider = tw.find(c.object)->get_component<Collider>();
+    const Shape* shape = physics().physics().shape(physics().body_of(*collider), 0);
+    ASSERT_TRUE(shape);
+    c.check(*shape);
+    tw.step(1, 0.02f);  // and nothing undoes it in a step
+    shape = physics().physics().shape(physics().body_of(*collider), 0);
+    ASSERT_TRUE(shape);
+    c.check(*shape);
+  }
+}
+
+// A trigger is a body of its own; under a rigid body it rides along (moved,
+// so it meets static colliders), on its own it is level geometry. Moving it
+// in the hierarchy registers nothing anew, yet must switch what it is.
+TEST_F(PhysicsComponents, ATriggerMovedUnderABodyAndOutAgainSwitchesBetweenRidingAndStatic) {
+  tw.load_scene_text(R"({"objects": [
+    {"id": "carrier", "name": "Carrier", "position": [0, 3, 0],
+     "components": [{"type": "Rigidbody", "useGravity": false}, {"type": "SphereCollider", "radius": 0.5}]},
+    {"id": "sensor", "name": "Sensor", "position": [4, 3, 0],
+     "components": [{"type": "SphereCollider", "radius": 0.3, "isTrigger": true}]}]})");
+  auto* sensor = tw.component<SphereCollider>("Sensor");
+  Transform& carrier = tw.find("Carrier")->transform();
+  auto kind = [&] { return physics().physics().kind(physics().body_of(*sensor)); };
+  tw.step(1, 0.02f);
+  ASSERT_EQ(kind(), BodyKind::Static);
+  sensor->transform().set_parent(&carrier);
+  tw.step(1, 0.02f);
+  EXPECT_EQ(kind(), BodyKind::Kinematic);
+  sensor->transform().set_parent(nullptr);
+  tw.step(1, 0.02f);
+  EXPECT_EQ(kind(), BodyKind::Static);
 }
 
 // A number past float range in a scene file (a rotation or size of 1e39)
