@@ -128,6 +128,7 @@ struct BodySlot {
   btTransform from_body = btTransform::getIdentity();  // to_body.inverse(), kept for the pose reads
   std::vector<uint32_t> joints;
   btDbvtNode* static_leaf = nullptr;  // in Impl::static_tree while a static body is in the world
+  bool bounds_pending = false;        // moved since its broadphase bounds were last set
 };
 
 struct JointSlot {
@@ -184,6 +185,9 @@ struct PhysicsWorld::Impl {
   uint32_t moving_layers = 0;
   btDbvt static_tree;
   mutable btAlignedObjectArray<const btDbvtNode*> ray_stack;
+  // Moving bodies whose pose changed since their broadphase bounds were set,
+  // in the order they moved (see defer_bounds).
+  std::vector<uint32_t> pending_bounds;
 
   std::vector<OverlapPair> overlaps;  // sorted; the previous step's trigger pairs
   std::vector<TriggerEvent> events;
@@ -194,8 +198,10 @@ struct PhysicsWorld::Impl {
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&pair_filter);
     world = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher, &broadphase, &solver, &config);
     world->setGravity(btVector3(0.0f, -9.81f, 0.0f));
-    // Static level geometry never moves on its own; teleports refresh
-    // their bounds explicitly, so the step only updates active bodies.
+    // Static level geometry never moves on its own; its teleports refresh
+    // its bounds explicitly (and moving bodies' pushed poses before anything
+    // reads the broadphase, see defer_bounds), so the step only updates
+    // active bodies.
     world->setForceUpdateAllAabbs(false);
   }
 
@@ -366,6 +372,8 @@ struct PhysicsWorld::Impl {
 
   void add_to_world(BodySlot& s) {
     if (s.in_world || !s.enabled) return;
+    // A new proxy looks for its pairs among the others' bounds.
+    flush_bounds();
     int group = 0, mask = 0;
     groups(s, group, mask);
     world->addRigidBody(s.body.get(), group, mask);
@@ -376,6 +384,9 @@ struct PhysicsWorld::Impl {
 
   void remove_from_world(BodySlot& s) {
     if (!s.in_world) return;
+    // Also brings this body's own bounds up to date, so nothing pending is
+    // left for a body out of the world (it has no proxy to update).
+    flush_bounds();
     if (s.static_leaf) static_tree.remove(s.static_leaf);
     s.static_leaf = nullptr;
     world->removeRigidBody(s.body.get());
@@ -438,6 +449,49 @@ struct PhysicsWorld::Impl {
       static_tree.update(s.static_leaf, v);
     }
   }
+
+  // A pose pushed into Bullet moves the body at once; its broadphase bounds
+  // follow once, right before anything reads the broadphase (the step, a
+  // cast or overlap test through it, pair work, a body coming or going).
+  // Setting bounds also collides the moved leaf against both broadphase
+  // trees, and a character's pose is pushed again and again between two steps
+  // (every turn followed by a read of its position). Static bodies are set at
+  // once: the ground rays walk their tree without asking the broadphase.
+  void defer_bounds(BodySlot& s, uint32_t index) {
+    if (s.static_leaf) {
+      refresh_bounds(s);
+      return;
+    }
+    if (s.bounds_pending) return;
+    s.bounds_pending = true;
+    pending_bounds.push_back(index);
+  }
+
+  // In the order the bodies moved.
+  void flush_bounds() {
+    if (pending_bounds.empty()) return;
+    for (uint32_t index : pending_bounds) {
+      BodySlot& s = bodies[index];
+      s.bounds_pending = false;
+      if (s.alive && s.in_world) refresh_bounds(s);
+    }
+    pending_bounds.clear();
+  }
+  // Before a step: Bullet's step sets the bounds of every awake body itself
+  // (at the pose it starts from and the one it predicts), so only sleeping
+  // ones are left to do. A body pushed to a new pose is woken or kinematic,
+  // so in a crowd of walking characters nothing is left.
+  void flush_bounds_for_step() {
+    for (uint32_t index : pending_bounds) {
+      BodySlot& s = bodies[index];
+      s.bounds_pending = false;
+      if (s.alive && s.in_world && !s.body->isActive()) refresh_bounds(s);
+    }
+    pending_bounds.clear();
+  }
+  // The queries are const to their callers; bringing bounds up to date changes
+  // nothing they can see except the answer being right.
+  void flush_bounds() const { const_cast<Impl*>(this)->flush_bounds(); }
 
   // No body in the world sits on any layer of `mask`: a query cannot hit.
   bool nothing_on(uint32_t mask) const { return (mask & occupied_layers) == 0; }
@@ -669,6 +723,7 @@ glm::vec3 PhysicsWorld::gravity() const { return to_glm(impl_->world->getGravity
 void PhysicsWorld::step(float dt) {
   if (!(dt > 0.0f)) return;
   // maxSubSteps 0: one internal step of exactly dt, no interpolation.
+  impl_->flush_bounds_for_step();
   impl_->world->stepSimulation(dt, 0, dt);
   impl_->collect_trigger_events();
 }
@@ -797,6 +852,7 @@ void PhysicsWorld::set_layer(BodyId id, uint32_t layer) {
   }
   s->desc.layer = layer;  // queries read it from the slot
   if (same_row) return;
+  impl_->flush_bounds();
   impl_->drop_refused_pairs();
   impl_->add_allowed_pairs(*s, [](const BodySlot&) { return true; });
 }
@@ -811,6 +867,7 @@ void PhysicsWorld::set_layer_collision(int a, int b, bool collide) {
   }
   const uint32_t la = uint32_t(a), lb = uint32_t(b);
   if (w.layers_collide(la, lb) == collide) return;
+  w.flush_bounds();
   if (collide) {
     w.ignores[la] &= ~layer_bit(lb);
     w.ignores[lb] &= ~layer_bit(la);
@@ -941,7 +998,7 @@ void PhysicsWorld::set_pose(BodyId id, glm::vec3 position, glm::quat rotation) {
   s->body->setWorldTransform(pose);
   s->body->setInterpolationWorldTransform(pose);
   if (s->effective == BodyKind::Dynamic) s->body->activate(true);
-  if (s->in_world) w.refresh_bounds(*s);
+  if (s->in_world) w.defer_bounds(*s, id.index);
 }
 
 void PhysicsWorld::set_position(BodyId id, glm::vec3 p) { set_pose(id, p, rotation(id)); }
@@ -957,7 +1014,7 @@ void PhysicsWorld::move_kinematic(BodyId id, glm::vec3 position, glm::quat rotat
   }
   // Only the target: the step derives the velocity from the last pose.
   s->body->setWorldTransform(bt_pose(position, rotation) * s->to_body);
-  if (s->in_world) w.refresh_bounds(*s);
+  if (s->in_world) w.defer_bounds(*s, id.index);
 }
 
 glm::vec3 PhysicsWorld::linear_velocity(BodyId id) const {
@@ -1033,9 +1090,10 @@ std::optional<RayHit> PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 dir, flo
   QueryFilter filter{&w.bodies, mask, hit_triggers, ignored ? ignored->body.get() : nullptr};
   RayCallback cb(bt(origin), bt(to), filter);
   cb.m_collisionFilterMask = filter.broadphase_mask();
-  if (mask & w.moving_layers)
+  if (mask & w.moving_layers) {
+    w.flush_bounds();
     w.world->rayTest(bt(origin), bt(to), cb);
-  else
+  } else
     w.ray_test_static(bt(origin), bt(to), cb);
   if (!cb.hasHit()) return std::nullopt;
   int index = cb.m_collisionObject->getUserIndex();
@@ -1062,6 +1120,7 @@ std::optional<RayHit> PhysicsWorld::spherecast(glm::vec3 origin, float radius, g
   btSphereShape sphere(std::max(radius, kMinExtent));
   btTransform from_pose(btQuaternion::getIdentity(), bt(origin));
   btTransform to_pose(btQuaternion::getIdentity(), bt(to));
+  w.flush_bounds();
   w.world->convexSweepTest(&sphere, from_pose, to_pose, cb, 0.0f);
   if (!cb.hasHit()) return std::nullopt;
   int index = cb.m_hitCollisionObject->getUserIndex();
@@ -1086,6 +1145,7 @@ std::vector<BodyId> PhysicsWorld::overlap_sphere(glm::vec3 center, float radius,
   QueryFilter filter{&w.bodies, mask, hit_triggers, nullptr};
   OverlapCallback cb(filter, &probe);
   cb.m_collisionFilterMask = filter.broadphase_mask();
+  w.flush_bounds();
   w.world->contactTest(&probe, cb);
   std::vector<BodyId> out;
   out.reserve(cb.found.size());

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/engine/log.h"
 
@@ -335,6 +336,95 @@ TEST_F(PhysicsWorldTest, CastsFollowBodiesOntoAndOffTheirLayer) {
   }
   // Nothing is left on the layer at all.
   EXPECT_FALSE(world.raycast({0, 0, 0}, {0, 1, 0}, 10, layer_bit(kHead)));
+}
+
+// A pose pushed into the world moves the body at once, while its broadphase
+// bounds follow only when something reads the broadphase. Every such reader
+// must see the body where it was last put, however often it was moved or
+// switched off and on in between.
+TEST_F(PhysicsWorldTest, QueriesSeeAMovedBodyWhereItWasLastPut) {
+  add_floor();
+  const BodyId walker = add_character({0, 0, 0});
+  world.set_layer(walker, kEnemy);
+  const uint32_t mask = layer_bit(kEnemy);
+  auto found_at = [&](float x) {
+    std::optional<RayHit> ray = world.raycast({x, 5, 0}, {0, -1, 0}, 10, mask);
+    std::optional<RayHit> sweep = world.spherecast({x, 5, 0}, 0.1f, {0, -1, 0}, 10, mask);
+    const std::vector<BodyId> near = world.overlap_sphere({x, 1, 0}, 0.1f, mask);
+    const bool by_ray = ray && ray->body == walker;
+    EXPECT_EQ(by_ray, sweep && sweep->body == walker) << "sphere cast at x = " << x;
+    EXPECT_EQ(by_ray, near.size() == 1 && near[0] == walker) << "overlap at x = " << x;
+    return by_ray;
+  };
+  auto put = [&](float x) { world.set_pose(walker, {x, 0, 0}, glm::quat(1, 0, 0, 0)); };
+  struct Step {
+    const char* name;
+    std::function<void()> change;
+    float at;                    // where it must be found
+    std::vector<float> not_at;   // where it was before
+  };
+  const Step steps[] = {
+      {"where it was made", [] {}, 0, {5}},
+      {"teleported", [&] { put(5); }, 5, {0}},
+      {"teleported twice before a query", [&] { put(10), put(15); }, 15, {5, 10}},
+      {"turned where it stands", [&] { world.set_pose(walker, {15, 0, 0}, glm::angleAxis(1.0f, glm::vec3(0, 1, 0))); },
+       15, {10}},
+      {"moved, then a step", [&] { put(20), run(1); }, 20, {15}},
+      {"moved, then rebuilt by a new shape", [&] { put(25), world.set_shape(walker, 0, Shape::capsule(0.3f, 1.6f, {0, 0.8f, 0})); },
+       25, {20}},
+      {"moved far, then switched off and on", [&] { put(-30), world.set_enabled(walker, false), world.set_enabled(walker, true); },
+       -30, {25}},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    s.change();
+    EXPECT_TRUE(found_at(s.at));
+    for (float x : s.not_at) EXPECT_FALSE(found_at(x)) << "still found at x = " << x;
+  }
+  // Moved while switched off: found nowhere until switched on, then where it was put.
+  put(-20);
+  world.set_enabled(walker, false);
+  EXPECT_FALSE(found_at(-20));
+  EXPECT_FALSE(found_at(-30));
+  run(1);
+  world.set_enabled(walker, true);
+  EXPECT_TRUE(found_at(-20));
+}
+
+// The same for a kinematic body's target and for a trigger carried onto a
+// body: the step that follows must pair them where they now are.
+TEST_F(PhysicsWorldTest, AKinematicTargetAndAMovedTriggerAreSeenByQueriesAndTheNextStep) {
+  add_floor();
+  const BodyId resting = add_character({6, 0, 0});
+  run(5);
+  const BodyId fist = add(Shape::sphere(0.2f), BodyKind::Kinematic, {0, 1, 0}, kHitBox, /*trigger=*/true);
+  const BodyId crate = add(Shape::box({1, 1, 1}), BodyKind::Kinematic, {0, 0.5f, -6}, kEnemy);
+  world.take_events();
+  struct Case {
+    const char* name;
+    BodyId body;
+    uint32_t layer;
+    bool trigger;
+    glm::vec3 to;
+  };
+  for (const Case& c : {Case{"kinematic crate", crate, kEnemy, false, {0, 0.5f, 6}},
+                        Case{"trigger fist", fist, kHitBox, true, {6, 1, 0}}}) {
+    SCOPED_TRACE(c.name);
+    const glm::vec3 from = world.position(c.body);
+    world.move_kinematic(c.body, c.to, glm::quat(1, 0, 0, 0));
+    EXPECT_EQ(world.overlap_sphere(c.to, 0.05f, layer_bit(c.layer), c.trigger), std::vector<BodyId>{c.body});
+    EXPECT_TRUE(world.overlap_sphere(from, 0.05f, layer_bit(c.layer), c.trigger).empty());
+    auto ray = world.raycast(c.to + glm::vec3(0, 3, 0), {0, -1, 0}, 5, layer_bit(c.layer), c.trigger);
+    ASSERT_TRUE(ray);
+    EXPECT_EQ(ray->body, c.body);
+  }
+  // The fist was carried into the resting character: the next step says so.
+  run(1);
+  const std::vector<TriggerEvent> events = world.take_events();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].kind, TriggerEventKind::Enter);
+  EXPECT_EQ(events[0].trigger, fist);
+  EXPECT_EQ(events[0].other, resting);
 }
 
 // A ray over layers that hold only static bodies takes a shorter path
