@@ -11,6 +11,7 @@
 
 #include "platform/engine/log.h"
 #include "platform/physics/box_ray.h"
+#include "platform/physics/capsule_box_contact.h"
 
 namespace sky {
 
@@ -161,6 +162,7 @@ struct PhysicsWorld::Impl {
   std::array<uint32_t, kLayerCount> ignores{};  // bit b of row a: layers a and b never pair
   PairFilter pair_filter;  // before the broadphase, which points at it
   btDefaultCollisionConfiguration config;
+  CapsuleBoxContacts capsule_box{config};  // before the dispatcher, which points at it
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
@@ -195,6 +197,7 @@ struct PhysicsWorld::Impl {
 
   Impl() {
     pair_filter.w = this;
+    capsule_box.register_with(dispatcher);
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&pair_filter);
     world = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher, &broadphase, &solver, &config);
     world->setGravity(btVector3(0.0f, -9.81f, 0.0f));

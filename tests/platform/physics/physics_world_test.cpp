@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/engine/log.h"
+#include "test_bodies.h"
 
 namespace sky {
 namespace {
@@ -40,16 +41,7 @@ protected:
   BodyId add_floor() { return add(Shape::box({40, 1, 40}, {0, -0.5f, 0}), BodyKind::Static, {0, 0, 0}, kGround); }
 
   // A character: origin at the feet, capsule 1.8 m tall standing on it.
-  BodyId add_character(glm::vec3 feet) {
-    BodyDesc d;
-    d.shapes = {Shape::capsule(0.3f, 1.8f, {0, 0.9f, 0})};
-    d.kind = BodyKind::Dynamic;
-    d.mass = 70;
-    d.position = feet;
-    BodyId id = world.create_body(d);
-    world.set_freeze_rotation(id, glm::bvec3(true));
-    return id;
-  }
+  BodyId add_character(glm::vec3 feet) { return test_bodies::add_character(world, feet); }
 };
 
 TEST_F(PhysicsWorldTest, DynamicBodyFallsUnderGravityAndLandsOnTheFloor) {
