@@ -73,6 +73,13 @@ Component* GameObject::get_component(std::string_view type_name) const {
   return nullptr;
 }
 
+void GameObject::set_tag(std::string tag) {
+  if (tag == tag_) return;
+  if (world_) world_->unindex_tag(*this);
+  tag_ = std::move(tag);
+  if (world_) world_->index_tag(*this);
+}
+
 void GameObject::set_active(bool active) {
   if (active_self_ == active) return;
   active_self_ = active;

@@ -171,7 +171,11 @@ bool SceneLoader::load(World& world, const Json& doc, const std::string& file, i
       FileContext none(world, ids);
       if (o.contains("name")) Codec<std::string>::read(g.name_, o["name"], none);
       else g.name_ = id;
-      if (o.contains("tag")) Codec<std::string>::read(g.tag_, o["tag"], none);
+      if (o.contains("tag")) {
+        std::string tag;
+        Codec<std::string>::read(tag, o["tag"], none);
+        g.set_tag(std::move(tag));
+      }
       if (o.contains("active")) Codec<bool>::read(g.active_self_, o["active"], none);
       if (o.contains("layer")) {
         const Json& l = o["layer"];

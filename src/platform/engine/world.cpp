@@ -52,6 +52,7 @@ World::~World() {
   for (auto& r : roots)
     if (GameObject* g = r.get()) destroy_now(*g);
   objects_.clear();
+  tagged_.clear();
   systems_.clear();
 }
 
@@ -195,6 +196,7 @@ void World::destroy_one(GameObject& object) {
       behaviours_dirty_ = true;
     }
   object.components_.clear();  // handles to them read empty from here on
+  unindex_tag(object);
   if (object.slot_ < objects_.size() && objects_[object.slot_].get() == &object) objects_[object.slot_].reset();
   behaviours_dirty_ = true;
 }
@@ -342,17 +344,51 @@ GameObject* World::find(std::string_view name_or_path) const {
   return nullptr;
 }
 
+namespace {
+constexpr std::string_view kDefaultTag = "Untagged";
+}  // namespace
+
+const std::vector<GameObject*>* World::tagged(std::string_view tag) const {
+  if (tag == kDefaultTag) return nullptr;
+  static const std::vector<GameObject*> none;
+  auto it = tagged_.find(tag);
+  return it == tagged_.end() ? &none : &it->second;
+}
+
+void World::index_tag(GameObject& o) {
+  if (o.tag_ == kDefaultTag) return;
+  auto& list = tagged_[o.tag_];
+  // New objects come last; a re-tagged old one goes back to its place in creation order.
+  auto at = std::lower_bound(list.begin(), list.end(), o.slot_,
+                             [](const GameObject* g, size_t slot) { return g->slot_ < slot; });
+  list.insert(at, &o);
+}
+
+void World::unindex_tag(GameObject& o) {
+  if (o.tag_ == kDefaultTag) return;
+  auto it = tagged_.find(o.tag_);
+  if (it == tagged_.end()) return;
+  auto& list = it->second;
+  auto at = std::lower_bound(list.begin(), list.end(), o.slot_,
+                             [](const GameObject* g, size_t slot) { return g->slot_ < slot; });
+  if (at != list.end() && *at == &o) list.erase(at);
+  if (list.empty()) tagged_.erase(it);
+}
+
 GameObject* World::find_with_tag(std::string_view tag) const {
+  if (const std::vector<GameObject*>* list = tagged(tag)) {
+    for (GameObject* o : *list)
+      if (findable(*o)) return o;
+    return nullptr;
+  }
   for (auto& o : objects_)
-    if (o && !o->being_loaded_ && !o->destroy_pending_ && o->active_in_hierarchy() && o->tag() == tag) return o.get();
+    if (o && findable(*o) && o->tag() == tag) return o.get();
   return nullptr;
 }
 
 std::vector<GameObject*> World::find_objects_with_tag(std::string_view tag) const {
   std::vector<GameObject*> out;
-  for (auto& o : objects_)
-    if (o && !o->being_loaded_ && !o->destroy_pending_ && o->active_in_hierarchy() && o->tag() == tag)
-      out.push_back(o.get());
+  each_object_with_tag(tag, [&](GameObject& g) { out.push_back(&g); });
   return out;
 }
 

@@ -91,6 +91,9 @@ public:
   size_t delayed_call_count() const { return game_invokes_.size() + real_invokes_.size(); }
   size_t sequence_count() const;
   std::vector<GameObject*> find_objects_with_tag(std::string_view tag) const;
+  /// Calls `f(GameObject&)` on each object find_objects_with_tag would list, in
+  /// the same order, without making the list (asked every physics step).
+  template <class F> void each_object_with_tag(std::string_view tag, F&& f) const;
   template <class T> T* find_object_of_type(bool include_inactive = false) const;
   template <class T> std::vector<T*> find_objects_of_type(bool include_inactive = false) const;
   /// Root objects in creation order.
@@ -160,6 +163,7 @@ private:
   friend class SceneManager;
   friend class SceneLoader;
   friend class Behaviour;
+  friend class GameObject;
   struct DelayedCall {
     Ref<Component> target;
     std::string op;
@@ -211,6 +215,13 @@ private:
   /// Takes a new object into the list (its slot is its index there).
   GameObject& adopt(std::unique_ptr<GameObject> object);
   void remove_component_now(Component& c);
+  void index_tag(GameObject& o);
+  void unindex_tag(GameObject& o);
+  /// The objects tagged `tag` in creation order; null for the default tag, which is not indexed.
+  const std::vector<GameObject*>* tagged(std::string_view tag) const;
+  static bool findable(const GameObject& o) {
+    return !o.being_loaded_ && !o.destroy_pending_ && o.active_in_hierarchy();
+  }
   GameObject* instantiate_document(const Json& doc, const std::string& label, Transform* parent,
                                    const Vec3* position, const Quat* rotation);
 
@@ -224,6 +235,11 @@ private:
   std::unique_ptr<SceneManager> scenes_;
 
   std::vector<std::unique_ptr<GameObject>> objects_;  // creation order
+  // Objects by tag, each list in creation order (by slot, which purges keep in
+  // order): the main camera is asked for every physics step and on every
+  // spawn, and a scan of every object grows with the crowd. "Untagged", which
+  // nearly everything carries, is left out and found by a scan.
+  std::map<std::string, std::vector<GameObject*>, std::less<>> tagged_;
   // One entry per behaviour in creation order (null when removed), with the
   // hooks it was seen to lack, so that the per-frame passes skip those without
   // touching the behaviour or its object.
@@ -286,6 +302,17 @@ public:
 
 /// The path of names from the object's root down to it, joined by '/'.
 std::string object_path(const GameObject& g);
+
+template <class F> void World::each_object_with_tag(std::string_view tag, F&& f) const {
+  // `f` reads: it must not create objects or change tags.
+  if (const std::vector<GameObject*>* list = tagged(tag)) {
+    for (GameObject* o : *list)
+      if (findable(*o)) f(*o);
+    return;
+  }
+  for (auto& o : objects_)
+    if (o && findable(*o) && o->tag() == tag) f(*o);
+}
 
 // Slots of objects destroyed this frame stay empty until the end of the
 // frame (OnDestroy handlers and systems may look in between).

@@ -9,10 +9,13 @@
 namespace sky {
 
 Camera* Camera::main(const World& world) {
+  // Asked every physics step and by every spawned health bar: no list is built.
   Camera* best = nullptr;
-  for (GameObject* g : world.find_objects_with_tag("MainCamera"))
-    for (Camera* c : g->get_components<Camera>())
-      if (c->enabled() && (!best || c->depth > best->depth)) best = c;
+  world.each_object_with_tag("MainCamera", [&](GameObject& g) {
+    for (const auto& component : g.components())
+      if (auto* c = dynamic_cast<Camera*>(component.get()); c && c->enabled() && (!best || c->depth > best->depth))
+        best = c;
+  });
   return best;
 }
 
