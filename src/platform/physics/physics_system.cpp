@@ -104,22 +104,39 @@ void PhysicsSystem::regroup() {
   dirty_ = false;
   std::erase_if(colliders_, [](auto& r) { return !r; });
   std::erase_if(rigidbodies_, [](auto& r) { return !r; });
-  std::map<uint64_t, Rigidbody*> bodies;
-  for (auto& r : rigidbodies_) bodies[key(*r)] = r.get();
+  // Sorted arrays rather than trees of nodes: a regroup runs whenever a
+  // collider comes or goes (every strike switches a hit capsule on and off),
+  // over every collider in the scene.
+  const auto by_key = [](const auto& a, const auto& b) { return a.first < b.first; };
+  std::vector<std::pair<uint64_t, Rigidbody*>> bodies;
+  bodies.reserve(rigidbodies_.size());
+  for (auto& r : rigidbodies_) bodies.emplace_back(key(*r), r.get());
+  std::sort(bodies.begin(), bodies.end(), by_key);
+  auto body_with = [&](uint64_t k) -> Rigidbody* {
+    auto it = std::lower_bound(bodies.begin(), bodies.end(), std::pair<uint64_t, Rigidbody*>{k, nullptr}, by_key);
+    return it != bodies.end() && it->first == k ? it->second : nullptr;
+  };
 
-  std::map<uint64_t, std::vector<Collider*>> want;
-  for (auto& r : rigidbodies_) want[key(*r)];
+  // (owner, collider): a rigid body's own mark (no collider) first, then its
+  // colliders in registration order; a collider of its own is its own owner.
+  std::vector<std::pair<uint64_t, Collider*>> want;
+  want.reserve(rigidbodies_.size() + colliders_.size());
+  for (auto& r : rigidbodies_) want.emplace_back(key(*r), nullptr);
   for (auto& cr : colliders_) {
     Collider* c = cr.get();
     Rigidbody* rb = c->isTrigger ? nullptr : c->attachedRigidbody();
-    if (rb && bodies.count(key(*rb)))
-      want[key(*rb)].push_back(c);
+    if (rb && body_with(key(*rb)))
+      want.emplace_back(key(*rb), c);
     else
-      want[key(*c)] = {c};
+      want.emplace_back(key(*c), c);
   }
+  std::stable_sort(want.begin(), want.end(), by_key);
+  auto wanted = [&](uint64_t k) {
+    return std::binary_search(want.begin(), want.end(), std::pair<uint64_t, Collider*>{k, nullptr}, by_key);
+  };
 
   for (auto it = entries_.begin(); it != entries_.end();) {
-    if (!want.count(it->first)) {
+    if (!wanted(it->first)) {
       physics_.destroy_body(it->second.body);
       index_.erase(it->first);
       it = entries_.erase(it);
@@ -127,20 +144,29 @@ void PhysicsSystem::regroup() {
       ++it;
     }
   }
-  for (auto& [k, cols] : want) {
+  std::vector<Collider*> cols;
+  for (size_t i = 0; i < want.size();) {
+    const uint64_t k = want[i].first;
+    Rigidbody* owner = body_with(k);
+    cols.clear();
+    for (; i < want.size() && want[i].first == k; ++i) {
+      if (!want[i].second) continue;
+      // A collider of its own is one body with one shape, however often it registered.
+      if (!owner) cols.clear();
+      cols.push_back(want[i].second);
+    }
     auto it = entries_.find(k);
     if (it != entries_.end()) {
       const auto& parts = it->second.parts;
       bool same = parts.size() == cols.size();
-      for (size_t i = 0; same && i < cols.size(); ++i)
-        same = parts[i].collider.get() == cols[i] && parts[i].trigger == cols[i]->isTrigger;
+      for (size_t j = 0; same && j < cols.size(); ++j)
+        same = parts[j].collider.get() == cols[j] && parts[j].trigger == cols[j]->isTrigger;
       if (same) continue;
     }
     Entry& e = entries_[k];
     index_[k] = &e;
     e.parts.clear();
-    auto rb = bodies.find(k);
-    e.rigidbody = rb != bodies.end() ? rb->second : nullptr;
+    e.rigidbody = owner;
     e.object = e.rigidbody ? &e.rigidbody->game_object() : &cols.front()->game_object();
     for (Collider* c : cols) e.parts.push_back(Part{c, c->shape(Vec3(1)), {}, 0, c->isTrigger});
     create_body(k, e);

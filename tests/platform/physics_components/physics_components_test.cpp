@@ -459,6 +459,75 @@ TEST_F(PhysicsComponents, ColliderEditsReachTheirBodiesAtTheNextSync) {
   }
 }
 
+// A rigid body gathers the solid colliders of its object and of the children
+// without a body of their own into one body; triggers stay bodies of their
+// own. The grouping is redone whenever colliders come and go.
+TEST_F(PhysicsComponents, CollidersJoinAndLeaveTheirRigidBodyAsTheyComeAndGo) {
+  tw.load_scene_text(R"({"objects": [
+    {"id": "crate", "name": "Crate", "position": [0, 2, 0],
+     "components": [{"type": "Rigidbody", "useGravity": false}, {"type": "BoxCollider"}]},
+    {"id": "handle", "name": "Handle", "parent": "#crate", "position": [0, 1, 0],
+     "components": [{"type": "SphereCollider", "radius": 0.2}]},
+    {"id": "sensor", "name": "Sensor", "parent": "#crate", "position": [1, 0, 0],
+     "components": [{"type": "SphereCollider", "radius": 0.3, "isTrigger": true}]},
+    {"id": "wall", "name": "Wall", "position": [5, 0, 0], "components": [{"type": "BoxCollider"}]}]})");
+  auto* rb = tw.component<Rigidbody>("Crate");
+  auto* box = tw.component<BoxCollider>("Crate");
+  auto* handle = tw.component<SphereCollider>("Crate/Handle");
+  auto* sensor = tw.component<SphereCollider>("Crate/Sensor");
+  auto* wall = tw.component<BoxCollider>("Wall");
+  PhysicsWorld& pw = physics().physics();
+  auto kinds = [&](BodyId body) {
+    std::vector<ShapeKind> out;
+    for (size_t i = 0; i < pw.shape_count(body); ++i) out.push_back(pw.shape(body, i)->kind);
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  using K = ShapeKind;
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    std::vector<ShapeKind> crate;  // the rigid body's shapes, sorted
+    bool sensor_apart;             // the sensor is a body of its own
+  };
+  const Step steps[] = {
+      {"as loaded", [] {}, {K::Box, K::Sphere}, true},
+      {"the child's collider switched off", [&] { handle->set_enabled(false); }, {K::Box}, true},
+      {"and on again", [&] { handle->set_enabled(true); }, {K::Box, K::Sphere}, true},
+      {"the object's own collider off", [&] { box->set_enabled(false); }, {K::Sphere}, true},
+      {"the sensor made solid", [&] { sensor->isTrigger = true, sensor->isTrigger = false; }, {K::Sphere, K::Sphere}, false},
+      {"the own collider back", [&] { box->set_enabled(true); }, {K::Box, K::Sphere, K::Sphere}, false},
+      {"the sensor a trigger again", [&] { sensor->isTrigger = true; }, {K::Box, K::Sphere}, true},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    s.change();
+    physics().sync();
+    const BodyId body = physics().body_of(*rb);
+    ASSERT_TRUE(pw.is_valid(body));
+    EXPECT_EQ(kinds(body), s.crate);
+    EXPECT_EQ(physics().body_of(*sensor) != body, s.sensor_apart);
+    EXPECT_NE(physics().body_of(*wall), body);
+    EXPECT_EQ(pw.kind(physics().body_of(*wall)), BodyKind::Static);
+  }
+  // Without its colliders the rigid body still has a body (it can carry joints).
+  for (Collider* c : std::initializer_list<Collider*>{box, handle, sensor}) c->set_enabled(false);
+  physics().sync();
+  EXPECT_TRUE(pw.is_valid(physics().body_of(*rb)));
+  // Without the rigid body its colliders are level geometry of their own.
+  box->set_enabled(true);
+  handle->set_enabled(true);
+  tw.world().destroy(*rb);
+  tw.step(1, 0.02f);  // gone at the end of the frame
+  physics().sync();
+  const BodyId own_box = physics().body_of(*box), own_handle = physics().body_of(*handle);
+  ASSERT_TRUE(pw.is_valid(own_box));
+  ASSERT_TRUE(pw.is_valid(own_handle));
+  EXPECT_NE(own_box, own_handle);
+  EXPECT_EQ(kinds(own_box), std::vector<ShapeKind>{K::Box});
+  EXPECT_EQ(pw.kind(own_handle), BodyKind::Static);
+}
+
 // A trigger is a body of its own; under a rigid body it rides along (moved,
 // so it meets static colliders), on its own it is level geometry. Moving it
 // in the hierarchy registers nothing anew, yet must switch what it is.
