@@ -34,12 +34,15 @@ uint64_t chain_version(const Transform& t) {
 
 bool near(const Vec3& a, const Vec3& b, float eps = 1e-4f) { return glm::all(glm::lessThan(glm::abs(a - b), Vec3(eps))); }
 
+bool exactly_same_shape(const Shape& a, const Shape& b) {
+  return a.kind == b.kind && a.center == b.center && a.rotation == b.rotation && a.radius == b.radius &&
+         a.height == b.height && a.size == b.size && a.mesh == b.mesh;
+}
+
 bool same_shape(const Shape& a, const Shape& b) {
   // A collider nobody edited gives the very same numbers again: the usual
   // case for every body before every rigid-body call, so checked first.
-  if (a.kind == b.kind && a.center == b.center && a.rotation == b.rotation && a.radius == b.radius &&
-      a.height == b.height && a.size == b.size && a.mesh == b.mesh)
-    return true;
+  if (exactly_same_shape(a, b)) return true;
   return a.kind == b.kind && near(a.center, b.center) && std::fabs(glm::dot(a.rotation, b.rotation)) > 1 - 1e-6f &&
          std::fabs(a.radius - b.radius) < 1e-4f && std::fabs(a.height - b.height) < 1e-4f && near(a.size, b.size) &&
          a.mesh == b.mesh;
@@ -304,8 +307,18 @@ void PhysicsSystem::sync_entry(Entry& e) {
     Part& p = e.parts[i];
     Collider* c = p.collider.get();
     if (!c) continue;
-    const uint64_t version = chain_version(c->transform());
+    // Most bodies are one collider on the body's own object: its chain is the one just walked.
+    const Transform& ct = c->transform();
+    const uint64_t version = &ct == &o->transform() ? pose_version : chain_version(ct);
     if (version == p.version && c->gives_unscaled(p.local)) continue;
+    // A collider on the body's own object sits where the body is, so a turn
+    // or a move of the object leaves its shape as placed; only a scale
+    // could change it (every character turns every frame).
+    if (&ct == &o->transform() && c->gives_unscaled(p.local) && ct.lossy_scale() == Vec3(1) &&
+        exactly_same_shape(p.placed, p.local)) {
+      p.version = version;
+      continue;
+    }
     const Shape local = c->shape(Vec3(1));
     if (version == p.version && same_shape(local, p.local)) continue;
     p.local = local;

@@ -442,6 +442,14 @@ TEST_F(PhysicsComponents, ColliderEditsReachTheirBodiesAtTheNextSync) {
       {"box centre", "Crate", [&] { box->center = Vec3(0, 1, 0); }, [](const Shape& s) { EXPECT_EQ(s.center, Vec3(0, 1, 0)); }},
       {"sphere radius", "Orb", [&] { sphere->radius = 1.25f; }, [](const Shape& s) { EXPECT_EQ(s.radius, 1.25f); }},
       {"sphere centre", "Orb", [&] { sphere->center = Vec3(0, 2, 0); }, [](const Shape& s) { EXPECT_EQ(s.center, Vec3(0, 2, 0)); }},
+      // The object itself changing: a turn and a move leave the shape, a scale does not.
+      {"the body's object turned and moved", "Pill",
+       [&] { tw.find("Pill")->transform().set_position_and_rotation(Vec3(1, 0, 1), glm::angleAxis(0.5f, Vec3(0, 1, 0))); },
+       [&](const Shape& s) { EXPECT_EQ(s.radius, capsule->radius); }},
+      {"the body's object scaled", "Pill", [&] { tw.find("Pill")->transform().set_local_scale(Vec3(2)); },
+       [&](const Shape& s) { EXPECT_EQ(s.radius, 2 * capsule->radius); }},
+      {"and back to its size", "Pill", [&] { tw.find("Pill")->transform().set_local_scale(Vec3(1)); },
+       [&](const Shape& s) { EXPECT_EQ(s.radius, capsule->radius); }},
   };
   tw.step(2, 0.02f);
   for (const Case& c : cases) {
