@@ -15,7 +15,7 @@
 #include "platform/services/service_trace.h"
 #include "platform/services/services_app.h"
 #include "platform/services/timed_rewards.h"
-#include "platform/services/worker_thread.h"
+#include "platform/engine/worker_thread.h"
 
 namespace sky {
 

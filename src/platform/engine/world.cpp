@@ -746,6 +746,7 @@ void World::step_frame(float real_delta) {
   // 3. Physics steps.
   run_fixed_steps();
   // 4. Start, then Update.
+  each_system([&](System& s) { s.before_update(); });
   run_start_and_update();
   each_system([&](System& s) { s.after_update(); });
   // 5. Delayed calls; delayed destroys that are due.

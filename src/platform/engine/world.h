@@ -32,6 +32,7 @@ public:
   virtual ~System() = default;
   virtual void after_input() {}               ///< after input polling, before physics
   virtual void physics_step(float /*dt*/) {}  ///< per fixed step, after FixedUpdate
+  virtual void before_update() {}             ///< after the physics steps, before Start and Update
   virtual void after_update() {}              ///< after Update (navigation crowds)
   virtual void animate(float /*dt*/) {}       ///< animators advance
   virtual void render() {}                    ///< window mode only

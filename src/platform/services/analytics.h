@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/services/worker_thread.h"
+#include "platform/engine/worker_thread.h"
 
 namespace sky {
 

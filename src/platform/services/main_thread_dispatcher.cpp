@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "platform/engine/log.h"
-#include "platform/services/worker_thread.h"
+#include "platform/engine/worker_thread.h"
 
 namespace sky {
 

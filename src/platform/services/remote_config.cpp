@@ -8,7 +8,7 @@
 #include "platform/services/main_thread_dispatcher.h"
 #include "platform/services/service_trace.h"
 #include "platform/services/settings_file.h"
-#include "platform/services/worker_thread.h"
+#include "platform/engine/worker_thread.h"
 
 namespace sky {
 

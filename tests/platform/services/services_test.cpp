@@ -15,7 +15,7 @@
 #include "platform/services/sdk_state_store.h"
 #include "platform/services/service_trace.h"
 #include "platform/services/timed_rewards.h"
-#include "platform/services/worker_thread.h"
+#include "platform/engine/worker_thread.h"
 
 namespace fs = std::filesystem;
 using namespace sky;

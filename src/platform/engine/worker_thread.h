@@ -1,7 +1,8 @@
 #pragma once
 // One background thread that runs jobs in the order they were submitted.
 // The services use it where a phone SDK would do I/O (reading the remote
-// configuration, appending analytics lines).
+// configuration, appending analytics lines); navigation steps a big crowd on
+// one while the next frame's physics runs.
 #include <condition_variable>
 #include <deque>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "platform/services/worker_thread.h"
+#include "platform/engine/worker_thread.h"
 
 namespace sky {
 
