@@ -7,6 +7,8 @@
 
 namespace sky {
 
+class Rigidbody;
+
 /// Walks its object over the navmesh to a destination. Settings are fields,
 /// applied before the next crowd step. With `updatePosition` the object and
 /// the agent move together (an object moved by something else, such as root
@@ -59,6 +61,7 @@ private:
   AgentId id_;
   NavAgentParams applied_;
   Vec3 written_{std::numeric_limits<float>::quiet_NaN()};  // the position last given to the object
+  Ref<Rigidbody> body_;  // the object's rigid body, once found
 };
 
 }  // namespace sky

@@ -167,6 +167,21 @@ void NavSystem::sync_agent(NavMeshAgent& a) {
   }
 }
 
+// A dynamic rigid body owns its object's position (root motion sets its
+// velocity): the agent only follows it, or a character standing still would
+// be carried along its path by the crowd. The body is looked up again only
+// once the one found last is gone.
+bool NavSystem::body_leads(NavMeshAgent& a) {
+  const Rigidbody* body = a.body_.get();
+  if (!body) {
+    body = a.game_object().get_component<Rigidbody>();
+    a.body_ = body;
+  }
+  return body && body->is_active_and_enabled() && !body->isKinematic;
+}
+
+void NavSystem::before_update() { nav_.finish_step(); }
+
 void NavSystem::after_update() {
   ensure_mesh();
   std::erase_if(agents_, [](auto& r) { return !r; });
@@ -179,17 +194,37 @@ void NavSystem::after_update() {
     focus_ = player;
   }
   nav_.set_focus(player ? std::optional<Vec3>(player->transform().position()) : std::nullopt);
+
+  // When every moving agent only follows its body, what comes after the
+  // crowd step touches the crowd alone (the positions are taken now, as the
+  // step does not move objects), so the nav world may finish it on its
+  // worker while the frame goes on. Anything that writes the step's result
+  // into an object needs it here and now.
+  std::vector<NavDrag> drags;
+  bool writes_objects = false;
+  for (auto& r : agents_) {
+    NavMeshAgent& a = *r;
+    if (a.updateRotation || (a.updatePosition && !body_leads(a))) {
+      writes_objects = true;
+      break;
+    }
+    if (a.updatePosition) {
+      a.written_ = a.transform().position();
+      drags.push_back({a.id_, a.written_});
+    }
+  }
+  if (!writes_objects) {
+    nav_.start_update(dt, std::move(drags));
+    return;
+  }
+
   nav_.update(dt);
   for (auto& r : agents_) {
     NavMeshAgent& a = *r;
     Transform& t = a.transform();
     if (a.updatePosition) {
       const Vec3 here = t.position();
-      // A dynamic rigid body owns its object's position (root motion sets its
-      // velocity): the agent only follows it, or a character standing still
-      // would be carried along its path by the crowd.
-      const Rigidbody* body = a.game_object().get_component<Rigidbody>();
-      if (body && body->is_active_and_enabled() && !body->isKinematic) {
+      if (body_leads(a)) {
         nav_.set_position(a.id_, here);
         a.written_ = here;
       } else {

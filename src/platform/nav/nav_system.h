@@ -20,6 +20,8 @@ public:
 
   /// Builds the mesh of the scene just loaded.
   void scene_loaded() override;
+  /// The crowd step handed to the worker last frame ends before Update.
+  void before_update() override;
   /// Steps the crowd and keeps agents and objects together.
   void after_update() override;
 
@@ -46,6 +48,7 @@ public:
 
 private:
   void sync_agent(NavMeshAgent& a);
+  static bool body_leads(NavMeshAgent& a);
   bool build_or_load(const NavGeometry& g, const NavBuildSettings& settings);
   World& world_;
   NavWorld nav_;

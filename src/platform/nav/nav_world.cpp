@@ -16,6 +16,7 @@
 #include <Recast.h>
 
 #include "platform/engine/log.h"
+#include "platform/engine/worker_thread.h"
 
 namespace sky {
 
@@ -135,12 +136,13 @@ struct NavWorld::Slot {
 };
 
 NavWorld::NavWorld() = default;
-NavWorld::~NavWorld() = default;
+NavWorld::~NavWorld() { finish_step(); }
 
 // ---------------------------------------------------------------- building
 
 bool NavWorld::build(const std::vector<glm::vec3>& vertices, const std::vector<uint32_t>& indices,
                      const NavBuildSettings& settings) {
+  finish_step();
   clear_mesh();
   settings_ = settings;
   auto fail = [](const std::string& why) {
@@ -256,6 +258,7 @@ bool NavWorld::build(const std::vector<glm::vec3>& vertices, const std::vector<u
 }
 
 bool NavWorld::load(const std::vector<uint8_t>& tile, const NavBuildSettings& settings) {
+  finish_step();
   clear_mesh();
   settings_ = settings;
   // Detour reads the tile in place and trusts its header's counts: a tile
@@ -272,6 +275,7 @@ bool NavWorld::load(const std::vector<uint8_t>& tile, const NavBuildSettings& se
 }
 
 std::vector<uint8_t> NavWorld::tile_data() const {
+  finish_step();
   if (!dt_) return {};
   const dtNavMesh& mesh = *dt_->mesh;
   for (int i = 0; i < mesh.getMaxTiles(); ++i) {
@@ -321,9 +325,13 @@ bool NavWorld::adopt(unsigned char* data, int data_size, const NavBuildSettings&
   return true;
 }
 
-bool NavWorld::has_mesh() const { return dt_ != nullptr; }
+bool NavWorld::has_mesh() const {
+  finish_step();
+  return dt_ != nullptr;
+}
 
 void NavWorld::clear_mesh() {
+  finish_step();
   if (!dt_) return;
   for (Slot& s : slots_) {
     if (!s.alive || s.crowd_index < 0) continue;
@@ -334,6 +342,7 @@ void NavWorld::clear_mesh() {
 }
 
 int NavWorld::polygon_count() const {
+  finish_step();
   if (!dt_) return 0;
   const dtNavMesh& mesh = *dt_->mesh;
   int count = 0;
@@ -345,6 +354,7 @@ int NavWorld::polygon_count() const {
 }
 
 std::vector<glm::vec3> NavWorld::polygon_edges() const {
+  finish_step();
   std::vector<glm::vec3> out;
   if (!dt_) return out;
   const dtNavMesh& mesh = *dt_->mesh;
@@ -375,9 +385,13 @@ NavWorld::Slot* NavWorld::slot(AgentId id) {
 
 const NavWorld::Slot* NavWorld::slot(AgentId id) const { return const_cast<NavWorld*>(this)->slot(id); }
 
-bool NavWorld::is_valid(AgentId id) const { return slot(id) != nullptr; }
+bool NavWorld::is_valid(AgentId id) const {
+  finish_step();
+  return slot(id) != nullptr;
+}
 
 AgentId NavWorld::add_agent(glm::vec3 position, const NavAgentParams& params) {
+  finish_step();
   uint32_t index;
   if (!free_.empty()) {
     index = free_.back();
@@ -403,7 +417,7 @@ void NavWorld::place_in_crowd(Slot& s) {
   s.remaining_fresh = false;
   s.end_poly = 0;  // a clamp belongs to the mesh it was made on
   if (!dt_) return;
-  glm::vec3 at = closest_point_on_mesh(s.position).value_or(s.position);
+  glm::vec3 at = nearest_on_mesh(s.position).value_or(s.position);
   dtCrowdAgentParams p{};
   p.radius = s.params.radius;
   p.height = s.params.height;
@@ -426,6 +440,7 @@ void NavWorld::place_in_crowd(Slot& s) {
 }
 
 void NavWorld::remove_agent(AgentId id) {
+  finish_step();
   Slot* s = slot(id);
   if (!s) return;
   if (dt_ && s->crowd_index >= 0) dt_->crowd->removeAgent(s->crowd_index);
@@ -438,10 +453,11 @@ void NavWorld::remove_agent(AgentId id) {
 // ------------------------------------------------------------ destinations
 
 bool NavWorld::set_destination(AgentId id, glm::vec3 point) {
+  finish_step();
   Slot* s = slot(id);
   if (!s || !dt_ || s->crowd_index < 0) return false;
   if (dt_->crowd->getAgent(s->crowd_index)->state == DT_CROWDAGENT_STATE_INVALID) return false;
-  const std::optional<glm::vec3> on_mesh = closest_point_on_mesh(point);
+  const std::optional<glm::vec3> on_mesh = nearest_on_mesh(point);
   if (!on_mesh) return false;
   const bool first = !s->has_destination;
   s->has_destination = true;
@@ -502,6 +518,7 @@ void NavWorld::follow_destination(Slot& s) {
 }
 
 void NavWorld::reset_path(AgentId id) {
+  finish_step();
   Slot* s = slot(id);
   if (!s) return;
   s->has_destination = false;
@@ -510,20 +527,27 @@ void NavWorld::reset_path(AgentId id) {
 }
 
 bool NavWorld::has_path(AgentId id) const {
+  finish_step();
   const Slot* s = slot(id);
-  if (!s || !dt_ || s->crowd_index < 0 || !s->has_destination) return false;
-  const unsigned char state = dt_->crowd->getAgent(s->crowd_index)->targetState;
+  return s && has_path(*s);
+}
+
+bool NavWorld::has_path(const Slot& s) const {
+  if (!dt_ || s.crowd_index < 0 || !s.has_destination) return false;
+  const unsigned char state = dt_->crowd->getAgent(s.crowd_index)->targetState;
   return state != DT_CROWDAGENT_TARGET_NONE && state != DT_CROWDAGENT_TARGET_FAILED &&
          state != DT_CROWDAGENT_TARGET_VELOCITY;
 }
 
 bool NavWorld::path_pending(AgentId id) const {
+  finish_step();
   if (!has_path(id)) return false;
   const dtCrowdAgent* ag = dt_->crowd->getAgent(slot(id)->crowd_index);
   return ag->targetState != DT_CROWDAGENT_TARGET_VALID && !ag->targetReplan;
 }
 
 bool NavWorld::is_partial(AgentId id) const {
+  finish_step();
   if (!has_path(id) || path_pending(id)) return false;
   // The crowd's own flag drops back to false while it re-plans; the corridor
   // ending short of the target polygon is the lasting sign.
@@ -532,6 +556,7 @@ bool NavWorld::is_partial(AgentId id) const {
 }
 
 glm::vec3 NavWorld::destination(AgentId id) const {
+  finish_step();
   const Slot* s = slot(id);
   return s && s->has_destination ? s->destination : glm::vec3(0.0f);
 }
@@ -539,19 +564,22 @@ glm::vec3 NavWorld::destination(AgentId id) const {
 // ---------------------------------------------------------- agent readings
 
 glm::vec3 NavWorld::desired_velocity(AgentId id) const {
-  if (!has_path(id)) return glm::vec3(0.0f);
+  finish_step();
   const Slot* s = slot(id);
-  if (remaining_within(id, arrival_distance(*s))) return glm::vec3(0.0f);
+  if (!s || !has_path(*s)) return glm::vec3(0.0f);
+  if (remaining_within(*s, arrival_distance(*s))) return glm::vec3(0.0f);
   return vec(dt_->crowd->getAgent(s->crowd_index)->nvel);
 }
 
 glm::vec3 NavWorld::velocity(AgentId id) const {
+  finish_step();
   const Slot* s = slot(id);
   if (!s || !dt_ || s->crowd_index < 0) return glm::vec3(0.0f);
   return vec(dt_->crowd->getAgent(s->crowd_index)->vel);
 }
 
 glm::vec3 NavWorld::position(AgentId id) const {
+  finish_step();
   const Slot* s = slot(id);
   if (!s) return glm::vec3(0.0f);
   if (!dt_ || s->crowd_index < 0) return s->position;
@@ -559,6 +587,7 @@ glm::vec3 NavWorld::position(AgentId id) const {
 }
 
 glm::vec3 NavWorld::next_position(AgentId id) const {
+  finish_step();
   if (!has_path(id)) return position(id);
   const dtCrowdAgent* ag = dt_->crowd->getAgent(slot(id)->crowd_index);
   if (ag->ncorners > 0) return vec(ag->cornerVerts);
@@ -566,26 +595,36 @@ glm::vec3 NavWorld::next_position(AgentId id) const {
 }
 
 float NavWorld::remaining_distance(AgentId id) const {
+  finish_step();
   const Slot* s = slot(id);
-  if (!s || !has_path(id)) return kNoDistance;
-  if (!s->remaining_fresh || !s->remaining_exact) {
-    s->remaining = measure_remaining(*s);
-    s->remaining_fresh = true;
-    s->remaining_exact = true;
+  return s ? remaining_distance(*s) : kNoDistance;
+}
+
+float NavWorld::remaining_distance(const Slot& s) const {
+  if (!has_path(s)) return kNoDistance;
+  if (!s.remaining_fresh || !s.remaining_exact) {
+    s.remaining = measure_remaining(s);
+    s.remaining_fresh = true;
+    s.remaining_exact = true;
   }
-  return s->remaining;
+  return s.remaining;
 }
 
 bool NavWorld::remaining_within(AgentId id, float metres) const {
+  finish_step();
   const Slot* s = slot(id);
-  if (!s || !has_path(id)) return kNoDistance <= metres;
-  if (!s->remaining_fresh) {
-    s->remaining = remaining_floor(*s);
-    s->remaining_fresh = true;
-    s->remaining_exact = false;
+  return s ? remaining_within(*s, metres) : kNoDistance <= metres;
+}
+
+bool NavWorld::remaining_within(const Slot& s, float metres) const {
+  if (!has_path(s)) return kNoDistance <= metres;
+  if (!s.remaining_fresh) {
+    s.remaining = remaining_floor(s);
+    s.remaining_fresh = true;
+    s.remaining_exact = false;
   }
-  if (!s->remaining_exact && s->remaining > metres) return false;  // the walk is longer still
-  return remaining_distance(id) <= metres;
+  if (!s.remaining_exact && s.remaining > metres) return false;  // the walk is longer still
+  return remaining_distance(s) <= metres;
 }
 
 // A length the straight path over the corridor cannot be below, without
@@ -656,21 +695,25 @@ float NavWorld::arrival_distance(const Slot& s) const {
 }
 
 float NavWorld::stopping_distance(AgentId id) const {
+  finish_step();
   const Slot* s = slot(id);
   return s ? s->params.stopping_distance : 0.0f;
 }
 
 void NavWorld::set_stopping_distance(AgentId id, float metres) {
+  finish_step();
   if (Slot* s = slot(id)) s->params.stopping_distance = std::max(0.0f, metres);
 }
 
 const NavAgentParams& NavWorld::params(AgentId id) const {
+  finish_step();
   static const NavAgentParams kNone{};
   const Slot* s = slot(id);
   return s ? s->params : kNone;
 }
 
 void NavWorld::set_params(AgentId id, const NavAgentParams& params) {
+  finish_step();
   Slot* s = slot(id);
   if (!s) return;
   s->params = params;
@@ -689,8 +732,13 @@ void NavWorld::set_params(AgentId id, const NavAgentParams& params) {
 // ------------------------------------------------------- moving the agent
 
 bool NavWorld::warp(AgentId id, glm::vec3 position) {
+  finish_step();
   Slot* s = slot(id);
-  if (!s) return false;
+  return s && warp(*s, position);
+}
+
+bool NavWorld::warp(Slot& slot, glm::vec3 position) {
+  Slot* s = &slot;
   s->position = position;
   if (!dt_ || s->crowd_index < 0) return false;
   dtPolyRef ref = 0;
@@ -721,19 +769,23 @@ bool NavWorld::warp(AgentId id, glm::vec3 position) {
 // height is taken, the object's may differ). Detour's slide visits only a few
 // polygons, so a move it cannot follow is treated as a teleport.
 void NavWorld::set_position(AgentId id, glm::vec3 position) {
-  Slot* s = slot(id);
-  if (!s) return;
+  finish_step();
+  if (Slot* s = slot(id)) drag(*s, position);
+}
+
+void NavWorld::drag(Slot& slot, glm::vec3 position) {
+  Slot* s = &slot;
   s->position = position;
   if (!dt_ || s->crowd_index < 0) return;
   dtCrowdAgent* ag = dt_->crowd->getEditableAgent(s->crowd_index);
   if (ag->state != DT_CROWDAGENT_STATE_WALKING || ag->corridor.getPathCount() == 0) {
-    warp(id, position);
+    warp(*s, position);
     return;
   }
   ag->corridor.movePosition(ptr(position), dt_->query.get(), &dt_->filter);
   const glm::vec3 reached = vec(ag->corridor.getPos());
   if (horizontal_distance(reached, position) > s->params.radius + 0.5f) {
-    warp(id, position);
+    warp(*s, position);
     return;
   }
   dtVcopy(ag->npos, ag->corridor.getPos());
@@ -747,14 +799,13 @@ void NavWorld::set_position(AgentId id, glm::vec3 position) {
 // distance still to go before the stopping point.
 void NavWorld::apply_speed_limit(Slot& s) {
   float cap = s.params.speed;
-  const AgentId id{static_cast<uint32_t>(&s - slots_.data()), s.gen};
   // Farther than the braking distance from the stopping point the cap is the
   // full speed, which needs no exact measure of the way left (the arrival
   // distance is the stopping distance or at most a radius and a bit).
   const float arrival_at_most = std::max(s.params.stopping_distance, s.params.radius + 0.05f);
   const float braking = s.params.acceleration > 0.0f ? cap * cap / (2.0f * s.params.acceleration) : 0.0f;
-  if (s.has_destination && remaining_within(id, (arrival_at_most + braking) * 1.001f + 1e-3f)) {
-    const float remaining = remaining_distance(id);
+  if (s.has_destination && remaining_within(s, (arrival_at_most + braking) * 1.001f + 1e-3f)) {
+    const float remaining = remaining_distance(s);
     if (std::isfinite(remaining)) {
       const float to_go = remaining - arrival_distance(s);
       if (to_go <= 0.0f) {
@@ -796,12 +847,57 @@ void NavWorld::apply_avoidance_quality(Slot& s) {
   dt_->crowd->updateAgentParameters(s.crowd_index, &p);
 }
 
+void NavWorld::update(float dt) {
+  finish_step();
+  step(dt, {});
+}
+
+// The worker pays once the crowd is big: then its step and the drags, which
+// read and write only this world, run there while the caller goes on, and
+// every other call waits for them first.
+void NavWorld::start_update(float dt, std::vector<NavDrag> drags) {
+  finish_step();
+  const int agents = static_cast<int>(slots_.size() - free_.size());
+  const bool on_worker = stepping_ == NavStepping::Worker ||
+                         (stepping_ == NavStepping::Automatic && agents >= kWorkerMinAgents);
+  if (!on_worker || !dt_ || dt <= 0.0f) {
+    step(dt, drags);
+    return;
+  }
+  if (!worker_) worker_ = std::make_unique<WorkerThread>();
+  drags_ = std::move(drags);
+  stepping_on_worker_ = true;
+  ++steps_on_worker_;
+  worker_->submit([this, dt] { step(dt, drags_); });
+}
+
+void NavWorld::finish_step() const {
+  if (!stepping_on_worker_) return;
+  worker_->drain();
+  stepping_on_worker_ = false;
+}
+
+void NavWorld::set_stepping(NavStepping stepping) {
+  finish_step();
+  stepping_ = stepping;
+}
+
+void NavWorld::set_focus(std::optional<glm::vec3> point) {
+  finish_step();
+  focus_ = point;
+}
+
+void NavWorld::step(float dt, const std::vector<NavDrag>& drags) {
+  if (dt_ && dt > 0.0f) crowd_step(dt);
+  for (const NavDrag& d : drags)
+    if (Slot* s = slot(d.id)) drag(*s, d.position);
+}
+
 // Agents far from the focus are steered every other step; in between they
 // keep their velocity (the crowd leaves them out, so nearer agents do not
 // wait on them). Far agents all rest on the same steps, so they still see
 // each other whenever they are steered.
-void NavWorld::update(float dt) {
-  if (!dt_ || dt <= 0.0f) return;
+void NavWorld::crowd_step(float dt) {
   const bool far_rest = focus_ && (steps_++ & 1) == 1;
   for (Slot& s : slots_) {
     if (!s.alive || s.crowd_index < 0) continue;
@@ -824,6 +920,11 @@ void NavWorld::update(float dt) {
 // ---------------------------------------------------------------- queries
 
 std::optional<glm::vec3> NavWorld::closest_point_on_mesh(glm::vec3 point) const {
+  finish_step();
+  return nearest_on_mesh(point);
+}
+
+std::optional<glm::vec3> NavWorld::nearest_on_mesh(glm::vec3 point) const {
   if (!dt_) return std::nullopt;
   dtPolyRef ref = 0;
   float nearest[3];
@@ -833,6 +934,7 @@ std::optional<glm::vec3> NavWorld::closest_point_on_mesh(glm::vec3 point) const 
 }
 
 NavRayHit NavWorld::raycast(glm::vec3 from, glm::vec3 to) const {
+  finish_step();
   NavRayHit result;
   result.point = to;
   if (!dt_) return result;
@@ -854,6 +956,7 @@ NavRayHit NavWorld::raycast(glm::vec3 from, glm::vec3 to) const {
 }
 
 std::vector<glm::vec3> NavWorld::find_path(glm::vec3 from, glm::vec3 to) const {
+  finish_step();
   std::vector<glm::vec3> points;
   if (!dt_) return points;
   const float* ext = ptr(settings_.query_half_extents);

@@ -12,6 +12,8 @@
 
 namespace sky {
 
+class WorkerThread;
+
 /// How the navmesh is voxelised. Lengths in metres, angles in degrees. The
 /// defaults suit human-size agents; the walkable area keeps `agent_radius`
 /// away from walls, so agents of that radius never clip geometry.
@@ -54,6 +56,21 @@ struct AgentId {
   friend bool operator==(AgentId, AgentId) = default;
 };
 
+/// Where `NavWorld::start_update` runs the crowd step.
+enum class NavStepping {
+  Automatic,  ///< on the worker once the crowd has `NavWorld::kWorkerMinAgents` agents, else inline
+  Inline,     ///< always on the calling thread
+  Worker,     ///< always on the worker, however small the crowd
+};
+
+/// An agent whose object is moved by something else (its rigid body): right
+/// after the crowd step it is dragged to where the object is, as
+/// `NavWorld::set_position` does.
+struct NavDrag {
+  AgentId id;
+  glm::vec3 position{0.0f};
+};
+
 /// A hit of `NavWorld::raycast` along the mesh surface.
 struct NavRayHit {
   bool hit = false;      ///< a mesh border was met before the end point
@@ -61,6 +78,12 @@ struct NavRayHit {
 };
 
 /// The navmesh and its crowd. Owns every Detour object; not copyable.
+///
+/// A big crowd's step can run on one worker thread owned by the world, so it
+/// overlaps whatever the caller does next (the next frame's physics). Every
+/// other call first waits for that step to end, so callers see exactly what
+/// the inline step would have left; the step reads and writes only this
+/// world. All calls come from one thread.
 ///
 /// Destinations that move every frame (pursuit) are cheap: a small move of
 /// the destination slides the end of the agent's current corridor along the
@@ -145,9 +168,19 @@ public:
   /// steer round each other with fewer velocity samples and are steered only
   /// every other step, keeping their velocity in between (nobody watches
   /// them closely); without a focus every agent gets the full treatment.
-  void set_focus(std::optional<glm::vec3> point) { focus_ = point; }
-  /// Steps the crowd by `dt` seconds.
+  void set_focus(std::optional<glm::vec3> point);
+  /// Steps the crowd by `dt` seconds, here and now.
   void update(float dt);
+  /// Steps the crowd by `dt` seconds, then drags each of `drags` in order.
+  /// With the worker (see `set_stepping`) it returns at once and the step
+  /// finishes there; the next call of any other kind waits for it.
+  void start_update(float dt, std::vector<NavDrag> drags);
+  /// Waits for a crowd step still running on the worker.
+  void finish_step() const;
+  void set_stepping(NavStepping stepping);
+  NavStepping stepping() const { return stepping_; }
+  /// Crowd steps handed to the worker so far.
+  uint64_t steps_on_worker() const { return steps_on_worker_; }
 
   /// The mesh point nearest `point` within the query box, if any.
   std::optional<glm::vec3> closest_point_on_mesh(glm::vec3 point) const;
@@ -164,6 +197,10 @@ public:
   static constexpr float kReplanJump = 4.0f;
   /// Metres from the focus within which agents avoid each other at full quality.
   static constexpr float kFullAvoidanceRange = 30.0f;
+  /// Agents from which the automatic stepping hands the crowd step to the
+  /// worker: a smaller crowd's step is so short that waking the worker and
+  /// waiting for it costs about what the overlap saves.
+  static constexpr int kWorkerMinAgents = 8;
 
 private:
   struct Detour;
@@ -172,6 +209,15 @@ private:
   bool adopt(unsigned char* data, int data_size, const NavBuildSettings& settings, bool quiet = false);
   Slot* slot(AgentId id);
   const Slot* slot(AgentId id) const;
+  // The step and what it calls use these, never the public calls, which wait for the step.
+  void step(float dt, const std::vector<NavDrag>& drags);
+  void crowd_step(float dt);
+  bool has_path(const Slot& s) const;
+  float remaining_distance(const Slot& s) const;
+  bool remaining_within(const Slot& s, float metres) const;
+  bool warp(Slot& s, glm::vec3 position);
+  void drag(Slot& s, glm::vec3 position);
+  std::optional<glm::vec3> nearest_on_mesh(glm::vec3 point) const;
   void place_in_crowd(Slot& s);
   void request_path(Slot& s);
   void follow_destination(Slot& s);
@@ -188,6 +234,12 @@ private:
   std::vector<uint32_t> free_;
   std::optional<glm::vec3> focus_;
   uint64_t steps_ = 0;
+  NavStepping stepping_ = NavStepping::Automatic;
+  std::vector<NavDrag> drags_;  // of the step on the worker
+  mutable bool stepping_on_worker_ = false;
+  uint64_t steps_on_worker_ = 0;
+  // Last, so it stops before anything its step touches goes.
+  std::unique_ptr<WorkerThread> worker_;
 };
 
 }  // namespace sky
