@@ -193,7 +193,7 @@ void CharacterLocomotion::UpdateAnimator(const Vec3& move) {
 
   if (m_IsGrounded) {
     // Which leg leads in the run cycle, so a jump starts off the right foot.
-    float run_cycle = std::fmod(a.GetCurrentAnimatorStateInfo(0).normalizedTime + m_RunCycleLegOffset, 1.0f);
+    float run_cycle = std::fmod(a.current_normalized_time(0) + m_RunCycleLegOffset, 1.0f);
     if (run_cycle < 0) run_cycle += 1;
     const float jump_leg = (run_cycle < k_Half ? 1.0f : -1.0f) * m_ForwardAmount;
     a.SetFloat(ids.jump_leg, jump_leg);

@@ -71,6 +71,7 @@ void Animator::CrossFade(const std::string& state, float seconds, int layer, flo
 Animator::StateInfo Animator::GetCurrentAnimatorStateInfo(int layer) {
   return to_state_info(runtime().current_state(layer));
 }
+float Animator::current_normalized_time(int layer) { return runtime().current_normalized_time(layer); }
 Animator::StateInfo Animator::GetNextAnimatorStateInfo(int layer) { return to_state_info(runtime().next_state(layer)); }
 bool Animator::IsInTransition(int layer) { return runtime().in_transition(layer); }
 int Animator::GetLayerIndex(const std::string& name) { return runtime().layer_index(name); }
@@ -83,17 +84,34 @@ void Animator::advance(float dt) {
   AnimatorRuntime& rt = runtime();
   rt.set_apply_root_motion(applyRootMotion);
   const AnimatorRootMotion local = rt.update(dt);
-  const Transform& t = transform();
-  delta_position_ = t.rotation() * local.delta_position;
-  delta_rotation_ = angle_axis_degrees(local.delta_yaw, t.up());
+  const Quat rotation = transform().rotation();
+  delta_position_ = rotation * local.delta_position;
+  delta_rotation_ = angle_axis_degrees(local.delta_yaw, rotation * kUp);
   if (applyRootMotion) apply_root_motion();
+}
+
+void Animator::collect_root_motion_takers() {
+  root_motion_takers_.clear();
+  for (const auto& c : game_object().components())
+    if (Behaviour* b = c->as_behaviour(); b && b != this && b->may_take_root_motion()) root_motion_takers_.push_back(b);
+  takers_for_ = game_object().component_changes();
+  takers_known_ = true;
 }
 
 void Animator::apply_root_motion() {
   // Every behaviour that wants root motion sees it; the object moves by itself only when none took it.
+  GameObject& g = game_object();
+  if (!takers_known_ || takers_for_ != g.component_changes()) collect_root_motion_takers();
+  // Removals wait for the end of the frame, so the list stays good while the
+  // handlers run; behaviours they add come after the known ones.
+  const size_t known = g.components().size();
   bool taken = false;
-  const auto& comps = game_object().components();
-  for (size_t i = 0; i < comps.size(); ++i) {
+  for (Behaviour* b : root_motion_takers_) {
+    if (!b->may_take_root_motion() || !b->is_active_and_enabled()) continue;
+    if (b->OnAnimatorMove(delta_position_, delta_rotation_)) taken = true;
+  }
+  const auto& comps = g.components();
+  for (size_t i = known; i < comps.size(); ++i) {
     Behaviour* b = comps[i]->as_behaviour();
     if (!b || b == this || !b->may_take_root_motion() || !b->is_active_and_enabled()) continue;
     if (b->OnAnimatorMove(delta_position_, delta_rotation_)) taken = true;

@@ -58,6 +58,8 @@ public:
   /// Fades to `state` over `seconds`; the old state stays current until the fade arrives.
   void CrossFade(const std::string& state, float seconds, int layer = -1, float normalizedTimeOffset = 0);
   StateInfo GetCurrentAnimatorStateInfo(int layer);
+  /// GetCurrentAnimatorStateInfo(layer).normalizedTime without building the info.
+  float current_normalized_time(int layer);
   /// The fade target while IsInTransition(layer); empty otherwise.
   StateInfo GetNextAnimatorStateInfo(int layer);
   bool IsInTransition(int layer);
@@ -82,12 +84,20 @@ public:
 
 private:
   void apply_root_motion();
+  void collect_root_motion_takers();
 
   std::unique_ptr<AnimatorRuntime> runtime_;
   std::string loaded_name_;  // the controller name runtime_ was made for (also when it failed)
   float speed_ = 1;
   Vec3 delta_position_{0};
   Quat delta_rotation_{1, 0, 0, 0};
+  // The object's other behaviours that may take root motion, in component
+  // order, made for the object's component_changes() count in takers_for_:
+  // the hand-over runs every frame and most components are not behaviours
+  // that take it.
+  std::vector<Behaviour*> root_motion_takers_;
+  uint32_t takers_for_ = 0;
+  bool takers_known_ = false;
 };
 
 /// Advances every active, enabled Animator once a frame (frame step 7) with the game delta.

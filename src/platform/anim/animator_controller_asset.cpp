@@ -201,6 +201,12 @@ private:
     if (const json* transitions = optional_array(item, "transitions", where))
       for (size_t i = 0; i < transitions->size(); ++i)
         layer.transitions.push_back(parse_transition((*transitions)[i], layer, where + ", transition " + std::to_string(i)));
+    layer.transitions_from.resize(layer.states.size());
+    for (size_t i = 0; i < layer.transitions.size(); ++i) {
+      const int from = layer.transitions[i].from;
+      auto& list = from == AnimatorTransitionDef::kAnyState ? layer.any_state_transitions : layer.transitions_from[from];
+      list.push_back(static_cast<int>(i));
+    }
     asset_.layers.push_back(std::move(layer));
   }
 

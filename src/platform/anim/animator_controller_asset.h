@@ -77,6 +77,10 @@ struct AnimatorLayerDef {
   int default_state = 0;
   std::vector<AnimatorStateDef> states;
   std::vector<AnimatorTransitionDef> transitions;  ///< in document order
+  // The same transitions by source (indices into `transitions`, document order
+  // kept), filled by the parser: a layer asks for its transitions every frame.
+  std::vector<int> any_state_transitions;
+  std::vector<std::vector<int>> transitions_from;  ///< per state
 
   /// Index of the state with this name, or -1.
   int find_state(std::string_view state_name) const;

@@ -18,7 +18,11 @@ const AnimatorControllerAsset& empty_asset() {
 
 AnimatorRuntime::AnimatorRuntime(std::shared_ptr<const AnimatorControllerAsset> asset) : asset_(std::move(asset)) {
   if (asset_)
-    for (const auto& def : asset_->parameters) parameter_ids_.push_back(animator_name_id(def.name));
+    for (size_t i = 0; i < asset_->parameters.size(); ++i) {
+      const int id = animator_name_id(asset_->parameters[i].name);
+      if (parameter_by_id_.size() <= static_cast<size_t>(id)) parameter_by_id_.resize(id + 1, -1);
+      parameter_by_id_[id] = static_cast<int>(i);
+    }
   reset();
 }
 
@@ -56,9 +60,7 @@ std::string_view name_of(int id) { return animator_name(id); }
 }  // namespace
 
 int AnimatorRuntime::find(int id) const {
-  for (size_t i = 0; i < parameter_ids_.size(); ++i)
-    if (parameter_ids_[i] == id) return static_cast<int>(i);
-  return -1;
+  return id >= 0 && static_cast<size_t>(id) < parameter_by_id_.size() ? parameter_by_id_[id] : -1;
 }
 
 template <class Key> int AnimatorRuntime::parameter(Key key, AnimatorParameterKind kind) const {
@@ -248,6 +250,12 @@ AnimatorStateInfo AnimatorRuntime::current_state(int layer) const {
   return info(layer, layers_[layer].current);
 }
 
+float AnimatorRuntime::current_normalized_time(int layer) const {
+  if (layer < 0 || layer >= layer_count()) return 0.0f;
+  const Playing& playing = layers_[layer].current;
+  return normalized(asset_->layers[layer].states[playing.state], playing.time);
+}
+
 AnimatorStateInfo AnimatorRuntime::next_state(int layer) const {
   if (!in_transition(layer)) return {};
   return info(layer, layers_[layer].next);
@@ -320,11 +328,11 @@ const AnimatorTransitionDef* AnimatorRuntime::pick_transition(int layer_index, f
     return conditions_hold(t) && exit_time_reached(t, source, before, after);
   };
   // Any-state transitions come first and may cut into a running fade (death must win).
-  for (const auto& t : def.transitions)
-    if (t.from == AnimatorTransitionDef::kAnyState && eligible(t)) return &t;
+  for (int i : def.any_state_transitions)
+    if (eligible(def.transitions[i])) return &def.transitions[i];
   if (L.fading) return nullptr;
-  for (const auto& t : def.transitions)
-    if (t.from == L.current.state && eligible(t)) return &t;
+  for (int i : def.transitions_from[L.current.state])
+    if (eligible(def.transitions[i])) return &def.transitions[i];
   return nullptr;
 }
 

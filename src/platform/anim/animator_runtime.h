@@ -69,6 +69,8 @@ public:
   /// is left running; a duration of 0 switches at once.
   void cross_fade(std::string_view state, float duration, int layer = -1, float normalized_offset = 0.0f);
   AnimatorStateInfo current_state(int layer) const;
+  /// current_state(layer).normalized_time, without copying the state's name (asked every frame).
+  float current_normalized_time(int layer) const;
   /// The fade target while in_transition(layer); an empty info otherwise.
   AnimatorStateInfo next_state(int layer) const;
   bool in_transition(int layer) const;
@@ -136,7 +138,9 @@ private:
   void note_unknown(std::string_view what, std::string_view name) const;
 
   std::shared_ptr<const AnimatorControllerAsset> asset_;
-  std::vector<int> parameter_ids_;  // animator_name_id of each parameter, in asset order
+  // Parameter index by animator_name_id (-1: not in this controller). Ids are
+  // process-wide, so the table is as long as the largest id among its names.
+  std::vector<int> parameter_by_id_;
   std::vector<Value> values_;
   std::vector<Layer> layers_;
   float speed_ = 1.0f;

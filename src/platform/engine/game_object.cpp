@@ -53,6 +53,7 @@ void GameObject::attach(std::unique_ptr<Component> c, const TypeInfo* type) {
   raw->type_ = type ? type : TypeRegistry::instance().find(std::type_index(typeid(*raw)));
   if (auto* t = dynamic_cast<Transform*>(raw)) transform_ = t;
   components_.push_back(std::move(c));
+  ++component_changes_;
   if (world_) world_->on_component_attached(*raw);
 }
 

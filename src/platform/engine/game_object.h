@@ -48,6 +48,9 @@ public:
   /// A component by registered type name (base type names match too).
   Component* get_component(std::string_view type_name) const;
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  /// Counts additions and removals of components, so that a list made from
+  /// components() can tell that it is out of date.
+  uint32_t component_changes() const { return component_changes_; }
 
   /// Adds a component of type T (registered or not); lifecycle as for scene loads.
   template <class T> T* add_component() {
@@ -88,6 +91,7 @@ private:
   World* world_ = nullptr;
   Transform* transform_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
+  uint32_t component_changes_ = 0;
 };
 
 /// Switches a referenced object on or off; nothing when the reference is empty or dead.

@@ -196,6 +196,7 @@ void World::destroy_one(GameObject& object) {
       behaviours_dirty_ = true;
     }
   object.components_.clear();  // handles to them read empty from here on
+  ++object.component_changes_;
   unindex_tag(object);
   if (object.slot_ < objects_.size() && objects_[object.slot_].get() == &object) objects_[object.slot_].reset();
   behaviours_dirty_ = true;
@@ -234,6 +235,7 @@ void World::remove_component_now(Component& c) {
   }
   auto& list = o.components_;
   list.erase(std::remove_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &c; }), list.end());
+  ++o.component_changes_;
 }
 
 // ------------------------------------------------------------ copies

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/anim/animator.h"
 #include "support/fixture.h"
@@ -124,6 +127,53 @@ TEST(AnimatorComponent, RootMotionMovesTheObjectInWorldSpaceOrGoesToItsTaker) {
       EXPECT_EQ(taker->calls, c.apply_root_motion ? 60 : 0);
     }
   }
+}
+
+/// Takes root motion and notes each hand-over in `seen`; its first one may add
+/// another such taker to the object.
+class NotingTaker : public Behaviour {
+public:
+  std::string label;
+  std::vector<std::string>* seen = nullptr;
+  const char* adds_on_first_call = nullptr;
+  bool OnAnimatorMove(const Vec3&, const Quat&) override {
+    seen->push_back(label);
+    if (const char* added = std::exchange(adds_on_first_call, nullptr)) {
+      auto* t = game_object().add_component<NotingTaker>();
+      t->label = added;
+      t->seen = seen;
+    }
+    return true;
+  }
+};
+
+TEST(AnimatorComponent, RootMotionReachesTakersAddedAndRemovedWhilePlaying) {
+  TestWorld tw;
+  tw.load_scene_text(kHeroScene);
+  GameObject* hero = tw.find("Hero");
+  hero->get_component<Animator>()->SetFloat("Forward", 1);
+  std::vector<std::string> seen;
+  auto frame = [&] {
+    seen.clear();
+    const float x = hero->transform().position().x;
+    tw.step(1, kFrame);
+    std::string out = hero->transform().position().x != x ? "moved" : "held";
+    for (const auto& s : seen) out += " " + s;
+    return out;
+  };
+  EXPECT_EQ(frame(), "moved") << "no taker: the engine moves the object";
+  auto* a = hero->add_component<NotingTaker>();
+  a->label = "A";
+  a->seen = &seen;
+  a->adds_on_first_call = "B";
+  EXPECT_EQ(frame(), "held A B") << "a taker added between frames, and one its handler adds, get this frame's motion";
+  EXPECT_EQ(frame(), "held A B");
+  tw.world().destroy(*a);
+  EXPECT_EQ(frame(), "held A B") << "a removal waits for the end of the frame";
+  EXPECT_EQ(frame(), "held B");
+  tw.world().destroy(*hero->get_component<NotingTaker>());
+  EXPECT_EQ(frame(), "held B");
+  EXPECT_EQ(frame(), "moved") << "with the last taker gone the engine moves the object again";
 }
 
 TEST(AnimatorComponent, SceneNamingABadControllerLoadsWithOneMessage) {
