@@ -109,6 +109,8 @@ void World::dont_destroy_on_load(GameObject& object) {
 void World::on_component_attached(Component& c) {
   if (auto* b = dynamic_cast<Behaviour*>(&c)) {
     b->update_slot_ = behaviours_.size();
+    for (int k = 0; k < 3; ++k)
+      if (!(b->empty_hooks_ & kPassHooks[k])) pass_slots_[k].push_back(static_cast<uint32_t>(behaviours_.size()));
     behaviours_.push_back({b, b->empty_hooks_});
     b->in_update_list_ = true;
     pending_start_.push_back(Ref<Behaviour>(b));
@@ -681,8 +683,10 @@ void Behaviour::note_empty_hook(uint8_t hook) {
   empty_hooks_ |= hook;
   if (!in_update_list_) return;
   World& w = world();
-  if (update_slot_ < w.behaviours_.size() && w.behaviours_[update_slot_].behaviour == this)
+  if (update_slot_ < w.behaviours_.size() && w.behaviours_[update_slot_].behaviour == this) {
     w.behaviours_[update_slot_].empty_hooks |= hook;
+    w.pass_slots_stale_ = true;
+  }
 }
 
 void Behaviour::FixedUpdate() { note_empty_hook(kNoFixedUpdate); }
@@ -693,11 +697,24 @@ bool Behaviour::OnAnimatorMove(const Vec3&, const Quat&) {
   return false;
 }
 
+void World::rebuild_pass_slots() {
+  for (auto& list : pass_slots_) list.clear();
+  for (size_t i = 0; i < behaviours_.size(); ++i) {
+    const UpdateSlot& u = behaviours_[i];
+    if (!u.behaviour) continue;
+    for (int k = 0; k < 3; ++k)
+      if (!(u.empty_hooks & kPassHooks[k])) pass_slots_[k].push_back(static_cast<uint32_t>(i));
+  }
+  pass_slots_stale_ = false;
+}
+
 template <class Hook> void World::run_hook(uint8_t empty, Hook&& hook) {
+  if (pass_slots_stale_) rebuild_pass_slots();
+  const std::vector<uint32_t>& slots = pass_slots_[empty == Behaviour::kNoFixedUpdate ? 0 : empty == Behaviour::kNoUpdate ? 1 : 2];
   // Behaviours added meanwhile wait for the next pass; the list may grow under the loop.
-  const size_t n = behaviours_.size();
-  for (size_t i = 0; i < n; ++i) {
-    const UpdateSlot u = behaviours_[i];
+  const size_t n = slots.size();
+  for (size_t k = 0; k < n; ++k) {
+    const UpdateSlot u = behaviours_[slots[k]];
     if (!u.behaviour || (u.empty_hooks & empty)) continue;
     Behaviour& b = *u.behaviour;
     if (b.started_ && b.enabled_ && b.game_object().active_in_hierarchy_) hook(b);
@@ -799,6 +816,7 @@ void World::purge_dead() {
     std::erase_if(behaviours_, [](const UpdateSlot& u) { return !u.behaviour; });
     objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
     for (size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i].behaviour->update_slot_ = i;
+    pass_slots_stale_ = true;
     for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->slot_ = i;
     behaviours_dirty_ = false;
   }

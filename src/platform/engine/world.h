@@ -249,6 +249,15 @@ private:
     uint8_t empty_hooks;
   };
   std::vector<UpdateSlot> behaviours_;
+  // For each pass (FixedUpdate, Update, LateUpdate) the indices in behaviours_
+  // of those not known to lack that hook, ascending: most behaviours have one
+  // of the three at most, so a pass walks its own short list instead of every
+  // behaviour. New behaviours are appended; the lists are made again, outside
+  // a pass, once a hook was seen to be empty or behaviours_ closed up.
+  static constexpr uint8_t kPassHooks[3] = {Behaviour::kNoFixedUpdate, Behaviour::kNoUpdate, Behaviour::kNoLateUpdate};
+  std::vector<uint32_t> pass_slots_[3];
+  bool pass_slots_stale_ = false;
+  void rebuild_pass_slots();
   std::vector<Ref<Behaviour>> pending_start_;
   std::vector<Ref<GameObject>> pending_destroy_;
   std::vector<Ref<Component>> pending_remove_;

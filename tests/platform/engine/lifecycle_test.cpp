@@ -320,6 +320,18 @@ TEST_F(Lifecycle, BehavioursKeepTheirOwnHooksWhenOthersLackThem) {
         "C.LateUpdate"}},
       {"the frame after", [] {},
        {"B.FixedUpdate", "C.FixedUpdate", "B.Update", "C.Update", "L.LateUpdate", "B.LateUpdate", "C.LateUpdate"}},
+      // The quiet one's hooks are seen to be empty during the frame, while D is already listed after it.
+      {"a quiet behaviour and one with hooks added together, one removed",
+       [&] {
+         make("Q3", [](GameObject& g) { g.add_component<NoHooks>(); });
+         make("D", [](GameObject& g) { g.add_component<Probe>(); });
+         w.destroy(*w.find("L"));
+       },
+       {"D.Awake", "D.OnEnable", "B.FixedUpdate", "C.FixedUpdate", "D.Start", "B.Update", "C.Update", "D.Update",
+        "L.LateUpdate", "B.LateUpdate", "C.LateUpdate", "D.LateUpdate"}},
+      {"the frame after that", [] {},
+       {"B.FixedUpdate", "C.FixedUpdate", "D.FixedUpdate", "B.Update", "C.Update", "D.Update", "B.LateUpdate",
+        "C.LateUpdate", "D.LateUpdate"}},
   };
   for (const Case& c : cases) {
     c.before_frame();
