@@ -48,7 +48,7 @@ void box(sky::World& w, const sky::Vec3& at, const sky::Vec3& size) {
 // Streets run along x and z at -kHalfCity + k * kPitch.
 float street(int k) { return -kHalfCity + static_cast<float>(k) * kPitch; }
 
-std::unique_ptr<sky::World> city_fight(int enemies) {
+std::unique_ptr<sky::World> city_fight(int enemies, sky::NavStepping stepping) {
   sky::register_all_types();
   sky::WorldOptions options;
   options.content_dir = content_dir();
@@ -60,6 +60,7 @@ std::unique_ptr<sky::World> city_fight(int enemies) {
     for (int j = 0; j < kBlocks; ++j)
       box(*w, {street(i) + kPitch * 0.5f, 5, street(j) + kPitch * 0.5f}, {kBuilding, 10, kBuilding});
   sky::NavSystem::of(*w).rebuild();
+  sky::NavSystem::of(*w).nav().set_stepping(stepping);
   // The floating health bars face the main camera, as in a level.
   sky::GameObject& camera = w->create_object("Main Camera");
   camera.set_tag("MainCamera");
@@ -86,8 +87,8 @@ std::unique_ptr<sky::World> city_fight(int enemies) {
   return w;
 }
 
-void BM_GameplayFrame(benchmark::State& state) {
-  auto world = city_fight(static_cast<int>(state.range(0)));
+void play_frames(benchmark::State& state, sky::NavStepping stepping) {
+  auto world = city_fight(static_cast<int>(state.range(0)), stepping);
   if (!world) {
     state.SkipWithError("content/build.json could not be read");
     return;
@@ -96,7 +97,16 @@ void BM_GameplayFrame(benchmark::State& state) {
   state.counters["enemies"] = static_cast<double>(state.range(0));
   state.counters["clock"] = world->clock().time_scale();
 }
+
+// As the game plays: a crowd this big is stepped on the nav world's worker
+// while the next frame's physics runs. The reported Time is wall time; the
+// CPU column counts the main thread only.
+void BM_GameplayFrame(benchmark::State& state) { play_frames(state, sky::NavStepping::Automatic); }
+// The same fight with the crowd stepped on the main thread, for what the worker gives.
+void BM_GameplayFrameInlineCrowd(benchmark::State& state) { play_frames(state, sky::NavStepping::Inline); }
+
 constexpr int kMeasuredFrames = 1000;  // 20 s of play: most enemies reach the player
+double min_of_runs(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 BENCHMARK(BM_GameplayFrame)
     ->Arg(30)
     ->Arg(100)
@@ -105,7 +115,15 @@ BENCHMARK(BM_GameplayFrame)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(kMeasuredFrames)
     ->Repetitions(3)
-    ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
+    ->ComputeStatistics("min", min_of_runs)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_GameplayFrameInlineCrowd)
+    ->Arg(30)
+    ->Arg(300)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kMeasuredFrames)
+    ->Repetitions(3)
+    ->ComputeStatistics("min", min_of_runs)
     ->ReportAggregatesOnly(true);
 
 }  // namespace
