@@ -184,19 +184,21 @@ bool CharacterLocomotion::HeadroomBlocked() {
 void CharacterLocomotion::UpdateAnimator(const Vec3& move) {
   const float dt = time().delta_time();
   Animator& a = *m_Animator;
+  // The controller is looked up once for the whole set of parameters.
+  AnimatorRuntime& rt = a.runtime();
   const MoveParameters& ids = move_parameters();
-  a.SetFloat(ids.forward, m_ForwardAmount, 0.1f, dt);
-  a.SetFloat(ids.turn, m_TurnAmount, 0.1f, dt);
-  a.SetBool(ids.crouch, m_Crouching);
-  a.SetBool(ids.on_ground, m_IsGrounded);
-  if (!m_IsGrounded) a.SetFloat(ids.jump, m_Rigidbody->velocity().y);
+  rt.set_float(ids.forward, m_ForwardAmount, 0.1f, dt);
+  rt.set_float(ids.turn, m_TurnAmount, 0.1f, dt);
+  rt.set_bool(ids.crouch, m_Crouching);
+  rt.set_bool(ids.on_ground, m_IsGrounded);
+  if (!m_IsGrounded) rt.set_float(ids.jump, m_Rigidbody->velocity().y);
 
   if (m_IsGrounded) {
     // Which leg leads in the run cycle, so a jump starts off the right foot.
-    float run_cycle = std::fmod(a.current_normalized_time(0) + m_RunCycleLegOffset, 1.0f);
+    float run_cycle = std::fmod(rt.current_normalized_time(0) + m_RunCycleLegOffset, 1.0f);
     if (run_cycle < 0) run_cycle += 1;
     const float jump_leg = (run_cycle < k_Half ? 1.0f : -1.0f) * m_ForwardAmount;
-    a.SetFloat(ids.jump_leg, jump_leg);
+    rt.set_float(ids.jump_leg, jump_leg);
   }
 
   const float speed = glm::length(move);

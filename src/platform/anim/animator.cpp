@@ -71,7 +71,6 @@ void Animator::CrossFade(const std::string& state, float seconds, int layer, flo
 Animator::StateInfo Animator::GetCurrentAnimatorStateInfo(int layer) {
   return to_state_info(runtime().current_state(layer));
 }
-float Animator::current_normalized_time(int layer) { return runtime().current_normalized_time(layer); }
 Animator::StateInfo Animator::GetNextAnimatorStateInfo(int layer) { return to_state_info(runtime().next_state(layer)); }
 bool Animator::IsInTransition(int layer) { return runtime().in_transition(layer); }
 int Animator::GetLayerIndex(const std::string& name) { return runtime().layer_index(name); }

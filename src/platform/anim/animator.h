@@ -58,8 +58,6 @@ public:
   /// Fades to `state` over `seconds`; the old state stays current until the fade arrives.
   void CrossFade(const std::string& state, float seconds, int layer = -1, float normalizedTimeOffset = 0);
   StateInfo GetCurrentAnimatorStateInfo(int layer);
-  /// GetCurrentAnimatorStateInfo(layer).normalizedTime without building the info.
-  float current_normalized_time(int layer);
   /// The fade target while IsInTransition(layer); empty otherwise.
   StateInfo GetNextAnimatorStateInfo(int layer);
   bool IsInTransition(int layer);
