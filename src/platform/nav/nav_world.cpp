@@ -1,6 +1,7 @@
 #include "platform/nav/nav_world.h"
 
 #include <algorithm>
+#include <cfenv>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -866,9 +867,14 @@ void NavWorld::start_update(float dt, std::vector<NavDrag> drags) {
   }
   if (!worker_) worker_ = std::make_unique<WorkerThread>();
   drags_ = std::move(drags);
+  // The step rounds as it would here: the caller's floating-point modes go with it.
+  std::fegetenv(&float_modes_);
   stepping_on_worker_ = true;
   ++steps_on_worker_;
-  worker_->submit([this, dt] { step(dt, drags_); });
+  worker_->submit([this, dt] {
+    std::fesetenv(&float_modes_);
+    step(dt, drags_);
+  });
 }
 
 void NavWorld::finish_step() const {

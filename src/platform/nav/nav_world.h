@@ -2,6 +2,7 @@
 // Navigation over Recast/Detour: one navmesh built from a triangle soup and a
 // crowd of agents addressed by generation-checked handles. Engine-independent:
 // the engine's agent component drives it through AgentId only.
+#include <cfenv>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -236,6 +237,7 @@ private:
   uint64_t steps_ = 0;
   NavStepping stepping_ = NavStepping::Automatic;
   std::vector<NavDrag> drags_;  // of the step on the worker
+  std::fenv_t float_modes_{};   // the caller's, for the step on the worker
   mutable bool stepping_on_worker_ = false;
   uint64_t steps_on_worker_ = 0;
   // Last, so it stops before anything its step touches goes.

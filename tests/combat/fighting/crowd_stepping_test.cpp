@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cfenv>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -52,6 +53,7 @@ struct Case {
   std::vector<int> joins;  // frames at which one more enemy joins the fight
   bool walker;       // a body-less agent that turns with its path: its step writes the object
   bool on_worker;    // the worker is expected to take steps
+  int round_up_from;  // from this frame on, the game's thread rounds upward (as a library might set it); -1: never
 };
 
 constexpr int kFrames = 480;
@@ -108,6 +110,7 @@ struct Fight {
   // Events happen between frames, while the worker may still be stepping:
   // each of them waits for it through the nav world.
   void events(const Case& c, int frame) {
+    if (frame == c.round_up_from) std::fesetround(FE_UPWARD);
     for (const Kill& k : c.kills)
       if (k.frame == frame)
         if (GameObject* e = characters[1 + k.enemy].get()) {
@@ -219,13 +222,15 @@ Played play_apart(const Case& c, NavStepping stepping) {
 
 TEST(CrowdStepping, TheWorkerLeavesEveryCharacterWhereTheInlineStepDoes) {
   const Case cases[] = {
-      {"a pack closes in and fights", 1, 8, Vec3(0, 0, 0), Vec3(0, 0, -9), 6, {}, {}, false, true},
+      {"a pack closes in and fights", 1, 8, Vec3(0, 0, 0), Vec3(0, 0, -9), 6, {}, {}, false, true, -1},
       {"enemies fall and others join mid-fight", 7, 8, Vec3(0, 0, 0), Vec3(8, 0, 0), 5,
-       {{150, 0}, {151, 3}, {300, 5}}, {200, 201, 350}, false, true},
+       {{150, 0}, {151, 3}, {300, 5}}, {200, 201, 350}, false, true, -1},
       {"far enemies are steered every other step", 3, 6, Vec3(-18, 0, -18), Vec3(14, 0, 14), 3, {}, {}, false,
-       true},
+       true, -1},
       {"an agent that turns its object keeps the step inline", 5, 4, Vec3(0, 0, 0), Vec3(0, 0, 8), 4, {}, {}, true,
-       false},
+       false, -1},
+      {"the rounding changes once the worker runs", 11, 8, Vec3(0, 0, 0), Vec3(-6, 0, 6), 5, {}, {}, false, true,
+       60},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
