@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -63,19 +64,17 @@ public:
   }
   /// Reads log lines until one stamped at `seconds` or later; returns that stamp (-1 at the end of the output).
   double read_until(double seconds) {
-    char line[4096];
-    while (std::fgets(line, sizeof line, out_)) {
-      lines_.emplace_back(line);
+    while (read_line()) {
       double stamp = -1;
-      if (std::sscanf(line, "%lf\t", &stamp) == 1 && stamp >= seconds) return stamp;
+      if (std::sscanf(lines_.back().c_str(), "%lf\t", &stamp) == 1 && stamp >= seconds) return stamp;
     }
     return -1;
   }
   void signal(int s) { ::kill(pid_, s); }
   /// Waits for the end; returns the exit status, or 128 + the signal that ended it.
   int wait() {
-    char line[4096];
-    while (std::fgets(line, sizeof line, out_)) lines_.emplace_back(line);
+    while (read_line()) {
+    }
     int status = 0;
     ::waitpid(pid_, &status, 0);
     pid_ = -1;
@@ -84,6 +83,17 @@ public:
   const std::vector<std::string>& lines() const { return lines_; }
 
 private:
+  /// Appends the next whole line, however long: the printed store grows with
+  /// every entry and passes any fixed buffer on a slow machine.
+  bool read_line() {
+    char* line = nullptr;
+    size_t capacity = 0;
+    const ssize_t length = ::getline(&line, &capacity, out_);
+    if (length >= 0) lines_.emplace_back(line, static_cast<size_t>(length));
+    std::free(line);
+    return length >= 0;
+  }
+
   pid_t pid_ = -1;
   FILE* out_ = nullptr;
   std::vector<std::string> lines_;
