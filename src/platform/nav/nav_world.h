@@ -31,7 +31,7 @@ struct NavBuildSettings {
   float region_merge_size = 20.0f;     ///< side in cells; smaller regions merge into neighbours
   float detail_sample_distance = 6.0f; ///< in cells; height detail sampling
   float detail_sample_max_error = 1.0f;///< in cell heights
-  int max_agents = 512;                ///< crowd capacity
+  int max_agents = 1024;               ///< crowd capacity (about 1.7 kB each)
   float max_agent_radius = 1.0f;       ///< largest radius of a crowd agent
   /// Box (half sizes) searched around a point to find the mesh under or near it.
   glm::vec3 query_half_extents{2.0f, 8.0f, 2.0f};

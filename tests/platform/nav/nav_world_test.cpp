@@ -452,3 +452,35 @@ TEST_F(NavWorldTest, AgentsFarFromTheFocusKeepTheirPace) {
 
 }  // namespace
 }  // namespace sky
+
+namespace sky {
+namespace {
+
+// A city fight can hold a thousand pursuers: every one of them must walk, not
+// only the first few hundred the crowd had room for.
+TEST_F(NavWorldTest, AThousandAgentsAllWalk) {
+  geometry.add_floor(-60, -60, 60, 60);
+  build();
+  constexpr int kAgents = 1000;
+  std::vector<AgentId> ids;
+  std::vector<glm::vec3> starts;
+  {
+    LogCapture log;
+    for (int i = 0; i < kAgents; ++i) {
+      starts.push_back({-50.0f + static_cast<float>(i % 40) * 2.5f, 0.0f, -50.0f + static_cast<float>(i / 40) * 2.5f});
+      ids.push_back(nav.add_agent(starts.back()));
+    }
+    EXPECT_EQ(log.text().find("crowd is full"), std::string::npos) << log.text();
+  }
+  for (int frame = 0; frame < 25; ++frame) {
+    for (AgentId id : ids) nav.set_destination(id, {0, 0, 58});
+    nav.update(kDt);
+  }
+  int standing = 0;
+  for (int i = 0; i < kAgents; ++i)
+    if (flat_distance(nav.position(ids[i]), starts[i]) < 0.05f) ++standing;
+  EXPECT_EQ(standing, 0) << "agents that never moved";
+}
+
+}  // namespace
+}  // namespace sky
