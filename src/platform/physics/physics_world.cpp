@@ -185,6 +185,10 @@ struct PhysicsWorld::Impl {
   // with every character in it.
   std::array<uint32_t, kLayerCount> moving_by_layer{};
   uint32_t moving_layers = 0;
+  // Moving bodies that are not triggers: a ray that ignores triggers (the
+  // ground rays) is not sent through the broadphase for a flying projectile.
+  std::array<uint32_t, kLayerCount> moving_solid_by_layer{};
+  uint32_t moving_solid_layers = 0;
   btDbvt static_tree;
   mutable btAlignedObjectArray<const btDbvtNode*> ray_stack;
   // Moving bodies whose pose changed since their broadphase bounds were set,
@@ -407,7 +411,9 @@ struct PhysicsWorld::Impl {
   }
   void count_in_layer(const BodySlot& s, uint32_t layer, int change) {
     count(in_world_by_layer, occupied_layers, layer, change);
-    if (s.effective != BodyKind::Static) count(moving_by_layer, moving_layers, layer, change);
+    if (s.effective == BodyKind::Static) return;
+    count(moving_by_layer, moving_layers, layer, change);
+    if (!s.desc.is_trigger) count(moving_solid_by_layer, moving_solid_layers, layer, change);
   }
 
   // The bounds the broadphase holds for the body (its shape's, widened by the contact margin).
@@ -1093,7 +1099,7 @@ std::optional<RayHit> PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 dir, flo
   QueryFilter filter{&w.bodies, mask, hit_triggers, ignored ? ignored->body.get() : nullptr};
   RayCallback cb(bt(origin), bt(to), filter);
   cb.m_collisionFilterMask = filter.broadphase_mask();
-  if (mask & w.moving_layers) {
+  if (mask & (hit_triggers ? w.moving_layers : w.moving_solid_layers)) {
     w.flush_bounds();
     w.world->rayTest(bt(origin), bt(to), cb);
   } else

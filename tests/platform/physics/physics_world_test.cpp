@@ -466,6 +466,46 @@ TEST_F(PhysicsWorldTest, GroundRaysSeeLevelGeometryWhereItIsNow) {
   }
 }
 
+// A character's ground ray ignores triggers: a projectile flying on the
+// ground's layer must not change its answer, by a bit, wherever it flies;
+// a ray that asks for triggers, or a solid body on the layer, still counts.
+TEST_F(PhysicsWorldTest, AFlyingTriggerLeavesGroundRaysUnchanged) {
+  add(Shape::box({3, 1, 3}), BodyKind::Static, {0, -0.5f, 0}, kGround);
+  const glm::vec3 from{0.3f, 1.0f, -0.2f};
+  auto ray = [&](bool triggers) { return world.raycast(from, {0, -1, 0}, 3, layer_bit(kGround), triggers); };
+  const std::optional<RayHit> alone = ray(false);
+  ASSERT_TRUE(alone);
+  const BodyId ball = add(Shape::sphere(0.2f), BodyKind::Kinematic, {5, 0.5f, 0}, kGround, true);
+  struct Case {
+    const char* name;
+    glm::vec3 ball_at;
+    bool crosses_the_ray;
+  };
+  const Case cases[] = {
+      {"beside the ray", {1.5f, 0.5f, 0.5f}, false},
+      {"on the ray", {0.3f, 0.5f, -0.2f}, true},
+      {"far away", {40, 3, 40}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    world.set_pose(ball, c.ball_at, glm::quat(1, 0, 0, 0));
+    run(1);
+    const std::optional<RayHit> ignoring = ray(false);
+    ASSERT_TRUE(ignoring);
+    EXPECT_EQ(ignoring->point, alone->point);
+    EXPECT_EQ(ignoring->normal, alone->normal);
+    EXPECT_EQ(ignoring->distance, alone->distance);
+    const std::optional<RayHit> asking = ray(true);
+    ASSERT_TRUE(asking);
+    EXPECT_EQ(asking->body == ball, c.crosses_the_ray);
+  }
+  world.set_pose(ball, cases[1].ball_at, glm::quat(1, 0, 0, 0));
+  world.set_trigger(ball, false);
+  const std::optional<RayHit> solid = ray(false);
+  ASSERT_TRUE(solid);
+  EXPECT_EQ(solid->body, ball) << "a solid body on the layer is ground";
+}
+
 TEST_F(PhysicsWorldTest, CastsFromInsideACharacterCanIgnoreIt) {
   add_floor();
   BodyId hero = add_character({0, 0, 0});
