@@ -200,7 +200,7 @@ void NavSystem::after_update() {
   // step does not move objects), so the nav world may finish it on its
   // worker while the frame goes on. Anything that writes the step's result
   // into an object needs it here and now.
-  std::vector<NavDrag> drags;
+  drags_.clear();
   bool writes_objects = false;
   for (auto& r : agents_) {
     NavMeshAgent& a = *r;
@@ -210,11 +210,11 @@ void NavSystem::after_update() {
     }
     if (a.updatePosition) {
       a.written_ = a.transform().position();
-      drags.push_back({a.id_, a.written_});
+      drags_.push_back({a.id_, a.written_});
     }
   }
   if (!writes_objects) {
-    nav_.start_update(dt, std::move(drags));
+    nav_.start_update(dt, drags_);
     return;
   }
 

@@ -52,6 +52,7 @@ private:
   bool build_or_load(const NavGeometry& g, const NavBuildSettings& settings);
   World& world_;
   NavWorld nav_;
+  std::vector<NavDrag> drags_;  // this frame's, kept so that a frame allocates nothing
   std::vector<Ref<NavMeshAgent>> agents_;
   Ref<GameObject> focus_;  // the player, whose distance sets each agent's avoidance quality
   bool stale_ = true;

@@ -856,7 +856,7 @@ void NavWorld::update(float dt) {
 // The worker pays once the crowd is big: then its step and the drags, which
 // read and write only this world, run there while the caller goes on, and
 // every other call waits for them first.
-void NavWorld::start_update(float dt, std::vector<NavDrag> drags) {
+void NavWorld::start_update(float dt, const std::vector<NavDrag>& drags) {
   finish_step();
   const int agents = static_cast<int>(slots_.size() - free_.size());
   const bool on_worker = stepping_ == NavStepping::Worker ||
@@ -866,7 +866,7 @@ void NavWorld::start_update(float dt, std::vector<NavDrag> drags) {
     return;
   }
   if (!worker_) worker_ = std::make_unique<WorkerThread>();
-  drags_ = std::move(drags);
+  drags_ = drags;  // into the kept list: no allocation once it has grown
   // The step rounds as it would here: the caller's floating-point modes go with it.
   std::fegetenv(&float_modes_);
   stepping_on_worker_ = true;

@@ -175,7 +175,7 @@ public:
   /// Steps the crowd by `dt` seconds, then drags each of `drags` in order.
   /// With the worker (see `set_stepping`) it returns at once and the step
   /// finishes there; the next call of any other kind waits for it.
-  void start_update(float dt, std::vector<NavDrag> drags);
+  void start_update(float dt, const std::vector<NavDrag>& drags);
   /// Waits for a crowd step still running on the worker.
   void finish_step() const;
   void set_stepping(NavStepping stepping);

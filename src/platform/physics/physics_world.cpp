@@ -476,25 +476,16 @@ struct PhysicsWorld::Impl {
     pending_bounds.push_back(index);
   }
 
-  // In the order the bodies moved.
-  void flush_bounds() {
-    if (pending_bounds.empty()) return;
+  // In the order the bodies moved. Before a step (`for_step`) only sleeping
+  // bodies are left to do: Bullet's step sets the bounds of every awake body
+  // itself (at the pose it starts from and the one it predicts), and a body
+  // pushed to a new pose is woken or kinematic, so in a crowd of walking
+  // characters nothing is left.
+  void flush_bounds(bool for_step = false) {
     for (uint32_t index : pending_bounds) {
       BodySlot& s = bodies[index];
       s.bounds_pending = false;
-      if (s.alive && s.in_world) refresh_bounds(s);
-    }
-    pending_bounds.clear();
-  }
-  // Before a step: Bullet's step sets the bounds of every awake body itself
-  // (at the pose it starts from and the one it predicts), so only sleeping
-  // ones are left to do. A body pushed to a new pose is woken or kinematic,
-  // so in a crowd of walking characters nothing is left.
-  void flush_bounds_for_step() {
-    for (uint32_t index : pending_bounds) {
-      BodySlot& s = bodies[index];
-      s.bounds_pending = false;
-      if (s.alive && s.in_world && !s.body->isActive()) refresh_bounds(s);
+      if (s.alive && s.in_world && !(for_step && s.body->isActive())) refresh_bounds(s);
     }
     pending_bounds.clear();
   }
@@ -732,7 +723,7 @@ glm::vec3 PhysicsWorld::gravity() const { return to_glm(impl_->world->getGravity
 void PhysicsWorld::step(float dt) {
   if (!(dt > 0.0f)) return;
   // maxSubSteps 0: one internal step of exactly dt, no interpolation.
-  impl_->flush_bounds_for_step();
+  impl_->flush_bounds(true);
   impl_->world->stepSimulation(dt, 0, dt);
   impl_->collect_trigger_events();
 }
