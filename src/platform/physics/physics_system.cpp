@@ -204,17 +204,6 @@ PhysicsSystem::Settings PhysicsSystem::settings_of(const Entry& e) const {
   return s;
 }
 
-// settings_of(e) == e.applied, told without building the record: the usual
-// answer, asked before every rigid-body call.
-bool PhysicsSystem::settings_current(const Entry& e) const {
-  const Settings& a = e.applied;
-  const Rigidbody* r = e.rigidbody.get();
-  if (!r) return a == Settings{.kind = e.rides ? BodyKind::Kinematic : BodyKind::Static};
-  return a.kind == (r->isKinematic ? BodyKind::Kinematic : BodyKind::Dynamic) && a.mass == r->mass &&
-         a.drag == r->drag && a.angular_drag == r->angularDrag && a.gravity == r->useGravity &&
-         a.freeze_rotation == r->frozen_rotation() && a.freeze_position == r->frozen_position();
-}
-
 // A collider's shape in the frame of its body's object.
 Shape PhysicsSystem::placed_shape(const Entry& e, const Collider& c) const {
   const Transform& ct = c.transform();
@@ -288,8 +277,8 @@ void PhysicsSystem::sync_entry(Entry& e) {
   if (!o) return;
   const uint64_t pose_version = chain_version(o->transform());
   if (pose_version != e.pose_version && !e.rigidbody.is_set()) e.rides = rides_on_body(e);
-  if (!settings_current(e)) {
-    const Settings s = settings_of(e);
+  const Settings s = settings_of(e);
+  if (!(s == e.applied)) {
     const Settings was = e.applied;
     if (s.kind != was.kind) physics_.set_kind(e.body, s.kind);
     if (s.mass != was.mass) physics_.set_mass(e.body, s.mass);

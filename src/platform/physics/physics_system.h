@@ -131,7 +131,6 @@ private:
   bool triggers_changed() const;
   Settings settings_of(const Entry& e) const;
   static bool rides_on_body(const Entry& e);
-  bool settings_current(const Entry& e) const;
   Shape placed_shape(const Entry& e, const Collider& c) const;
   Entry* entry_of_user(uint64_t user);
   Collider* first_collider(uint64_t user);
