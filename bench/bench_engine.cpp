@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/engine/game_object.h"
-#include "platform/engine/log.h"
+#include "platform/base/log.h"
 #include "platform/engine/world.h"
 
 namespace {

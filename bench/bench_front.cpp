@@ -16,7 +16,7 @@
 #include "app/runner.h"
 #include "frontend/main_menu.h"
 #include "platform/ads/services_system.h"
-#include "platform/engine/log.h"
+#include "platform/base/log.h"
 #include "platform/engine/world.h"
 #include "platform/store/kv_store.h"
 #include "source_paths.h"

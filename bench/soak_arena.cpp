@@ -20,7 +20,7 @@
 
 #include "app/register_types.h"
 #include "platform/anim/animator.h"
-#include "platform/engine/log.h"
+#include "platform/base/log.h"
 #include "platform/engine/world.h"
 #include "platform/physics/rigidbody.h"
 #include "player/character_locomotion.h"

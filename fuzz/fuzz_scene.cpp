@@ -7,7 +7,7 @@
 
 #include "app/register_types.h"
 #include "platform/engine/json_file.h"
-#include "platform/engine/log.h"
+#include "platform/base/log.h"
 #include "platform/engine/scene_loader.h"
 #include "platform/engine/world.h"
 #include "source_paths.h"

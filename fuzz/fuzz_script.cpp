@@ -6,7 +6,7 @@
 
 #include "app/register_types.h"
 #include "app/script.h"
-#include "platform/engine/log.h"
+#include "platform/base/log.h"
 #include "platform/engine/world.h"
 #include "source_paths.h"
 

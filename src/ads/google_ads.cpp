@@ -8,7 +8,7 @@
 #include "ads/native_ad_manager.h"
 #include "ads/reward_coins.h"
 #include "platform/ads/services_system.h"
-#include "platform/engine/log.h"
+#include "platform/base/log.h"
 #include "platform/engine/world.h"
 #include "platform/store/kv_store.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/ads/services_system.h"
-#include "platform/engine/log.h"
+#include "platform/base/log.h"
 #include "platform/engine/reflection.h"
 #include "platform/store/kv_store.h"
 

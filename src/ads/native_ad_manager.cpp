@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "platform/ads/services_system.h"
-#include "platform/engine/log.h"
+#include "platform/base/log.h"
 #include "platform/engine/reflection.h"
 
 namespace sky {

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/engine/log.h"
+#include "platform/base/log.h"
 #include "platform/engine/world.h"
 #include "platform/store/kv_store.h"
 

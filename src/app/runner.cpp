@@ -20,7 +20,7 @@
 #include "bot/bot.h"
 #include "platform/ads/services_system.h"
 #include "platform/engine/json_file.h"
-#include "platform/engine/log.h"
+#include "platform/base/log.h"
 #include "platform/engine/world.h"
 #include "platform/nav/nav_system.h"
 #include "platform/services/application.h"

@@ -7,7 +7,7 @@
 
 #include "platform/engine/game_object.h"
 #include "platform/engine/json_file.h"
-#include "platform/engine/log.h"
+#include "platform/base/log.h"
 #include "platform/engine/world.h"
 #include "platform/store/kv_store.h"
 #include "platform/ui/widgets.h"

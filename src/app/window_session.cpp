@@ -4,7 +4,7 @@
 
 #include "platform/ads/ad_overlay_system.h"
 #include "platform/audio/audio_source.h"
-#include "platform/engine/log.h"
+#include "platform/base/log.h"
 #include "platform/engine/world.h"
 #include "platform/input/input_devices.h"
 #include "platform/render/developer_overlay.h"

@@ -8,7 +8,7 @@
 #include "mission/objectives_handler.h"
 #include "platform/ads/services_system.h"
 #include "platform/engine/game_object.h"
-#include "platform/engine/log.h"
+#include "platform/base/log.h"
 #include "platform/engine/world.h"
 #include "platform/nav/nav_system.h"
 #include "platform/physics/physics_system.h"

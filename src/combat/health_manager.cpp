@@ -2,7 +2,7 @@
 
 #include "ads/google_ads.h"
 #include "combat/character_health_bar_ui.h"
-#include "platform/engine/log.h"
+#include "platform/base/log.h"
 #include "platform/engine/reflection.h"
 #include "platform/engine/world.h"
 

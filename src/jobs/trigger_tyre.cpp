@@ -1,6 +1,6 @@
 #include "jobs/trigger_tyre.h"
 
-#include "platform/engine/log.h"
+#include "platform/base/log.h"
 #include "platform/engine/reflection.h"
 #include "platform/physics/collider.h"
 #include "platform/render/mesh_renderer.h"

@@ -4,7 +4,7 @@
 
 #include "jobs/showroom_start.h"
 #include "mission/progress_store.h"
-#include "platform/engine/log.h"
+#include "platform/base/log.h"
 #include "platform/engine/reflection.h"
 #include "platform/engine/world.h"
 #include "platform/store/kv_store.h"

@@ -7,7 +7,7 @@
 #include "mission/objectives_handler.h"
 #include "mission/progress_store.h"
 #include "platform/audio/audio_source.h"
-#include "platform/engine/log.h"
+#include "platform/base/log.h"
 #include "platform/engine/reflection.h"
 #include "platform/engine/world.h"
 #include "platform/store/kv_store.h"

@@ -5,7 +5,7 @@
 
 #include "combat/health_manager.h"
 #include "mission/progress_store.h"
-#include "platform/engine/log.h"
+#include "platform/base/log.h"
 #include "platform/engine/reflection.h"
 #include "platform/store/kv_store.h"
 

@@ -1,6 +1,6 @@
 #include "mission/map_item.h"
 
-#include "platform/engine/log.h"
+#include "platform/base/log.h"
 #include "platform/engine/reflection.h"
 #include "platform/engine/world.h"
 #include "platform/kit/game_interface.h"

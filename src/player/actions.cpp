@@ -5,7 +5,7 @@
 
 #include "combat/health_manager.h"
 #include "combat/reaction_controller.h"
-#include "platform/engine/log.h"
+#include "platform/base/log.h"
 #include "platform/engine/world.h"
 #include "platform/kit/follow_camera.h"
 #include "platform/kit/roaming_character.h"

@@ -16,7 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/engine/log.h"
+#include "platform/base/log.h"
 #include "platform/store/kv_store.h"
 #include "support/fixture.h"
 

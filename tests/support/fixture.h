@@ -9,7 +9,7 @@
 
 #include "app/runner.h"
 #include "platform/engine/game_object.h"
-#include "platform/engine/log.h"
+#include "platform/base/log.h"
 #include "platform/engine/world.h"
 #include "platform/store/kv_store.h"
 

@@ -4,7 +4,7 @@
 
 #include "platform/audio/audio_device.h"
 #include "platform/engine/game_object.h"
-#include "platform/engine/log.h"
+#include "platform/base/log.h"
 #include "platform/engine/transform.h"
 #include "platform/render/camera.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "platform/engine/game_object.h"
-#include "platform/engine/log.h"
+#include "platform/base/log.h"
 #include "platform/engine/world.h"
 
 namespace sky {

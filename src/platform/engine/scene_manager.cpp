@@ -3,7 +3,7 @@
 #include <algorithm>
 #include "platform/engine/content_path.h"
 #include "platform/engine/json_file.h"
-#include "platform/engine/log.h"
+#include "platform/base/log.h"
 #include "platform/engine/scene_loader.h"
 #include "platform/engine/world.h"
 #include "platform/store/kv_store.h"

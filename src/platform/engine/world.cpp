@@ -4,7 +4,7 @@
 #include <atomic>
 #include "platform/engine/content_path.h"
 #include "platform/engine/json_file.h"
-#include "platform/engine/log.h"
+#include "platform/base/log.h"
 #include "platform/engine/scene_loader.h"
 #include "platform/store/kv_store.h"
 

@@ -1,7 +1,7 @@
 #include "platform/kit/zone_events.h"
 
 #include "platform/engine/game_object.h"
-#include "platform/engine/log.h"
+#include "platform/base/log.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/engine/world.h"
 #include "platform/physics/collider.h"

@@ -7,7 +7,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/engine/game_object.h"
-#include "platform/engine/log.h"
+#include "platform/base/log.h"
 #include "platform/nav/nav_bake.h"
 #include "platform/nav/nav_mesh_agent.h"
 #include "platform/physics/collider.h"

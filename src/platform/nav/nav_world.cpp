@@ -16,7 +16,7 @@
 #include <DetourNavMeshQuery.h>
 #include <Recast.h>
 
-#include "platform/engine/log.h"
+#include "platform/base/log.h"
 #include "platform/engine/worker_thread.h"
 
 namespace sky {

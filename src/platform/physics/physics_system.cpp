@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "platform/engine/game_object.h"
-#include "platform/engine/log.h"
+#include "platform/base/log.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/capsule_collider.h"

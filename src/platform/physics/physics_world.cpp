@@ -9,7 +9,7 @@
 #include <btBulletDynamicsCommon.h>
 #include <glm/glm.hpp>
 
-#include "platform/engine/log.h"
+#include "platform/base/log.h"
 #include "platform/physics/box_ray.h"
 #include "platform/physics/capsule_box_contact.h"
 

@@ -4,7 +4,7 @@
 
 #include "platform/engine/content_path.h"
 #include "platform/engine/json_file.h"
-#include "platform/engine/log.h"
+#include "platform/base/log.h"
 #include "platform/engine/reflection.h"
 
 namespace sky {

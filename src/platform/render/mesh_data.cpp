@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "platform/engine/content_path.h"
-#include "platform/engine/log.h"
+#include "platform/base/log.h"
 
 namespace sky {
 

@@ -10,7 +10,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/engine/content_path.h"
-#include "platform/engine/log.h"
+#include "platform/base/log.h"
 #include "platform/render/camera.h"
 #include "platform/render/character_look.h"
 #include "platform/render/material.h"

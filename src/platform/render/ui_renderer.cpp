@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "platform/engine/game_object.h"
-#include "platform/engine/log.h"
+#include "platform/base/log.h"
 #include "platform/engine/transform.h"
 #include "platform/render/camera.h"
 #include "platform/render/shaders.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/engine/log.h"
+#include "platform/base/log.h"
 #include "platform/services/main_thread_dispatcher.h"
 #include "platform/services/sdk_state_store.h"
 #include "platform/services/service_trace.h"

@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-#include "platform/engine/log.h"
+#include "platform/base/log.h"
 #include "platform/store/kv_store.h"
 
 namespace sky {

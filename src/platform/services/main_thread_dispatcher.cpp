@@ -4,7 +4,7 @@
 #include <chrono>
 #include <memory>
 
-#include "platform/engine/log.h"
+#include "platform/base/log.h"
 #include "platform/engine/worker_thread.h"
 
 namespace sky {

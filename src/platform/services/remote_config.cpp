@@ -4,7 +4,7 @@
 #include <cctype>
 #include "platform/engine/content_path.h"
 #include "platform/engine/json_file.h"
-#include "platform/engine/log.h"
+#include "platform/base/log.h"
 #include "platform/services/main_thread_dispatcher.h"
 #include "platform/services/service_trace.h"
 #include "platform/services/settings_file.h"

@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "platform/engine/log.h"
+#include "platform/base/log.h"
 
 namespace sky {
 

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <nlohmann/json.hpp>
 
-#include "platform/engine/log.h"
+#include "platform/base/log.h"
 
 namespace sky {
 

@@ -1,7 +1,7 @@
 #include "platform/services/settings_file.h"
 
 #include "platform/engine/json_file.h"
-#include "platform/engine/log.h"
+#include "platform/base/log.h"
 
 namespace sky {
 

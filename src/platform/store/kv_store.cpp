@@ -14,7 +14,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "platform/engine/log.h"
+#include "platform/base/log.h"
 
 namespace sky {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/ads/phone_services.h"
-#include "platform/engine/log.h"
+#include "platform/base/log.h"
 
 namespace fs = std::filesystem;
 using namespace sky;

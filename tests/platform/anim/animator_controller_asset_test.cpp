@@ -7,7 +7,7 @@
 
 #include "animator_test_support.h"
 #include "platform/anim/animator_runtime.h"
-#include "platform/engine/log.h"
+#include "platform/base/log.h"
 
 namespace sky {
 namespace {

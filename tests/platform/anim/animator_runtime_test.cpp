@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "animator_test_support.h"
-#include "platform/engine/log.h"
+#include "platform/base/log.h"
 
 namespace sky {
 namespace {

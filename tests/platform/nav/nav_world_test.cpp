@@ -11,7 +11,7 @@
 #include <glm/geometric.hpp>
 #include <glm/vec2.hpp>
 
-#include "platform/engine/log.h"
+#include "platform/base/log.h"
 #include "platform/nav/nav_geometry.h"
 
 namespace sky {

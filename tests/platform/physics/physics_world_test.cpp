@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/log.h"
+#include "platform/base/log.h"
 #include "test_bodies.h"
 
 namespace sky {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/log.h"
+#include "platform/base/log.h"
 #include "platform/services/analytics.h"
 #include "platform/services/main_thread_dispatcher.h"
 #include "platform/services/remote_config.h"

@@ -13,7 +13,7 @@
 #include <limits>
 #include <random>
 
-#include "platform/engine/log.h"
+#include "platform/base/log.h"
 
 namespace sky {
 namespace {
