@@ -5,11 +5,7 @@
 
 namespace sky {
 
-namespace {
-
-// The byte where nesting first goes past the limit, or npos. Brackets inside
-// strings do not count.
-size_t too_deep_at(std::string_view text) {
+size_t json_too_deep_at(std::string_view text) {
   int depth = 0;
   bool in_string = false;
   for (size_t i = 0; i < text.size(); ++i) {
@@ -30,15 +26,13 @@ size_t too_deep_at(std::string_view text) {
   return std::string_view::npos;
 }
 
-}  // namespace
-
 bool parse_json(std::string_view text, std::string_view label, nlohmann::json& out, std::string* error,
                 JsonReadOptions options) {
   auto fail = [&](const std::string& why) {
     if (error) *error = std::string(label) + ": bad JSON" + why;
     return false;
   };
-  if (const size_t at = too_deep_at(text); at != std::string_view::npos)
+  if (const size_t at = json_too_deep_at(text); at != std::string_view::npos)
     return fail(" at byte " + std::to_string(at + 1) + ": nested deeper than " + std::to_string(kMaxJsonDepth) +
                 " levels");
   try {

@@ -15,6 +15,11 @@ namespace sky {
 /// such values recurses once per level.
 inline constexpr int kMaxJsonDepth = 200;
 
+/// The byte where nesting first goes past kMaxJsonDepth, or npos. Brackets
+/// inside strings do not count. For readers that hand JSON to another
+/// library's parser (glTF), which recurses without a limit.
+size_t json_too_deep_at(std::string_view text);
+
 struct JsonReadOptions {
   bool comments = false;  ///< allow // and /* */ comments
 };

@@ -2,12 +2,15 @@
 
 #include <tiny_gltf.h>
 
-#include <cmath>
 #include <cctype>
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "platform/engine/content_path.h"
 #include "platform/base/log.h"
+#include "platform/engine/json_file.h"
+#include "platform/render/gltf_accessor.h"
 
 namespace sky {
 
@@ -104,17 +107,22 @@ std::shared_ptr<MeshData> make_cylinder() {
   return m;
 }
 
-template <class T> void read_accessor(const tinygltf::Model& model, int accessor_index, int components, std::vector<T>& out) {
-  const tinygltf::Accessor& acc = model.accessors.at(static_cast<size_t>(accessor_index));
-  const tinygltf::BufferView& view = model.bufferViews.at(static_cast<size_t>(acc.bufferView));
-  const tinygltf::Buffer& buffer = model.buffers.at(static_cast<size_t>(view.buffer));
-  const size_t stride = acc.ByteStride(view) > 0 ? static_cast<size_t>(acc.ByteStride(view)) : sizeof(float) * components;
-  const size_t start = view.byteOffset + acc.byteOffset;
-  if (acc.componentType != TINYGLTF_COMPONENT_TYPE_FLOAT) throw std::runtime_error("vertex data must be float");
-  if (start + stride * (acc.count ? acc.count - 1 : 0) + sizeof(float) * components > buffer.data.size())
-    throw std::runtime_error("an accessor runs past its buffer");
-  out.resize(acc.count);
-  for (size_t i = 0; i < acc.count; ++i) std::memcpy(&out[i], buffer.data.data() + start + stride * i, sizeof(float) * components);
+template <class V> void read_floats(const tinygltf::Model& model, int accessor, const char* what, std::vector<V>& out) {
+  constexpr int n = V::length();
+  const GltfElements e = checked_accessor(model, accessor, {TINYGLTF_COMPONENT_TYPE_FLOAT}, n, what);
+  out.resize(e.count);
+  for (size_t i = 0; i < e.count; ++i)
+    for (int c = 0; c < n; ++c) out[i][c] = e.component(i, c);
+}
+
+// The JSON text of a .gltf, or the JSON chunk of a .glb (empty when the
+// binary header is not one: tinygltf then says what is wrong).
+std::string_view gltf_json_text(const std::string& bytes, bool binary) {
+  if (!binary) return bytes;
+  if (bytes.size() < 20 || bytes.compare(0, 4, "glTF") != 0) return {};
+  uint32_t chunk_length = 0;
+  std::memcpy(&chunk_length, bytes.data() + 12, 4);
+  return std::string_view(bytes).substr(20, chunk_length);
 }
 
 }  // namespace
@@ -143,15 +151,30 @@ std::shared_ptr<const MeshData> builtin_mesh(std::string_view name) {
 std::shared_ptr<const MeshData> load_gltf_mesh(const std::filesystem::path& path, std::string* error,
                                                const std::filesystem::path& within) {
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) {
+  if (!std::filesystem::exists(path, ec)) {
     if (error) *error = "no such mesh file";
+    return nullptr;
+  }
+  std::string bytes;
+  if (!read_text_file(path, "", bytes, error)) {
+    if (error) error->erase(0, 2);  // the caller names the file
+    return nullptr;
+  }
+  return parse_gltf_mesh(bytes, path.extension() == ".glb", path.filename().string(), path.parent_path(),
+                         within.empty() ? path.parent_path() : within, error);
+}
+
+std::shared_ptr<const MeshData> parse_gltf_mesh(const std::string& bytes, bool binary, const std::string& name,
+                                                const std::filesystem::path& base_dir,
+                                                const std::filesystem::path& folder, std::string* error) {
+  if (bytes.size() > std::numeric_limits<unsigned int>::max()) {
+    if (error) *error = "too large for a mesh file";
     return nullptr;
   }
   tinygltf::Model model;
   tinygltf::TinyGLTF loader;
   // The buffers and images a .gltf names by uri are files too: only those
   // in the meshes folder, and nothing is ever written.
-  const std::filesystem::path folder = within.empty() ? path.parent_path() : within;
   tinygltf::FsCallbacks files{};
   files.FileExists = [](const std::string& file, void* dir) {
     std::error_code ec;
@@ -172,10 +195,21 @@ std::shared_ptr<const MeshData> load_gltf_mesh(const std::filesystem::path& path
   };
   files.user_data = const_cast<std::filesystem::path*>(&folder);
   loader.SetFsCallbacks(files);
+  // Textures come from materials: a glTF's own images are never decoded.
+  loader.SetImageLoader([](tinygltf::Image*, const int, std::string*, std::string*, int, int, const unsigned char*, int,
+                           void*) { return true; },
+                        nullptr);
   std::string err, warn;
-  const bool binary = path.extension() == ".glb";
-  const bool ok = binary ? loader.LoadBinaryFromFile(&model, &err, &warn, path.string())
-                         : loader.LoadASCIIFromFile(&model, &err, &warn, path.string());
+  // tinygltf recurses once per level of nesting without a limit (a deep
+  // "extras" overflows the stack): the game's JSON limit applies first.
+  if (const size_t at = json_too_deep_at(gltf_json_text(bytes, binary)); at != std::string_view::npos) {
+    if (error) *error = "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels at byte " + std::to_string(at + 1);
+    return nullptr;
+  }
+  const bool ok = binary ? loader.LoadBinaryFromMemory(&model, &err, &warn, reinterpret_cast<const unsigned char*>(bytes.data()),
+                                                       static_cast<unsigned int>(bytes.size()), base_dir.string())
+                         : loader.LoadASCIIFromString(&model, &err, &warn, bytes.data(), static_cast<unsigned int>(bytes.size()),
+                                                      base_dir.string());
   if (!ok) {
     // One line: tinygltf ends its messages with newlines.
     while (!err.empty() && std::isspace(static_cast<unsigned char>(err.back()))) err.pop_back();
@@ -185,7 +219,7 @@ std::shared_ptr<const MeshData> load_gltf_mesh(const std::filesystem::path& path
     return nullptr;
   }
   auto mesh = std::make_shared<MeshData>();
-  mesh->name = path.filename().string();
+  mesh->name = name;
   try {
     for (const tinygltf::Mesh& gm : model.meshes) {
       for (const tinygltf::Primitive& p : gm.primitives) {
@@ -194,26 +228,20 @@ std::shared_ptr<const MeshData> load_gltf_mesh(const std::filesystem::path& path
         if (pos == p.attributes.end()) continue;
         std::vector<Vec3> positions, normals;
         std::vector<Vec2> uvs;
-        read_accessor(model, pos->second, 3, positions);
-        if (auto n = p.attributes.find("NORMAL"); n != p.attributes.end()) read_accessor(model, n->second, 3, normals);
-        if (auto t = p.attributes.find("TEXCOORD_0"); t != p.attributes.end()) read_accessor(model, t->second, 2, uvs);
+        read_floats(model, pos->second, "POSITION", positions);
+        if (auto n = p.attributes.find("NORMAL"); n != p.attributes.end()) read_floats(model, n->second, "NORMAL", normals);
+        if (auto t = p.attributes.find("TEXCOORD_0"); t != p.attributes.end()) read_floats(model, t->second, "TEXCOORD_0", uvs);
         const auto base = static_cast<uint32_t>(mesh->vertices.size());
         for (size_t i = 0; i < positions.size(); ++i)
           mesh->vertices.push_back({positions[i], i < normals.size() ? normals[i] : kUp, i < uvs.size() ? uvs[i] : Vec2(0)});
         SubMesh sub{static_cast<uint32_t>(mesh->indices.size()), 0};
         if (p.indices >= 0) {
-          const tinygltf::Accessor& acc = model.accessors.at(static_cast<size_t>(p.indices));
-          const tinygltf::BufferView& view = model.bufferViews.at(static_cast<size_t>(acc.bufferView));
-          const tinygltf::Buffer& buffer = model.buffers.at(static_cast<size_t>(view.buffer));
-          const unsigned char* data = buffer.data.data() + view.byteOffset + acc.byteOffset;
-          const size_t size = static_cast<size_t>(tinygltf::GetComponentSizeInBytes(static_cast<uint32_t>(acc.componentType)));
-          if (view.byteOffset + acc.byteOffset + size * acc.count > buffer.data.size())
-            throw std::runtime_error("the indices run past their buffer");
-          for (size_t i = 0; i < acc.count; ++i) {
-            uint32_t index = 0;
-            if (size == 1) index = data[i];
-            else if (size == 2) index = reinterpret_cast<const uint16_t*>(data)[i];
-            else index = reinterpret_cast<const uint32_t*>(data)[i];
+          const GltfElements e = checked_accessor(model, p.indices,
+                                                  {TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE, TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT,
+                                                   TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT},
+                                                  1, "indices");
+          for (size_t i = 0; i < e.count; ++i) {
+            const uint32_t index = e.unsigned_component(i, 0);
             if (index >= positions.size()) throw std::runtime_error("an index points past the vertices");
             mesh->indices.push_back(base + index);
           }

@@ -47,6 +47,12 @@ std::shared_ptr<const MeshData> builtin_mesh(std::string_view name);
 std::shared_ptr<const MeshData> load_gltf_mesh(const std::filesystem::path& path, std::string* error,
                                                const std::filesystem::path& folder = {});
 
+/// load_gltf_mesh on bytes already read: `binary` for .glb, `name` for the
+/// mesh, uris resolved from `base_dir` and read only inside `folder`.
+std::shared_ptr<const MeshData> parse_gltf_mesh(const std::string& bytes, bool binary, const std::string& name,
+                                                const std::filesystem::path& base_dir,
+                                                const std::filesystem::path& folder, std::string* error);
+
 /// Meshes by asset name: built-ins, and "<file>.gltf" under `meshes_dir`,
 /// each read once. A bad file is logged once and reads as null.
 class MeshCache {

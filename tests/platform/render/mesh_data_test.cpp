@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <cstdint>
 #include <fstream>
 
@@ -129,6 +131,76 @@ TEST(Meshes, OnlyFilesInsideTheMeshesFolderAreRead) {
     }
   }
   EXPECT_EQ(std::count(log.text().begin(), log.text().end(), '\n'), 5) << log.text();
+}
+
+// Offsets and counts in a glTF are numbers anyone can write: each row edits
+// the good triangle so that a sum wraps, a view leaves its buffer or an
+// element sits off its component size. Each is one line and no mesh, never
+// a read outside the buffer (the sanitizer pass would stop on one).
+TEST(Meshes, GltfOffsetsThatWrapOrMisalignAreRefused) {
+  const uint64_t top = UINT64_MAX;
+  const struct {
+    const char* pointer;  // JSON pointer into the triangle
+    nlohmann::json value;
+    const char* says;
+  } cases[] = {
+      {"/accessors/0/byteOffset", top - 11, "POSITION accessor"},
+      {"/bufferViews/0/byteOffset", top - 35, "POSITION accessor"},
+      {"/bufferViews/1/byteOffset", top - 1, "indices accessor"},
+      {"/bufferViews/1/byteOffset", 37, "indices accessor is not aligned to its 2-byte components"},
+      {"/bufferViews/0/byteLength", top, "POSITION accessor"},
+      {"/accessors/0/count", top / 2, "POSITION accessor"},
+      {"/accessors/1/count", top / 2 + 2, "indices accessor"},
+      {"/accessors/1/count", 4, "indices accessor runs past its buffer view"},
+      {"/bufferViews/0/byteStride", 8, "POSITION accessor has a stride"},
+      {"/bufferViews/0/byteStride", 256, "byteStride"},
+      {"/accessors/0/type", "VEC2", "POSITION accessor has 2 components per element, not 3"},
+      {"/accessors/0/bufferView", 9, "POSITION accessor names no buffer view"},
+      {"/accessors/1/componentType", 5126, "indices accessor has a component type"},
+      {"/meshes/0/primitives/0/indices", 7, "indices accessor"},
+  };
+  TempDir dir;
+  LogCapture log;
+  MeshCache cache(dir.path());
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.pointer) + " = " + c.value.dump());
+    nlohmann::json doc = nlohmann::json::parse(kTriangle);
+    doc[nlohmann::json::json_pointer(c.pointer)] = c.value;
+    const std::string name = "bad" + std::to_string(n++) + ".gltf";
+    std::ofstream(dir.path() / name) << doc.dump();
+    const size_t before = log.text().size();
+    EXPECT_EQ(cache.get(name), nullptr);
+    const std::string said = log.text().substr(before);
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_EQ(said.rfind("meshes/" + name + ": ", 0), 0u) << said;
+    EXPECT_NE(said.find(c.says), std::string::npos) << said;
+  }
+}
+
+// tinygltf recurses once per level of JSON: a deep "extras" in a .gltf, or in
+// the JSON chunk of a .glb, is refused by the game's depth limit before it parses.
+TEST(Meshes, GltfNestedTooDeepIsOneLineNotAStackOverflow) {
+  const std::string deep = std::string(15000, '[') + std::string(15000, ']');
+  std::string text = kTriangle;
+  text.insert(text.find("\"asset\": {") + 10, "\"extras\": " + deep + ", ");
+  std::string glb = "glTF";
+  auto u32 = [&](uint32_t v) { glb.append(reinterpret_cast<const char*>(&v), 4); };
+  u32(2);
+  u32(static_cast<uint32_t>(20 + text.size()));
+  u32(static_cast<uint32_t>(text.size()));
+  u32(0x4E4F534A);  // "JSON"
+  glb += text;
+  TempDir dir;
+  std::ofstream(dir.path() / "deep.gltf") << text;
+  std::ofstream(dir.path() / "deep.glb", std::ios::binary) << glb;
+  LogCapture log;
+  MeshCache cache(dir.path());
+  EXPECT_EQ(cache.get("deep.gltf"), nullptr);
+  EXPECT_EQ(cache.get("deep.glb"), nullptr);
+  EXPECT_NE(log.text().find("meshes/deep.gltf: nested deeper than 200 levels at byte"), std::string::npos) << log.text();
+  EXPECT_NE(log.text().find("meshes/deep.glb: nested deeper than 200 levels at byte"), std::string::npos) << log.text();
+  EXPECT_EQ(std::count(log.text().begin(), log.text().end(), '\n'), 2) << log.text();
 }
 
 }  // namespace
