@@ -5,6 +5,7 @@
 #include "platform/ads/ad_overlay_system.h"
 #include "platform/audio/audio_source.h"
 #include "platform/base/log.h"
+#include "platform/engine/json_file.h"
 #include "platform/engine/world.h"
 #include "platform/input/input_devices.h"
 #include "platform/render/developer_overlay.h"
@@ -44,7 +45,9 @@ bool WindowSession::open(World& world, const WindowSessionOptions& options, std:
   devices_ = std::make_unique<InputDevices>();
   InputBindings bindings;
   std::string bindings_error;
-  if (InputBindings::load(options.content_dir / "config" / "input.json", bindings, &bindings_error))
+  nlohmann::json bindings_doc;
+  if (read_json_file(options.content_dir / "config" / "input.json", "config/input.json", bindings_doc, &bindings_error) &&
+      InputBindings::read(bindings_doc, "config/input.json", bindings, &bindings_error))
     devices_->set_bindings(std::move(bindings));
   else
     debug_log(bindings_error);  // play goes on without keys rather than not at all

@@ -3,7 +3,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
+#include <functional>
 
 #include "app/runner.h"
 #include "app/window_session.h"
@@ -84,6 +87,72 @@ TEST_F(WindowRun, LosingFocusSuspendsGameAndRealTimeUntilItComesBack) {
   quit.type = SDL_QUIT;
   SDL_PushEvent(&quit);
   EXPECT_FALSE(session.frame(tw.world())) << "closing the window ends the run";
+}
+
+// The font and the key bindings are read when the window opens: a damaged
+// file, a folder or a FIFO in their place is one line, and the window opens
+// and runs (a FIFO must not block it, deep nesting must not overflow the stack).
+TEST_F(WindowRun, ADamagedFontOrKeyBindingsFileCostsOneLineNotTheWindow) {
+  namespace fs = std::filesystem;
+  const fs::path content = tmp.path() / "content";
+  fs::copy(source_content_dir(), content, fs::copy_options::recursive);
+  const fs::path font = content / "fonts" / "DejaVuSans-Bold.ttf";
+  const fs::path keys = content / "config" / "input.json";
+  std::string font_bytes;
+  {
+    std::ifstream in(font, std::ios::binary);
+    font_bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  const std::string deep = "{\"axes\": " + std::string(150000, '[') + std::string(150000, ']') + "}";
+  const struct {
+    const char* what;
+    fs::path file;
+    std::function<void(const fs::path&)> damage;
+    const char* says;
+  } cases[] = {
+      {"a font cut short", font, [&](const fs::path& p) { std::ofstream(p, std::ios::binary) << font_bytes.substr(0, 2000); },
+       "screens: fonts/DejaVuSans-Bold.ttf: "},
+      {"text as a font", font, [](const fs::path& p) { std::ofstream(p) << "this is a text file, not a font\n"; },
+       "screens: fonts/DejaVuSans-Bold.ttf: not a TrueType font; text is not drawn"},
+      {"a folder as the font", font, [](const fs::path& p) { fs::create_directory(p); },
+       "screens: fonts/DejaVuSans-Bold.ttf: not a regular file; text is not drawn"},
+      {"a FIFO as the font", font, [](const fs::path& p) { mkfifo(p.c_str(), 0600); },
+       "screens: fonts/DejaVuSans-Bold.ttf: not a regular file; text is not drawn"},
+      {"key bindings nested 150,000 deep", keys, [&](const fs::path& p) { std::ofstream(p) << deep; },
+       "config/input.json: bad JSON at byte 209: nested deeper than 200 levels"},
+      {"a FIFO as the key bindings", keys, [](const fs::path& p) { mkfifo(p.c_str(), 0600); },
+       "config/input.json: not a regular file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path kept = tmp.path() / "kept";
+    fs::rename(c.file, kept);
+    c.damage(c.file);
+    {
+      TestWorld::Options to;
+      to.content_dir = content;
+      TestWorld tw(to);
+      ASSERT_TRUE(tw.load_scene_text(R"({"objects": [{"id": "ui", "name": "UI", "components": [{"type": "Canvas"}]},
+        {"id": "t", "name": "Title", "parent": "#ui", "components": [{"type": "RectTransform"},
+          {"type": "Text", "text": "PLAY", "fontSize": 48}]}]})"));
+      WindowSession session;
+      WindowSessionOptions o;
+      o.width = 160;
+      o.height = 120;
+      o.fixed_dt = 0.02f;
+      o.content_dir = content;
+      std::string error;
+      ASSERT_TRUE(session.open(tw.world(), o, &error)) << error;
+      for (int i = 0; i < 3; ++i) ASSERT_TRUE(session.frame(tw.world()));
+      EXPECT_NE(tw.log().text().find(c.says), std::string::npos) << tw.log().text();
+      const std::string said = c.file == font ? "fonts/" : "config/input.json";
+      int lines = 0;
+      for (size_t at = 0; (at = tw.log().text().find(said, at)) != std::string::npos; ++at) ++lines;
+      EXPECT_EQ(lines, 1) << tw.log().text();
+    }
+    fs::remove_all(c.file);
+    fs::rename(kept, c.file);
+  }
 }
 
 /// A window run of a scene driven by key events, as a player at the keyboard drives it.

@@ -4,9 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "platform/input/input.h"
 
@@ -71,20 +69,8 @@ void only_keys(const Json& entry, std::initializer_list<const char*> allowed) {
 
 }  // namespace
 
-bool InputBindings::load(const std::filesystem::path& file, InputBindings& out, std::string* error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    if (error) *error = file.string() + ": cannot read the input bindings";
-    return false;
-  }
-  std::stringstream text;
-  text << in.rdbuf();
-  return parse(text.str(), file.string(), out, error);
-}
-
-bool InputBindings::parse(const std::string& text, const std::string& label, InputBindings& out, std::string* error) {
-  const Json doc = Json::parse(text, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) {
+bool InputBindings::read(const Json& doc, const std::string& label, InputBindings& out, std::string* error) {
+  if (!doc.is_object()) {
     if (error) *error = label + ": not a JSON object";
     return false;
   }

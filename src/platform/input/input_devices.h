@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 union SDL_Event;
 
 namespace sky {
@@ -42,9 +44,10 @@ struct InputBindings {
   int look_button = 3;     ///< SDL mouse button that drags the camera; 0: the mouse always looks
   float dead_zone = 0.2f;  ///< of the sticks, 0..1
 
-  /// Reads a bindings file; false with one message naming the file and the entry.
-  static bool load(const std::filesystem::path& file, InputBindings& out, std::string* error);
-  static bool parse(const std::string& text, const std::string& label, InputBindings& out, std::string* error);
+  /// Reads the bindings from a parsed document (the file itself is read by
+  /// the engine's JSON file reader, like every content file); false with one
+  /// line starting with `label`.
+  static bool read(const nlohmann::json& doc, const std::string& label, InputBindings& out, std::string* error);
 };
 
 class InputDevices {

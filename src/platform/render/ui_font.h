@@ -29,8 +29,11 @@ public:
   UiFont(const UiFont&) = delete;
   UiFont& operator=(const UiFont&) = delete;
 
-  /// Reads a .ttf file; false with one message.
-  bool load(const std::filesystem::path& file, std::string* error);
+  /// Reads a .ttf file (a regular file, checked through before stb reads
+  /// it); false with one message starting with `label`.
+  bool load(const std::filesystem::path& file, const std::string& label, std::string* error);
+  /// The same for bytes already read.
+  bool load_bytes(std::vector<uint8_t> bytes, const std::string& label, std::string* error);
   bool loaded() const { return !data_.empty(); }
 
   /// Lays `text` out at `pixels` high glyphs in `box`: lines broken at spaces
@@ -48,6 +51,8 @@ public:
   };
   const std::vector<std::unique_ptr<Page>>& pages() const { return pages_; }
   void mark_uploaded(int page) { pages_[page]->dirty = false; }
+  /// Makes page 0 (with its solid rows) if no glyph has yet: shapes draw without a font too.
+  void ensure_first_page();
   /// Where a fully covered texel lies on page 0 (solid shapes share the text batch).
   Vec2 white_uv() const;
 

@@ -81,7 +81,10 @@ UiRenderer::~UiRenderer() {
 }
 
 bool UiRenderer::init(std::string* error) {
-  if (!font_.load(world_.content_dir() / "fonts" / "DejaVuSans-Bold.ttf", error)) return false;
+  // A damaged font costs the text, not the screens: buttons and bars still draw.
+  std::string font_error;
+  if (!font_.load(world_.content_dir() / "fonts" / "DejaVuSans-Bold.ttf", "fonts/DejaVuSans-Bold.ttf", &font_error))
+    debug_log("screens: " + font_error + "; text is not drawn");
   program_ = shaders::link_program(kUiVertex, kUiFragment, "widget", error);
   if (!program_) return false;
   loc_screen_ = glGetUniformLocation(program_, "u_screen");
@@ -197,7 +200,7 @@ void UiRenderer::text(const std::string& s, float pixels, const UiRect& box, Tex
 
 void UiRenderer::upload_pages() {
   const auto& pages = font_.pages();
-  if (pages.empty()) font_.measure("a", 24);  // the first glyph makes page 0 with its solid rows
+  font_.ensure_first_page();  // page 0 holds the solid rows shapes are drawn with
   for (size_t i = 0; i < pages.size(); ++i) {
     if (i >= page_textures_.size()) {
       GLuint id = 0;

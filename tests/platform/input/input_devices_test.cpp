@@ -6,6 +6,7 @@
 #include <fstream>
 #include <regex>
 
+#include "platform/engine/json_file.h"
 #include "support/fixture.h"
 
 namespace sky::test {
@@ -17,7 +18,9 @@ class Devices : public ::testing::Test {
 protected:
   void SetUp() override {
     std::string error;
-    ASSERT_TRUE(InputBindings::load(source_content_dir() / "config" / "input.json", bindings, &error)) << error;
+    nlohmann::json doc;
+    ASSERT_TRUE(read_json_file(source_content_dir() / "config" / "input.json", "config/input.json", doc, &error)) << error;
+    ASSERT_TRUE(InputBindings::read(doc, "config/input.json", bindings, &error)) << error;
     devices.set_bindings(bindings);
     tw.world().add_frame_hook(FramePhase::AfterInput, [this] {
       devices.apply(tw.world().input(), 1.0f / 60);
@@ -154,7 +157,7 @@ TEST(InputBindingsFile, BadEntriesAreRefusedNamingTheEntry) {
   for (auto& [text, message] : cases) {
     InputBindings b;
     std::string error;
-    EXPECT_FALSE(InputBindings::parse(text, "input.json", b, &error)) << text;
+    EXPECT_FALSE(InputBindings::read(nlohmann::json::parse(text), "input.json", b, &error)) << text;
     EXPECT_NE(error.find(message), std::string::npos) << error;
     EXPECT_EQ(error.rfind("input.json: ", 0), 0u) << error;
   }
