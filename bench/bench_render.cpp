@@ -6,6 +6,9 @@
 // renderer's, not the rasteriser's. Counters: draw calls, batches and objects drawn per frame.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -24,6 +27,13 @@ constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 
 std::filesystem::path content_dir() { return SKY_SOURCE_CONTENT_DIR; }
+
+double process_cpu_seconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+}
 
 struct Stage {
   sky::RenderWindow window;
@@ -94,6 +104,32 @@ void BM_CullAndSortGameplayFrame(benchmark::State& state) {
 BENCHMARK(BM_CullAndSortGameplayFrame)->Arg(30)->Arg(300)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_RenderGameplayFrame)->Arg(30)->Arg(300)->Unit(benchmark::kMillisecond);
+
+// The whole frame as a player waits for it: the city of "GamePlay 2" as level 0 starts, drawn into
+// a 1280x720 window and finished, so the rasteriser's work is inside the time (Mesa's llvmpipe runs
+// on the CPU; LP_NUM_THREADS sets its threads). The time column is wall time; fps is frames drawn
+// per second of it.
+void BM_CityFrame(benchmark::State& state) {
+  auto stage = gameplay_city(0);
+  if (!stage->renderer) {
+    state.SkipWithError(("no frame to draw: " + stage->error).c_str());
+    return;
+  }
+  const double process_before = process_cpu_seconds();
+  for (auto _ : state) {
+    stage->renderer->render(*stage->world, kWidth, kHeight);
+    stage->renderer->finish();
+  }
+  const double process_cpu = process_cpu_seconds() - process_before;
+  const sky::RenderStats& s = stage->renderer->stats();
+  // Every thread's CPU time per frame, the rasteriser's included: steadier than wall time on a busy machine.
+  state.counters["all_threads_ms"] = process_cpu * 1000.0 / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["draw_calls"] = s.draw_calls;
+  state.counters["triangles"] = s.triangles;
+  state.counters["drawn"] = s.objects_drawn;
+}
+BENCHMARK(BM_CityFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 }  // namespace
 

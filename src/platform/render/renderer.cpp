@@ -122,11 +122,59 @@ glm::mat4 model_matrix(const Transform& t) {
 
 Vec3 rgb(const Color& c) { return Vec3(c); }
 
+/// Feature bits of a lit program variant: the material's pattern, then what it and the frame use.
+constexpr unsigned kLitPatternMask = 3, kLitTextured = 4, kLitUnlit = 8, kLitShadows = 16, kLitPoints = 32,
+                   kLitSoftShadows = 64;
+constexpr unsigned kLitFullFeatures = kLitPatternMask | kLitTextured | kLitShadows | kLitSoftShadows | kLitPoints;
+
+unsigned lit_features(const Material& m, bool shadows, bool soft_shadows, bool points) {
+  unsigned f = static_cast<unsigned>(m.pattern) & kLitPatternMask;
+  if (m.texture.is_set()) f |= kLitTextured;
+  if (m.shader == MaterialShader::Unlit) return f | kLitUnlit;  // no light to take
+  if (shadows) f |= kLitShadows | (soft_shadows ? kLitSoftShadows : 0);
+  if (points) f |= kLitPoints;
+  return f;
+}
+
+std::string lit_defines(unsigned f) {
+  std::string d = "#define PATTERN " + std::to_string(f & kLitPatternMask) + "\n";
+  if (f & kLitTextured) d += "#define TEXTURED\n";
+  if (f & kLitUnlit) d += "#define UNLIT\n";
+  if (f & kLitShadows) d += "#define SHADOWS\n";
+  if (f & kLitSoftShadows) d += "#define SOFT_SHADOWS\n";
+  if (f & kLitPoints) d += "#define POINT_LIGHTS\n";
+  return d;
+}
+
+/// What every lit variant is told once per frame, kept to hand to variants first used mid-frame.
+struct LitFrame {
+  glm::mat4 view_proj{1}, light_view_proj{1};
+  Vec3 camera{0}, sun_dir{0, -1, 0}, sun_color{0}, sky_top{0}, sky_horizon{0}, sky_ground{0}, fog_color{0};
+  float night = 0, fog_density = 0, shadow_texel = 1;
+  bool shadows = false;
+  struct Point {
+    Vec3 position, color;
+    float range;
+  };
+  std::vector<Point> points;
+};
+
 }  // namespace
+
+/// One compiled variant of the lit shader and the frame whose settings it holds.
+struct Renderer::LitProgram {
+  GLuint program = 0;
+  Uniforms u;
+  uint64_t frame = 0;
+};
 
 struct Renderer::Gpu {
   GLuint lit = 0, shadow = 0, sky = 0, line = 0;
-  Uniforms lit_u, shadow_u, sky_u, line_u;
+  Uniforms shadow_u, sky_u, line_u;
+  std::map<unsigned, LitProgram> lit_variants;  ///< by feature bits
+  LitFrame lit_frame;
+  uint64_t frame = 0;
+  bool software = false;  ///< a CPU rasteriser (llvmpipe, SwiftShader): every pixel is dear
   GLuint instance_vbo = 0;
   size_t instance_capacity = 0;
   GLuint empty_vao = 0;
@@ -161,7 +209,7 @@ Renderer::~Renderer() {
     glDeleteBuffers(1, &g->ebo);
   }
   for (auto& [name, t] : textures_) glDeleteTextures(1, &t->id);
-  glDeleteProgram(gpu_->lit);
+  for (auto& [features, p] : gpu_->lit_variants) glDeleteProgram(p.program);
   glDeleteProgram(gpu_->shadow);
   glDeleteProgram(gpu_->sky);
   glDeleteProgram(gpu_->line);
@@ -214,13 +262,22 @@ bool Renderer::bind_scene_target(int width, int height) {
 
 bool Renderer::init(std::string* error) {
   Gpu& g = *gpu_;
-  g.lit = link(shaders::kLitVertex, shaders::kLitFragment, "lit", error);
+  const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const std::string renderer_name = name ? name : "";
+  g.software = renderer_name.find("llvmpipe") != std::string::npos || renderer_name.find("softpipe") != std::string::npos ||
+               renderer_name.find("SwiftShader") != std::string::npos;
+  // A rasteriser on the CPU pays for every sample and shadow texel: one sample, a smaller map.
+  if (samples_ < 0) samples_ = g.software ? 1 : 4;
+  if (shadow_size_ < 0) shadow_size_ = g.software ? 1024 : 2048;
+  // Every feature on: if this builds, each variant with fewer does.
+  LitProgram* full = lit_program(kLitFullFeatures, error);
+  if (!full) return false;
+  g.lit = full->program;
   if (!g.lit) return false;
   g.shadow = link(shaders::kShadowVertex, shaders::kShadowFragment, "shadow", error);
   g.sky = link(shaders::kSkyVertex, shaders::kSkyFragment, "sky", error);
   g.line = link(shaders::kLineVertex, shaders::kLineFragment, "line", error);
   if (!g.shadow || !g.sky || !g.line) return false;
-  g.lit_u.bind(g.lit);
   g.shadow_u.bind(g.shadow);
   g.sky_u.bind(g.sky);
   g.line_u.bind(g.line);
@@ -267,6 +324,59 @@ void Renderer::set_shadow_map_size(int texels) {
   glDrawBuffer(GL_NONE);
   glReadBuffer(GL_NONE);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+Renderer::LitProgram* Renderer::lit_program(unsigned features, std::string* error) {
+  Gpu& g = *gpu_;
+  auto it = g.lit_variants.find(features);
+  if (it != g.lit_variants.end()) return it->second.program ? &it->second : nullptr;
+  std::string fragment = shaders::kLitFragment;
+  fragment.insert(fragment.find('\n') + 1, lit_defines(features));
+  LitProgram& p = g.lit_variants[features];
+  std::string why;
+  p.program = link(shaders::kLitVertex, fragment.c_str(), "lit", &why);
+  if (!p.program) {
+    if (error) *error = why;
+    else debug_log(why);  // once: the failed variant stays in the table
+    return nullptr;
+  }
+  p.u.bind(p.program);
+  return &p;
+}
+
+void Renderer::use_lit(LitProgram& p) {
+  Gpu& g = *gpu_;
+  glUseProgram(p.program);
+  if (p.frame == g.frame) return;
+  p.frame = g.frame;
+  const LitFrame& f = g.lit_frame;
+  glUniformMatrix4fv(p.u["u_view_proj"], 1, GL_FALSE, glm::value_ptr(f.view_proj));
+  glUniformMatrix4fv(p.u["u_light_view_proj"], 1, GL_FALSE, glm::value_ptr(f.light_view_proj));
+  glUniform3fv(p.u["u_camera"], 1, glm::value_ptr(f.camera));
+  glUniform3fv(p.u["u_sun_dir"], 1, glm::value_ptr(f.sun_dir));
+  glUniform3fv(p.u["u_sun_color"], 1, glm::value_ptr(f.sun_color));
+  glUniform3fv(p.u["u_sky_top"], 1, glm::value_ptr(f.sky_top));
+  glUniform3fv(p.u["u_sky_horizon"], 1, glm::value_ptr(f.sky_horizon));
+  glUniform3fv(p.u["u_sky_ground"], 1, glm::value_ptr(f.sky_ground));
+  glUniform1f(p.u["u_night"], f.night);
+  glUniform3fv(p.u["u_fog_color"], 1, glm::value_ptr(f.fog_color));
+  glUniform1f(p.u["u_fog_density"], f.fog_density);
+  glUniform2f(p.u["u_shadow_texel"], f.shadow_texel, f.shadow_texel);
+  glUniform1i(p.u["u_texture"], 0);
+  glUniform1i(p.u["u_shadow_map"], 1);
+  glUniform1i(p.u["u_point_count"], static_cast<int>(f.points.size()));
+  static const char* const kPosition[] = {"u_point_position[0]", "u_point_position[1]", "u_point_position[2]",
+                                          "u_point_position[3]", "u_point_position[4]", "u_point_position[5]",
+                                          "u_point_position[6]", "u_point_position[7]"};
+  static const char* const kColor[] = {"u_point_color[0]", "u_point_color[1]", "u_point_color[2]", "u_point_color[3]",
+                                       "u_point_color[4]", "u_point_color[5]", "u_point_color[6]", "u_point_color[7]"};
+  static const char* const kRange[] = {"u_point_range[0]", "u_point_range[1]", "u_point_range[2]", "u_point_range[3]",
+                                       "u_point_range[4]", "u_point_range[5]", "u_point_range[6]", "u_point_range[7]"};
+  for (size_t i = 0; i < f.points.size() && i < 8; ++i) {
+    glUniform3fv(p.u[kPosition[i]], 1, glm::value_ptr(f.points[i].position));
+    glUniform3fv(p.u[kColor[i]], 1, glm::value_ptr(f.points[i].color));
+    glUniform1f(p.u[kRange[i]], f.points[i].range);
+  }
 }
 
 Renderer::GpuMesh* Renderer::gpu_mesh(const MeshData& mesh) {
@@ -435,6 +545,8 @@ void Renderer::draw_batches(std::vector<DrawItem>& items, bool shadow_pass) {
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(models.size() * sizeof(glm::mat4)), models.data());
 
   const Material* bound = nullptr;
+  const LitProgram* program = nullptr;
+  const bool shadows = g.lit_frame.shadows, points = !g.lit_frame.points.empty();
   for (size_t i = 0; i < items.size();) {
     size_t end = i + 1;
     while (end < items.size() && items[end].mesh == items[i].mesh && items[end].submesh == items[i].submesh &&
@@ -444,17 +556,19 @@ void Renderer::draw_batches(std::vector<DrawItem>& items, bool shadow_pass) {
     if (!shadow_pass && item.material != bound) {
       const Material& m = *item.material;
       bound = item.material;
-      glUniform4fv(g.lit_u["u_color"], 1, glm::value_ptr(m.color));
-      glUniform3fv(g.lit_u["u_emission"], 1, glm::value_ptr(rgb(m.emission)));
-      glUniform1i(g.lit_u["u_unlit"], m.shader == MaterialShader::Unlit);
-      glUniform1i(g.lit_u["u_has_texture"], m.texture.is_set());
+      LitProgram* p = lit_program(lit_features(m, shadows, !g.software, points), nullptr);
+      if (!p) p = lit_program(kLitFullFeatures, nullptr);
+      if (p != program) use_lit(*p);
+      program = p;
+      Uniforms& u = p->u;
+      glUniform4fv(u["u_color"], 1, glm::value_ptr(m.color));
+      glUniform3fv(u["u_emission"], 1, glm::value_ptr(rgb(m.emission)));
       glActiveTexture(GL_TEXTURE0);
       glBindTexture(GL_TEXTURE_2D, texture(m.texture));
-      glUniform2fv(g.lit_u["u_tiling"], 1, glm::value_ptr(m.tiling));
-      glUniform1i(g.lit_u["u_pattern"], static_cast<int>(m.pattern));
-      glUniform3fv(g.lit_u["u_pattern_color"], 1, glm::value_ptr(rgb(m.patternColor)));
-      glUniform2fv(g.lit_u["u_pattern_size"], 1, glm::value_ptr(glm::max(m.patternSize, Vec2(0.05f))));
-      glUniform1f(g.lit_u["u_smoothness"], m.smoothness);
+      glUniform2fv(u["u_tiling"], 1, glm::value_ptr(m.tiling));
+      glUniform3fv(u["u_pattern_color"], 1, glm::value_ptr(rgb(m.patternColor)));
+      glUniform2fv(u["u_pattern_size"], 1, glm::value_ptr(glm::max(m.patternSize, Vec2(0.05f))));
+      glUniform1f(u["u_smoothness"], m.smoothness);
       if (m.color.a < 1) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -472,7 +586,10 @@ void Renderer::draw_batches(std::vector<DrawItem>& items, bool shadow_pass) {
     glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sub.index_count), GL_UNSIGNED_INT,
                             reinterpret_cast<void*>(sub.first_index * sizeof(uint32_t)), static_cast<GLsizei>(end - i));
     ++stats_.draw_calls;
-    if (!shadow_pass) ++stats_.batches;
+    if (!shadow_pass) {
+      ++stats_.batches;
+      stats_.triangles += static_cast<int64_t>(sub.index_count / 3) * static_cast<int64_t>(end - i);
+    }
     i = end;
   }
   glDisable(GL_BLEND);
@@ -490,14 +607,15 @@ void Renderer::draw_sky(const Material& sky, const glm::mat4& inv_view_proj, con
   glUniform4fv(g.sky_u["u_sun"], 1, glm::value_ptr(sky.sun));
   glUniform3fv(g.sky_u["u_sun_dir"], 1, glm::value_ptr(sun_dir));
   glUniform1f(g.sky_u["u_stars"], sky.stars);
+  // Drawn after the opaque meshes at the far plane: only the pixels nothing covers are shaded.
   glDepthMask(GL_FALSE);
-  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
   glDisable(GL_CULL_FACE);
   glBindVertexArray(g.empty_vao);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++stats_.draw_calls;
   glDepthMask(GL_TRUE);
-  glEnable(GL_DEPTH_TEST);
   glEnable(GL_CULL_FACE);
 }
 
@@ -708,46 +826,49 @@ void Renderer::render(World& world, int width, int height) {
   glViewport(0, 0, width, height);
   glClearColor(background.r, background.g, background.b, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  if (sky) draw_sky(*sky, glm::inverse(view_proj), eye, sun_dir);
 
   // The scene, lit by the sun, the sky's ambient and the point lights.
-  Vec3 sky_top = sky ? rgb(sky->top) : rgb(background);
-  Vec3 sky_horizon = sky ? rgb(sky->horizon) : rgb(background);
-  Vec3 sky_ground = sky ? rgb(sky->ground) : rgb(background) * 0.5f;
-  const Vec3 fog_color = sky_horizon;
+  LitFrame& lf = g.lit_frame;
+  ++g.frame;
+  lf.view_proj = view_proj;
+  lf.light_view_proj = light_view_proj;
+  lf.camera = eye;
+  lf.sun_dir = sun_dir;
+  lf.sun_color = sun_color;
+  lf.sky_top = sky ? rgb(sky->top) : rgb(background);
+  lf.sky_horizon = sky ? rgb(sky->horizon) : rgb(background);
+  lf.sky_ground = sky ? rgb(sky->ground) : rgb(background) * 0.5f;
+  lf.fog_color = lf.sky_horizon;
   if (sky && sky->ambient.a > 0) {
     // An explicit ambient (a moonlit night) lights the scene more than the sky's dark gradient would.
     const Vec3 a = rgb(sky->ambient) * sky->ambient.a;
-    sky_top = a * 1.2f;
-    sky_horizon = a;
-    sky_ground = a * 0.6f;
+    lf.sky_top = a * 1.2f;
+    lf.sky_horizon = a;
+    lf.sky_ground = a * 0.6f;
   }
-  glUseProgram(g.lit);
-  glUniformMatrix4fv(g.lit_u["u_view_proj"], 1, GL_FALSE, glm::value_ptr(view_proj));
-  glUniformMatrix4fv(g.lit_u["u_light_view_proj"], 1, GL_FALSE, glm::value_ptr(light_view_proj));
-  glUniform3fv(g.lit_u["u_camera"], 1, glm::value_ptr(eye));
-  glUniform3fv(g.lit_u["u_sun_dir"], 1, glm::value_ptr(sun_dir));
-  glUniform3fv(g.lit_u["u_sun_color"], 1, glm::value_ptr(sun_color));
-  glUniform3fv(g.lit_u["u_sky_top"], 1, glm::value_ptr(sky_top));
-  glUniform3fv(g.lit_u["u_sky_horizon"], 1, glm::value_ptr(sky_horizon));
-  glUniform3fv(g.lit_u["u_sky_ground"], 1, glm::value_ptr(sky_ground));
-  glUniform1f(g.lit_u["u_night"], sky ? std::clamp(sky->stars, 0.0f, 1.0f) : 0.0f);
-  glUniform3fv(g.lit_u["u_fog_color"], 1, glm::value_ptr(fog_color));
-  glUniform1f(g.lit_u["u_fog_density"], 1.6f / std::max(far_clip, 1.0f));
-  glUniform1i(g.lit_u["u_shadows"], shadows);
-  glUniform2f(g.lit_u["u_shadow_texel"], 1.0f / std::max(g.shadow_size, 1), 1.0f / std::max(g.shadow_size, 1));
-  glUniform1i(g.lit_u["u_texture"], 0);
-  glUniform1i(g.lit_u["u_shadow_map"], 1);
+  lf.night = sky ? std::clamp(sky->stars, 0.0f, 1.0f) : 0.0f;
+  lf.fog_density = 1.6f / std::max(far_clip, 1.0f);
+  lf.shadows = shadows;
+  lf.shadow_texel = 1.0f / static_cast<float>(std::max(g.shadow_size, 1));
+  lf.points.clear();
+  for (const Point& p : points) lf.points.push_back({p.position, p.color, p.range});
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadows ? g.shadow_tex : 0);
-  glUniform1i(g.lit_u["u_point_count"], static_cast<int>(points.size()));
-  for (size_t i = 0; i < points.size(); ++i) {
-    const std::string idx = "[" + std::to_string(i) + "]";
-    glUniform3fv(g.lit_u[("u_point_position" + idx).c_str()], 1, glm::value_ptr(points[i].position));
-    glUniform3fv(g.lit_u[("u_point_color" + idx).c_str()], 1, glm::value_ptr(points[i].color));
-    glUniform1f(g.lit_u[("u_point_range" + idx).c_str()], points[i].range);
-  }
+  // Opaque first, near to far; then the sky where they left the far plane; then what blends.
+  const auto first_blended = std::stable_partition(items_.begin(), items_.end(), [](const DrawItem& it) { return it.material->color.a >= 1; });
+  std::vector<DrawItem> blended(first_blended, items_.end());
+  items_.erase(first_blended, items_.end());
+  // Depth first: the opaque meshes' nearest surfaces, so the lit pass shades each pixel once
+  // (the city's walls stand in front of one another; without this most pixels were shaded twice).
+  glUseProgram(g.shadow);
+  glUniformMatrix4fv(g.shadow_u["u_light_view_proj"], 1, GL_FALSE, glm::value_ptr(view_proj));
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  depth_items_ = items_;
+  draw_batches(depth_items_, true);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   draw_batches(items_, false);
+  if (sky) draw_sky(*sky, glm::inverse(view_proj), eye, sun_dir);
+  draw_batches(blended, false);
   draw_lines(world, view_proj, eye);
   glActiveTexture(GL_TEXTURE0);
   OverlayFrame frame;

@@ -27,6 +27,7 @@ struct RenderStats {
   int objects_drawn = 0;   ///< renderers and figure parts that passed culling
   int objects_culled = 0;  ///< those outside the view
   int batches = 0;         ///< instanced groups in the main pass
+  int64_t triangles = 0;   ///< triangles submitted in the main pass (instances counted each)
 };
 
 /// Handed to overlay passes: the frame's size and the view of the 3D scene,
@@ -100,14 +101,16 @@ public:
   /// Meshes by asset name (shared with figures and tools).
   MeshCache& meshes() { return *meshes_; }
 
-  /// Shadow map size in texels (square); 0 turns shadows off.
+  /// Shadow map size in texels (square); 0 turns shadows off. Default 2048, 1024 on a software rasteriser.
   void set_shadow_map_size(int texels);
-  /// Samples per pixel of the 3D pass (smooth edges); 1 turns multisampling off. Default 4.
+  /// Samples per pixel of the 3D pass (smooth edges); 1 turns multisampling off. Default 4, 1 on a
+  /// software rasteriser (Mesa's llvmpipe, SwiftShader), where each sample costs as much as a pixel.
   void set_multisampling(int samples) { samples_ = samples < 1 ? 1 : samples; }
 
 private:
   struct Gpu;
   struct GpuMesh;
+  struct LitProgram;
   struct Texture;
   struct FrameView {
     Camera* camera = nullptr;
@@ -119,6 +122,10 @@ private:
   FrameView frame_view(World& world, int width, int height) const;
   static void sort_items(std::vector<DrawItem>& items, bool shadow_pass);
   GpuMesh* gpu_mesh(const MeshData& mesh);
+  /// The lit shader built for `features` (compiled on first use); null, with one message, when it does not build.
+  LitProgram* lit_program(unsigned features, std::string* error);
+  /// Makes `p` current, telling it this frame's camera, lights and fog if it has not heard them yet.
+  void use_lit(LitProgram& p);
   Texture& load_texture(const TextureRef& ref);
   void collect(World& world, const glm::mat4& view_proj, std::vector<DrawItem>& shadow_items);
   void draw_batches(std::vector<DrawItem>& items, bool shadow_pass);
@@ -135,6 +142,7 @@ private:
   std::map<const MeshData*, std::unique_ptr<GpuMesh>> gpu_meshes_;
   std::map<std::string, std::unique_ptr<Texture>, std::less<>> textures_;
   std::vector<DrawItem> items_;
+  std::vector<DrawItem> depth_items_;  ///< the opaque items again, in the depth pass's order
   RenderStats stats_;
   glm::mat4 view_projection_{1};
   struct Overlay {
@@ -145,8 +153,8 @@ private:
   std::vector<Overlay> overlays_;
   std::vector<Overlay> scene_overlays_;
   int next_overlay_id_ = 1;
-  int shadow_size_ = 2048;
-  int samples_ = 4;
+  int shadow_size_ = -1;  ///< -1: chosen at init for the GPU
+  int samples_ = -1;
 };
 
 /// Connects a world's frame loop to a window: in window mode the world's render

@@ -16,6 +16,7 @@ out vec3 v_local;        // object space in metres: patterns fit the object what
 out vec3 v_local_normal;
 out vec3 v_scale;
 out vec4 v_light;
+invariant gl_Position;
 void main() {
   vec4 world = a_model * vec4(a_position, 1.0);
   vec3 scale = vec3(length(a_model[0].xyz), length(a_model[1].xyz), length(a_model[2].xyz));
@@ -31,6 +32,10 @@ void main() {
 }
 )";
 
+// Built once per combination of features a material and the frame use (see lit_features):
+// a software or phone GPU runs both sides of a branch for every pixel, so a feature a draw
+// does not use is compiled out rather than branched around. The renderer puts the #defines
+// (PATTERN 0..3, TEXTURED, UNLIT, SHADOWS, SOFT_SHADOWS, POINT_LIGHTS) after the version line.
 const char* const kLitFragment = R"(#version 330 core
 in vec3 v_world;
 in vec3 v_normal;
@@ -40,6 +45,10 @@ in vec3 v_local_normal;
 in vec3 v_scale;
 in vec4 v_light;
 out vec4 o_color;
+
+#ifndef PATTERN
+#define PATTERN 0
+#endif
 
 uniform vec3 u_camera;
 uniform vec3 u_sun_dir;      // the way sunlight travels
@@ -51,7 +60,6 @@ uniform float u_night;       // 0 day .. 1 night: lit windows
 uniform vec3 u_fog_color;
 uniform float u_fog_density;
 uniform sampler2DShadow u_shadow_map;
-uniform int u_shadows;
 uniform vec2 u_shadow_texel;
 
 const int kMaxPoints = 8;
@@ -62,37 +70,53 @@ uniform float u_point_range[kMaxPoints];
 
 uniform vec4 u_color;
 uniform vec3 u_emission;
-uniform int u_unlit;
-uniform int u_has_texture;
 uniform sampler2D u_texture;
 uniform vec2 u_tiling;
-uniform int u_pattern;       // 0 none, 1 windows, 2 road, 3 tiles
 uniform vec3 u_pattern_color;
 uniform vec2 u_pattern_size;
 uniform float u_smoothness;
 
-float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+// A few multiplies instead of a sine (which a software GPU expands into a long polynomial).
+float hash(vec2 p) {
+  vec3 q = fract(vec3(p.xyx) * 0.1031);
+  q += dot(q, q.yzx + 33.33);
+  return fract((q.x + q.y) * q.z);
+}
 
 float sun_visibility(float slope) {
-  if (u_shadows == 0) return 1.0;
+#ifdef SHADOWS
   vec3 p = v_light.xyz / v_light.w * 0.5 + 0.5;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
   float bias = 0.0008 + 0.002 * slope;
-  float lit = 0.0;
-  for (int x = -2; x <= 2; ++x)
-    for (int y = -2; y <= 2; ++y)
-      lit += texture(u_shadow_map, vec3(p.xy + vec2(x, y) * u_shadow_texel, p.z - bias));
-  return lit / 25.0;
+  float z = p.z - bias;
+#ifdef SOFT_SHADOWS
+  // Four filtered taps (each compares a 2x2 block) half a texel around the point: a soft 3x3 edge.
+  vec2 h = u_shadow_texel * 0.5;
+  float lit = texture(u_shadow_map, vec3(p.xy + vec2(-h.x, -h.y), z));
+  lit += texture(u_shadow_map, vec3(p.xy + vec2(h.x, -h.y), z));
+  lit += texture(u_shadow_map, vec3(p.xy + vec2(-h.x, h.y), z));
+  lit += texture(u_shadow_map, vec3(p.xy + vec2(h.x, h.y), z));
+  return lit * 0.25;
+#else
+  // One filtered tap: a 2x2 block compared and blended, the edge a texel wide.
+  return texture(u_shadow_map, vec3(p.xy, z));
+#endif
+#else
+  return 1.0;
+#endif
 }
 
 void main() {
   vec3 base = u_color.rgb;
-  if (u_has_texture == 1) base *= texture(u_texture, v_uv * u_tiling).rgb;
+#ifdef TEXTURED
+  base *= texture(u_texture, v_uv * u_tiling).rgb;
+#endif
   vec3 glow = u_emission;
   float gloss = u_smoothness;
   vec3 n_local = abs(v_local_normal);
 
-  if (u_pattern == 1 && n_local.y < 0.5) {
+#if PATTERN == 1
+  if (n_local.y < 0.5) {
     // Window bays on the walls, none on the street floor.
     float across = n_local.x > n_local.z ? v_local.z : v_local.x;
     float height = v_local.y + v_scale.y * 0.5;
@@ -105,51 +129,59 @@ void main() {
     base = mix(base, window, glass);
     gloss = mix(gloss, 0.9, glass);
     glow += glass * lit * u_night * vec3(1.0, 0.82, 0.5) * 0.9;
-  } else if (u_pattern == 2) {
-    // Lanes run along the longer side of the road.
-    bool along_z = v_scale.z >= v_scale.x;
-    float across = along_z ? v_local.x : v_local.z;
-    float along = along_z ? v_local.z : v_local.x;
-    float half_width = 0.5 * (along_z ? v_scale.x : v_scale.z);
-    float centre = step(abs(across), 0.12) * step(fract(along / u_pattern_size.y), 0.5);
-    float edge = step(half_width - 0.45, abs(across)) * step(abs(across), half_width - 0.3);
-    base = mix(base, u_pattern_color, max(centre, edge * 0.8));
-    base *= 0.92 + 0.08 * hash(floor(v_local.xz * 2.0));
-  } else if (u_pattern == 3) {
-    vec2 plane = n_local.y > 0.5 ? v_local.xz : (n_local.x > n_local.z ? v_local.zy : v_local.xy);
-    vec2 f = fract(plane / u_pattern_size);
-    float seam = 1.0 - step(0.04, f.x) * step(0.04, f.y);
-    base = mix(base, u_pattern_color, seam);
   }
+#elif PATTERN == 2
+  // Lanes run along the longer side of the road.
+  bool along_z = v_scale.z >= v_scale.x;
+  float across = along_z ? v_local.x : v_local.z;
+  float along = along_z ? v_local.z : v_local.x;
+  float half_width = 0.5 * (along_z ? v_scale.x : v_scale.z);
+  float centre = step(abs(across), 0.12) * step(fract(along / u_pattern_size.y), 0.5);
+  float edge = step(half_width - 0.45, abs(across)) * step(abs(across), half_width - 0.3);
+  base = mix(base, u_pattern_color, max(centre, edge * 0.8));
+  base *= 0.92 + 0.08 * hash(floor(v_local.xz * 2.0));
+#elif PATTERN == 3
+  vec2 plane = n_local.y > 0.5 ? v_local.xz : (n_local.x > n_local.z ? v_local.zy : v_local.xy);
+  vec2 f = fract(plane / u_pattern_size);
+  float seam = 1.0 - step(0.04, f.x) * step(0.04, f.y);
+  base = mix(base, u_pattern_color, seam);
+#endif
 
-  if (u_unlit == 1) {
-    o_color = vec4(base + glow, u_color.a);
-    return;
-  }
-
+#ifdef UNLIT
+  o_color = vec4(base + glow, u_color.a);
+#else
+  // Work that cannot show is skipped: shadow taps on faces turned from the sun, highlights
+  // on matt surfaces, lamps out of reach.
   vec3 n = normalize(v_normal);
   vec3 to_sun = -u_sun_dir;
-  vec3 to_eye = normalize(u_camera - v_world);
+  vec3 eye = u_camera - v_world;
+  float eye_distance = length(eye);
+  vec3 to_eye = eye / max(eye_distance, 1e-4);
   float ndl = max(dot(n, to_sun), 0.0);
-  float visible = sun_visibility(1.0 - ndl);
+  float visible = ndl > 0.0 ? sun_visibility(1.0 - ndl) : 0.0;
   float hemi = n.y * 0.5 + 0.5;
   vec3 ambient = mix(u_sky_ground, mix(u_sky_horizon, u_sky_top, 0.5), hemi) * 0.55;
-  float shininess = mix(8.0, 96.0, gloss);
-  float shine = pow(max(dot(n, normalize(to_sun + to_eye)), 0.0), shininess) * gloss;
-  vec3 light = ambient + u_sun_color * ndl * visible;
-  vec3 highlight = u_sun_color * shine * visible;
+  vec3 light = ambient + u_sun_color * (ndl * visible);
+  vec3 highlight = vec3(0.0);
+  if (gloss > 0.01 && visible > 0.0) {
+    float shininess = mix(8.0, 96.0, gloss);
+    highlight = u_sun_color * (pow(max(dot(n, normalize(to_sun + to_eye)), 0.0), shininess) * gloss * visible);
+  }
+#ifdef POINT_LIGHTS
   for (int i = 0; i < u_point_count; ++i) {
     vec3 d = u_point_position[i] - v_world;
-    float dist = length(d);
-    float fade = clamp(1.0 - dist / u_point_range[i], 0.0, 1.0);
-    fade *= fade;
-    vec3 l = d / max(dist, 1e-4);
-    light += u_point_color[i] * max(dot(n, l), 0.0) * fade;
-    highlight += u_point_color[i] * pow(max(dot(n, normalize(l + to_eye)), 0.0), shininess) * gloss * fade;
+    float dist2 = dot(d, d);
+    if (dist2 < u_point_range[i] * u_point_range[i]) {
+      float dist = sqrt(dist2);
+      float fade = 1.0 - dist / u_point_range[i];
+      light += u_point_color[i] * (max(dot(n, d), 0.0) / max(dist, 1e-4) * fade * fade);
+    }
   }
+#endif
   vec3 color = base * light + highlight + glow;
-  float fog = 1.0 - exp(-length(u_camera - v_world) * u_fog_density);
+  float fog = 1.0 - exp(-eye_distance * u_fog_density);
   o_color = vec4(mix(color, u_fog_color, fog), u_color.a);
+#endif
 }
 )";
 
@@ -157,7 +189,11 @@ const char* const kShadowVertex = R"(#version 330 core
 layout(location = 0) in vec3 a_position;
 layout(location = 3) in mat4 a_model;
 uniform mat4 u_light_view_proj;
-void main() { gl_Position = u_light_view_proj * a_model * vec4(a_position, 1.0); }
+invariant gl_Position;
+void main() {
+  vec4 world = a_model * vec4(a_position, 1.0);
+  gl_Position = u_light_view_proj * world;
+}
 )";
 
 const char* const kShadowFragment = R"(#version 330 core

@@ -148,7 +148,7 @@ TEST_F(Drawing, RepeatedMeshesShareOneDrawAndWhatIsOutOfViewIsCulled) {
   EXPECT_EQ(s.objects_drawn, 101) << "the block and the wall";
   EXPECT_EQ(s.objects_culled, 2) << "behind the camera and far to the side";
   EXPECT_EQ(s.batches, 1) << "one mesh, one material: one instanced draw";
-  EXPECT_LE(s.draw_calls, 3) << "sky, shadow pass and the batch";
+  EXPECT_LE(s.draw_calls, 4) << "sky, shadow pass, depth pass and the batch";
 }
 
 TEST_F(Drawing, HiddenObjectsAndDisabledRenderersDrawNothing) {
