@@ -1,12 +1,5 @@
 #include "ads/google_ads.h"
 
-#include "ads/ad_cancave_off.h"
-#include "ads/big_banner_ad.h"
-#include "ads/big_banner_ad2.h"
-#include "ads/big_banner_ad_exit.h"
-#include "ads/integration_timed_rewards.h"
-#include "ads/native_ad_manager.h"
-#include "ads/reward_coins.h"
 #include "platform/ads/services_system.h"
 #include "platform/base/log.h"
 #include "platform/engine/world.h"
@@ -422,10 +415,7 @@ void GoogleAds::ApplyRemoteValues() {
 
 // ---- registration
 
-void register_ads_types() {
-  static bool done = false;
-  if (done) return;
-  done = true;
+void register_google_ads_type() {
   register_component<GoogleAds>("GoogleAds")
       .field("OnwatchvideoAd", &GoogleAds::OnwatchvideoAd)
       .field("OnwatchvideoAdlevels", &GoogleAds::OnwatchvideoAdlevels)
@@ -475,13 +465,6 @@ void register_ads_types() {
       .op("FetchRemoteConfig", &GoogleAds::FetchRemoteConfig)
       // Reached by name from its delayed call only.
       .op("SFunc", &GoogleAds::SFunc);
-  register_big_banner_ad_type();
-  register_big_banner_ad2_type();
-  register_big_banner_ad_exit_type();
-  register_ad_cancave_off_type();
-  register_reward_coins_type();
-  register_native_ad_manager_type();
-  register_integration_timed_rewards_type();
 }
 
 }  // namespace sky

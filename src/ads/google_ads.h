@@ -150,9 +150,10 @@ private:
   void RequestInterstitialSlot(std::shared_ptr<InterstitialAd>& slot, const std::string& unit,
                                void (GoogleAds::*closed)());
 
-  friend void register_ads_types();
+  friend void register_google_ads_type();
 };
 
-void register_ads_types();
+/// Registers GoogleAds.
+void register_google_ads_type();
 
 }  // namespace sky

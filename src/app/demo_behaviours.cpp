@@ -57,10 +57,7 @@ void DemoTicker::show(const std::string& line) {
   if (Text* t = status.get()) t->text = line;
 }
 
-void register_demo_types() {
-  static bool done = false;
-  if (done) return;
-  done = true;
+void register_demo_ticker_type() {
   register_component<DemoTicker>("DemoTicker")
       .field("status", &DemoTicker::status)
       .field("interval", &DemoTicker::interval)

@@ -29,6 +29,7 @@ private:
   int clicks_ = 0;
 };
 
-void register_demo_types();
+/// Registers DemoTicker.
+void register_demo_ticker_type();
 
 }  // namespace sky

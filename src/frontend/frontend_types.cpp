@@ -7,20 +7,20 @@
 #include "frontend/shop.h"
 #include "frontend/tweens.h"
 #include "frontend/volume_control.h"
+#include "platform/engine/reflection.h"
 
 namespace sky {
 
 void register_frontend_types() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  register_boot_timers();
-  register_loading_wait1();
-  register_main_menu();
-  register_leve_l_selection();
-  register_volume_control();
-  register_shop();
-  register_tweens();
+  register_once([] {
+    register_boot_timers();
+    register_loading_wait1();
+    register_main_menu();
+    register_leve_l_selection();
+    register_volume_control();
+    register_shop();
+    register_tweens();
+  });
 }
 
 }  // namespace sky

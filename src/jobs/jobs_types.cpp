@@ -15,28 +15,28 @@
 #include "jobs/trigger_tyre.h"
 #include "jobs/vantu_trigger.h"
 #include "jobs/vehicle_select.h"
+#include "platform/engine/reflection.h"
 
 namespace sky {
 
 void register_jobs_types() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  register_textinputdialog();
-  register_showroom_screen();
-  register_car_selection();
-  register_gamecontrollertwo();
-  register_vehicle_select();
-  register_triggertyre();
-  register_new_trigger_for_tyre();
-  register_parking_detector();
-  register_doorslider();
-  register_door_trigger();
-  register_guidlenies();
-  register_new_vantu_script();
-  register_vantu_trigger();
-  register_parking_car();
-  register_chosen_vehicle();
+  register_once([] {
+    register_textinputdialog();
+    register_showroom_screen();
+    register_car_selection();
+    register_gamecontrollertwo();
+    register_vehicle_select();
+    register_triggertyre();
+    register_new_trigger_for_tyre();
+    register_parking_detector();
+    register_doorslider();
+    register_door_trigger();
+    register_guidlenies();
+    register_new_vantu_script();
+    register_vantu_trigger();
+    register_parking_car();
+    register_chosen_vehicle();
+  });
 }
 
 }  // namespace sky

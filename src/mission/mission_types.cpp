@@ -6,19 +6,19 @@
 #include "mission/map_item.h"
 #include "mission/objectives_handler.h"
 #include "mission/skybox_controller.h"
+#include "platform/engine/reflection.h"
 
 namespace sky {
 
 void register_mission_types() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  register_objectives_handler();
-  register_game_manager();
-  register_health_controller();
-  register_level_mngr();
-  register_map_item();
-  register_skybox_controller();
+  register_once([] {
+    register_objectives_handler();
+    register_game_manager();
+    register_health_controller();
+    register_level_mngr();
+    register_map_item();
+    register_skybox_controller();
+  });
 }
 
 }  // namespace sky

@@ -147,10 +147,7 @@ void AnimSystem::animate(float dt) {
 
 // ---- registration ----------------------------------------------------------
 
-void register_anim_types() {
-  static bool done = false;
-  if (done) return;
-  done = true;
+void register_animator_type() {
   register_component<Animator>("Animator")
       .field("controller", &Animator::controller)
       .field("applyRootMotion", &Animator::applyRootMotion)

@@ -111,6 +111,7 @@ private:
   std::vector<Ref<Animator>> animators_;
 };
 
-void register_anim_types();
+/// Registers Animator.
+void register_animator_type();
 
 }  // namespace sky

@@ -143,10 +143,7 @@ void AudioSource::PlayOneShot(AudioClipRef one_shot, float volume_scale) {
   world().system<AudioSystem>().start(*this, one_shot, true, volume_scale);
 }
 
-void register_audio_types() {
-  static bool done = false;
-  if (done) return;
-  done = true;
+void register_audio_source_type() {
   void (AudioSource::*one_shot)(AudioClipRef) = &AudioSource::PlayOneShot;
   register_component<AudioSource>("AudioSource")
       .field("clip", &AudioSource::clip)

@@ -113,6 +113,7 @@ private:
   bool playing_ = false;
 };
 
-void register_audio_types();
+/// Registers AudioSource.
+void register_audio_source_type();
 
 }  // namespace sky

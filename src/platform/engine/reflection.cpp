@@ -88,6 +88,12 @@ TypeInfo& TypeRegistry::define(std::string name, std::type_index type) {
   return info;
 }
 
+bool TypeRegistry::first_time(void (*registrations)()) { return ran_.insert(registrations).second; }
+
+void register_once(void (*registrations)()) {
+  if (TypeRegistry::instance().first_time(registrations)) registrations();
+}
+
 std::vector<const TypeInfo*> TypeRegistry::all() const {
   std::vector<const TypeInfo*> out;
   for (auto& [n, t] : by_name_) out.push_back(t.get());

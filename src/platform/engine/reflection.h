@@ -9,6 +9,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -98,11 +99,19 @@ public:
   template <class T> const TypeInfo* of() const { return find(std::type_index(typeid(T))); }
   TypeInfo& define(std::string name, std::type_index type);
   std::vector<const TypeInfo*> all() const;
+  /// True the first time it is asked about `registrations`, false after.
+  bool first_time(void (*registrations)());
 
 private:
   std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> by_name_;
   std::map<std::type_index, TypeInfo*> by_type_;
+  std::set<void (*)()> ran_;
 };
+
+/// Runs a folder's registrations the first time it is handed them and never
+/// again: the app, every test fixture and a test of one folder may all ask
+/// for the same folder. Each register_<folder>_types() is one call of it.
+void register_once(void (*registrations)());
 
 /// The type info of a live component (its most derived registered type).
 const TypeInfo* type_of(const Component& c);
@@ -452,8 +461,5 @@ template <class T> TypeBuilder<T> register_record(std::string name) {
   info.is_record = true;
   return TypeBuilder<T>(info);
 }
-
-/// Registers the engine's own component types; called once by the app and fixtures.
-void register_engine_types();
 
 }  // namespace sky

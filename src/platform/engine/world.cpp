@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include "platform/engine/content_path.h"
+#include "platform/engine/engine_types.h"
 #include "platform/engine/json_file.h"
 #include "platform/base/log.h"
 #include "platform/engine/scene_loader.h"

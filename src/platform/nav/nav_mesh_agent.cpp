@@ -1,6 +1,7 @@
 #include "platform/nav/nav_mesh_agent.h"
 
 #include "platform/engine/game_object.h"
+#include "platform/engine/reflection.h"
 #include "platform/engine/world.h"
 #include "platform/nav/nav_system.h"
 
@@ -90,6 +91,20 @@ bool NavMeshAgent::pathPending() const {
 bool NavMeshAgent::isPathPartial() const {
   NavWorld* n = nav();
   return n && n->is_partial(id_);
+}
+
+void register_nav_mesh_agent_type() {
+  register_component<NavMeshAgent>("NavMeshAgent")
+      .field("speed", &NavMeshAgent::speed)
+      .field("acceleration", &NavMeshAgent::acceleration)
+      .field("angularSpeed", &NavMeshAgent::angularSpeed)
+      .field("stoppingDistance", &NavMeshAgent::stoppingDistance)
+      .field("radius", &NavMeshAgent::radius)
+      .field("height", &NavMeshAgent::height)
+      .field("updatePosition", &NavMeshAgent::updatePosition)
+      .field("updateRotation", &NavMeshAgent::updateRotation)
+      .field("isStopped", &NavMeshAgent::isStopped)
+      .op("ResetPath", &NavMeshAgent::ResetPath);
 }
 
 }  // namespace sky

@@ -64,4 +64,7 @@ private:
   Ref<Rigidbody> body_;  // the object's rigid body, once found
 };
 
+/// Registers NavMeshAgent.
+void register_nav_mesh_agent_type();
+
 }  // namespace sky

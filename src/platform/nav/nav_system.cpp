@@ -255,21 +255,4 @@ void NavSystem::after_update() {
   }
 }
 
-void register_nav_types() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  register_component<NavMeshAgent>("NavMeshAgent")
-      .field("speed", &NavMeshAgent::speed)
-      .field("acceleration", &NavMeshAgent::acceleration)
-      .field("angularSpeed", &NavMeshAgent::angularSpeed)
-      .field("stoppingDistance", &NavMeshAgent::stoppingDistance)
-      .field("radius", &NavMeshAgent::radius)
-      .field("height", &NavMeshAgent::height)
-      .field("updatePosition", &NavMeshAgent::updatePosition)
-      .field("updateRotation", &NavMeshAgent::updateRotation)
-      .field("isStopped", &NavMeshAgent::isStopped)
-      .op("ResetPath", &NavMeshAgent::ResetPath);
-}
-
 }  // namespace sky

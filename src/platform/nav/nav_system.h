@@ -60,7 +60,5 @@ private:
   bool from_bake_ = false;
 };
 
-/// Registers NavMeshAgent.
-void register_nav_types();
 
 }  // namespace sky

@@ -11,4 +11,7 @@ public:
   bool gives_unscaled(const Shape& unscaled) const override;
 };
 
+/// Registers BoxCollider (part of register_physics_types()).
+void register_box_collider_type();
+
 }  // namespace sky

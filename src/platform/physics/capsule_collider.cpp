@@ -1,5 +1,7 @@
 #include "platform/physics/capsule_collider.h"
 
+#include "platform/engine/reflection.h"
+
 #include <cmath>
 
 namespace sky {
@@ -30,6 +32,14 @@ Shape CapsuleCollider::shape(const Vec3& scale) const {
 bool CapsuleCollider::gives_unscaled(const Shape& s) const {
   return s.kind == ShapeKind::Capsule && s.radius == radius && s.height == height && s.center == center &&
          s.rotation == turn_onto(axis_of(direction));
+}
+
+void register_capsule_collider_type() {
+  register_component<CapsuleCollider>("CapsuleCollider")
+      .base<Collider>()
+      .field("radius", &CapsuleCollider::radius)
+      .field("height", &CapsuleCollider::height)
+      .field("direction", &CapsuleCollider::direction);
 }
 
 }  // namespace sky

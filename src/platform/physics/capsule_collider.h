@@ -16,4 +16,7 @@ public:
   bool gives_unscaled(const Shape& unscaled) const override;
 };
 
+/// Registers CapsuleCollider (part of register_physics_types()).
+void register_capsule_collider_type();
+
 }  // namespace sky

@@ -2,6 +2,7 @@
 
 #include <glm/trigonometric.hpp>
 
+#include "platform/engine/reflection.h"
 #include "platform/engine/transform.h"
 #include "platform/physics/physics_world.h"
 
@@ -13,6 +14,15 @@ JointId CharacterJoint::create(PhysicsWorld& physics, BodyId a, BodyId b) const 
   const float twist = twistLimit > 0 ? twistLimit : swingLimit;
   return physics.add_cone_joint(a, b, pivot, transform().transform_direction(axis), glm::radians(swingLimit),
                                 glm::radians(twist));
+}
+
+void register_character_joint_type() {
+  register_component<CharacterJoint>("CharacterJoint")
+      .base<Joint>()
+      .field("anchor", &CharacterJoint::anchor)
+      .field("axis", &CharacterJoint::axis)
+      .field("swingLimit", &CharacterJoint::swingLimit)
+      .field("twistLimit", &CharacterJoint::twistLimit);
 }
 
 }  // namespace sky

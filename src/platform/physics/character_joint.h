@@ -18,4 +18,7 @@ public:
   JointId create(PhysicsWorld& physics, BodyId a, BodyId b) const override;
 };
 
+/// Registers CharacterJoint (part of register_physics_types()).
+void register_character_joint_type();
+
 }  // namespace sky

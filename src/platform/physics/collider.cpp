@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/engine/game_object.h"
+#include "platform/engine/reflection.h"
 #include "platform/engine/world.h"
 #include "platform/physics/physics_system.h"
 #include "platform/physics/rigidbody.h"
@@ -18,6 +19,10 @@ void Collider::OnEnable() { PhysicsSystem::of(world()).add(*this); }
 
 void Collider::OnDisable() {
   if (auto* s = world().find_system<PhysicsSystem>()) s->remove(*this);
+}
+
+void register_collider_type() {
+  register_component<Collider>("Collider").field("isTrigger", &Collider::isTrigger).field("center", &Collider::center);
 }
 
 }  // namespace sky

@@ -35,4 +35,7 @@ public:
 float max_abs(float a, float b);
 float max_abs(const Vec3& v);
 
+/// Registers Collider, the base of every collider (registered before them) (part of register_physics_types()).
+void register_collider_type();
+
 }  // namespace sky

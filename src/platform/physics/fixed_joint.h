@@ -10,4 +10,7 @@ public:
   JointId create(PhysicsWorld& physics, BodyId a, BodyId b) const override;
 };
 
+/// Registers FixedJoint (part of register_physics_types()).
+void register_fixed_joint_type();
+
 }  // namespace sky

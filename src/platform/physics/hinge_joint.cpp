@@ -1,5 +1,6 @@
 #include "platform/physics/hinge_joint.h"
 
+#include "platform/engine/reflection.h"
 #include "platform/engine/transform.h"
 #include "platform/physics/physics_world.h"
 
@@ -8,6 +9,13 @@ namespace sky {
 JointId HingeJoint::create(PhysicsWorld& physics, BodyId a, BodyId b) const {
   const Transform& t = transform();
   return physics.add_hinge_joint(a, b, t.transform_point(anchor), t.transform_direction(axis));
+}
+
+void register_hinge_joint_type() {
+  register_component<HingeJoint>("HingeJoint")
+      .base<Joint>()
+      .field("anchor", &HingeJoint::anchor)
+      .field("axis", &HingeJoint::axis);
 }
 
 }  // namespace sky

@@ -14,4 +14,7 @@ public:
   JointId create(PhysicsWorld& physics, BodyId a, BodyId b) const override;
 };
 
+/// Registers HingeJoint (part of register_physics_types()).
+void register_hinge_joint_type();
+
 }  // namespace sky

@@ -24,4 +24,7 @@ public:
   virtual JointId create(PhysicsWorld& physics, BodyId a, BodyId b) const = 0;
 };
 
+/// Registers Joint, the base of every joint (registered before them) (part of register_physics_types()).
+void register_joint_type();
+
 }  // namespace sky

@@ -1,5 +1,7 @@
 #include "platform/physics/mesh_collider.h"
 
+#include "platform/engine/reflection.h"
+
 namespace sky {
 
 namespace {
@@ -31,5 +33,12 @@ std::shared_ptr<const TriangleMesh> MeshCollider::mesh(const Vec3& scale) const 
 }
 
 Shape MeshCollider::shape(const Vec3& scale) const { return Shape::triangle_mesh(mesh(scale)); }
+
+void register_mesh_collider_type() {
+  register_component<MeshCollider>("MeshCollider")
+      .base<Collider>()
+      .field("vertices", &MeshCollider::vertices)
+      .field("triangles", &MeshCollider::triangles);
+}
 
 }  // namespace sky

@@ -24,4 +24,7 @@ private:
   mutable Vec3 cache_scale_{0, 0, 0};
 };
 
+/// Registers MeshCollider (part of register_physics_types()).
+void register_mesh_collider_type();
+
 }  // namespace sky

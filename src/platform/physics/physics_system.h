@@ -162,7 +162,4 @@ private:
   void sync_for_query();
 };
 
-/// Registers Rigidbody, the colliders, the joints and ForceMode.
-void register_physics_types();
-
 }  // namespace sky

@@ -118,4 +118,7 @@ struct Aabb {
   glm::vec3 max{0.0f};
 };
 
+/// Registers the physics folder's component types (bodies, colliders, joints), once.
+void register_physics_types();
+
 }  // namespace sky

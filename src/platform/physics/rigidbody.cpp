@@ -1,6 +1,7 @@
 #include "platform/physics/rigidbody.h"
 
 #include "platform/engine/game_object.h"
+#include "platform/engine/reflection.h"
 #include "platform/engine/world.h"
 #include "platform/physics/physics_system.h"
 
@@ -58,6 +59,26 @@ Quat Rigidbody::rotation() const {
   auto& s = PhysicsSystem::of(world());
   BodyId id = s.prepare(*this);
   return s.physics().is_valid(id) ? s.physics().rotation(id) : transform().rotation();
+}
+
+void register_rigidbody_type() {
+  register_enum<ForceMode>({{"Force", ForceMode::Force},
+                            {"Impulse", ForceMode::Impulse},
+                            {"VelocityChange", ForceMode::VelocityChange},
+                            {"Acceleration", ForceMode::Acceleration}});
+  register_component<Rigidbody>("Rigidbody")
+      .field("mass", &Rigidbody::mass)
+      .field("drag", &Rigidbody::drag)
+      .field("angularDrag", &Rigidbody::angularDrag)
+      .field("useGravity", &Rigidbody::useGravity)
+      .field("isKinematic", &Rigidbody::isKinematic)
+      .field("freezeRotation", &Rigidbody::freezeRotation)
+      .field("freezeRotationX", &Rigidbody::freezeRotationX)
+      .field("freezeRotationY", &Rigidbody::freezeRotationY)
+      .field("freezeRotationZ", &Rigidbody::freezeRotationZ)
+      .field("freezePositionX", &Rigidbody::freezePositionX)
+      .field("freezePositionY", &Rigidbody::freezePositionY)
+      .field("freezePositionZ", &Rigidbody::freezePositionZ);
 }
 
 }  // namespace sky

@@ -49,4 +49,7 @@ public:
   void on_disable() override;
 };
 
+/// Registers Rigidbody and ForceMode (part of register_physics_types()).
+void register_rigidbody_type();
+
 }  // namespace sky

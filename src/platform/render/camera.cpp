@@ -20,24 +20,23 @@ Camera* Camera::main(const World& world) {
 }
 
 void register_render_types() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  register_component<Camera>("Camera")
-      .field("fieldOfView", &Camera::fieldOfView)
-      .field("nearClipPlane", &Camera::nearClipPlane)
-      .field("farClipPlane", &Camera::farClipPlane)
-      .field("depth", &Camera::depth)
-      .field("backgroundColor", &Camera::backgroundColor);
-  register_enum<LightType>({{"Directional", LightType::Directional}, {"Point", LightType::Point}, {"Spot", LightType::Spot}});
-  register_component<Light>("Light")
-      .field("lightType", &Light::type)  // "type" names the component in scene files
-      .field("color", &Light::color)
-      .field("intensity", &Light::intensity)
-      .field("range", &Light::range);
-  register_material_types();
-  register_mesh_renderer_types();
-  register_character_look_types();
+  register_once([] {
+    register_component<Camera>("Camera")
+        .field("fieldOfView", &Camera::fieldOfView)
+        .field("nearClipPlane", &Camera::nearClipPlane)
+        .field("farClipPlane", &Camera::farClipPlane)
+        .field("depth", &Camera::depth)
+        .field("backgroundColor", &Camera::backgroundColor);
+    register_enum<LightType>({{"Directional", LightType::Directional}, {"Point", LightType::Point}, {"Spot", LightType::Spot}});
+    register_component<Light>("Light")
+        .field("lightType", &Light::type)  // "type" names the component in scene files
+        .field("color", &Light::color)
+        .field("intensity", &Light::intensity)
+        .field("range", &Light::range);
+    register_material_types();
+    register_mesh_renderer_types();
+    register_character_look_types();
+  });
 }
 
 }  // namespace sky

@@ -4,6 +4,8 @@
 #include <cstdint>  // tweeny uses the fixed-width types without including them
 #include <tweeny/tweeny.h>
 
+#include "platform/engine/reflection.h"
+
 namespace sky {
 
 namespace {
@@ -82,6 +84,13 @@ bool ease_from_name(std::string_view name, EaseType& out) {
       return true;
     }
   return false;
+}
+
+void register_ease_type() {
+  auto& table = EnumTable<EaseType>::entries();
+  table.clear();
+  for (int i = 0; i < kEaseCount; ++i)
+    table.emplace_back(std::string(ease_name(static_cast<EaseType>(i))), static_cast<EaseType>(i));
 }
 
 }  // namespace sky

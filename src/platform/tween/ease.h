@@ -36,4 +36,7 @@ bool ease_from_name(std::string_view name, EaseType& out);
 /// Number of named curves.
 inline constexpr int kEaseCount = static_cast<int>(EaseType::punch) + 1;
 
+/// Registers the ease names for scene files (fields of type EaseType).
+void register_ease_type();
+
 }  // namespace sky

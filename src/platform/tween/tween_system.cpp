@@ -113,11 +113,4 @@ void TweenSystem::after_update() {
   tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(), [](const Tween& tw) { return tw.done; }), tweens_.end());
 }
 
-void register_tween_types() {
-  auto& table = EnumTable<EaseType>::entries();
-  table.clear();
-  for (int i = 0; i < kEaseCount; ++i)
-    table.emplace_back(std::string(ease_name(static_cast<EaseType>(i))), static_cast<EaseType>(i));
-}
-
 }  // namespace sky

@@ -73,7 +73,5 @@ private:
   uint64_t next_id_ = 1;
 };
 
-/// Registers the ease names for scene files (fields of type EaseType).
-void register_tween_types();
 
 }  // namespace sky

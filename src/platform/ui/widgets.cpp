@@ -111,11 +111,7 @@ void BackKey::press() {
   }
 }
 
-void register_ui_types() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  register_rect_transform_type();
+void register_widget_types() {
   register_enum<TextAnchor>({{"UpperLeft", TextAnchor::UpperLeft},
                              {"UpperCenter", TextAnchor::UpperCenter},
                              {"UpperRight", TextAnchor::UpperRight},
@@ -168,8 +164,6 @@ void register_ui_types() {
       .field("renderMode", &Canvas::renderMode)
       .field("worldPixelSize", &Canvas::worldPixelSize);
   register_component<BackKey>("BackKey").field("onBack", &BackKey::onBack);
-  register_joystick_type();
-  register_touch_button_type();
 }
 
 }  // namespace sky

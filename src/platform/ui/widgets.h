@@ -139,6 +139,7 @@ public:
   float worldPixelSize = 0.01f;
 };
 
-void register_ui_types();
+/// Registers Text, Image, RawImage, Button, Slider, Canvas, BackKey and their enums.
+void register_widget_types();
 
 }  // namespace sky
