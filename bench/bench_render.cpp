@@ -19,6 +19,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
 #include "platform/render/render_window.h"
+#include "platform/render/render_system.h"
 #include "platform/render/renderer.h"
 
 namespace {
@@ -68,6 +69,7 @@ std::unique_ptr<Stage> gameplay_city(int enemies) {
     w.instantiate(sky::TemplateRef{{"enemy"}}, p, sky::Quat(1, 0, 0, 0));
   }
   for (int i = 0; i < 30; ++i) w.step_frame(1.0f / 60);  // cameras placed, animators under way
+  sky::RenderSystem::of(w).attach(stage->renderer.get(), nullptr);
   return stage;
 }
 
@@ -78,7 +80,7 @@ void BM_RenderGameplayFrame(benchmark::State& state) {
     return;
   }
   for (auto _ : state) {
-    stage->renderer->render(*stage->world, kWidth, kHeight);
+    sky::RenderSystem::of(*stage->world).draw(kWidth, kHeight);
     state.PauseTiming();
     stage->renderer->finish();
     state.ResumeTiming();
@@ -97,7 +99,8 @@ void BM_CullAndSortGameplayFrame(benchmark::State& state) {
     state.SkipWithError(("no frame to draw: " + stage->error).c_str());
     return;
   }
-  for (auto _ : state) stage->renderer->cull_and_sort(*stage->world, kWidth, kHeight);
+  auto& system = sky::RenderSystem::of(*stage->world);
+  for (auto _ : state) stage->renderer->cull_and_sort(system.collect(kWidth, kHeight), kWidth, kHeight);
   state.counters["enemies"] = static_cast<double>(state.range(0));
   state.counters["drawn"] = stage->renderer->stats().objects_drawn;
 }
@@ -117,7 +120,7 @@ void BM_CityFrame(benchmark::State& state) {
   }
   const double process_before = process_cpu_seconds();
   for (auto _ : state) {
-    stage->renderer->render(*stage->world, kWidth, kHeight);
+    sky::RenderSystem::of(*stage->world).draw(kWidth, kHeight);
     stage->renderer->finish();
   }
   const double process_cpu = process_cpu_seconds() - process_before;

@@ -8,10 +8,12 @@
 #include "platform/engine/json_file.h"
 #include "platform/engine/world.h"
 #include "platform/input/input_devices.h"
-#include "platform/render/developer_overlay.h"
+#include "platform/overlay/ads_overlay_renderer.h"
+#include "platform/overlay/developer_overlay.h"
+#include "platform/render/camera.h"
+#include "platform/render/render_system.h"
 #include "platform/render/render_window.h"
 #include "platform/render/renderer.h"
-#include "platform/render/ui_ads_overlay.h"
 #include "platform/render/ui_renderer.h"
 #include "platform/ui/ui_system.h"
 
@@ -66,6 +68,9 @@ bool WindowSession::open(World& world, const WindowSessionOptions& options, std:
   world.add_frame_hook(FramePhase::AfterInput, [this, &world] {
     devices_->apply(world.input(), world.clock().unscaled_delta_time());
     overlay_->after_input(world);
+    // Sounds are heard where the main camera is, before anything this frame plays.
+    const Camera* camera = Camera::main(world);
+    world.system<AudioSystem>().set_listener(camera ? &camera->transform() : nullptr);
   });
   world.add_frame_hook(FramePhase::EndOfFrame, [this, &world] { devices_->end_frame(world.input()); });
   return true;
@@ -106,7 +111,7 @@ bool WindowSession::frame(World& world) {
 
 bool WindowSession::screenshot(World& world, const std::filesystem::path& file, std::string* error) {
   const int w = window_->width(), h = window_->height();
-  renderer_->render(world, w, h);
+  world.system<RenderSystem>().draw(w, h);
   return renderer_->write_png(file, w, h, error);
 }
 

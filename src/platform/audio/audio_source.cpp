@@ -6,7 +6,6 @@
 #include "platform/engine/game_object.h"
 #include "platform/base/log.h"
 #include "platform/engine/transform.h"
-#include "platform/render/camera.h"
 
 namespace sky {
 
@@ -45,14 +44,14 @@ float AudioSystem::heard_volume(const AudioSource& source, float volume_scale, f
   if (source.mute) return 0;
   float v = std::clamp(source.volume * volume_scale, 0.0f, 1.0f) * master_volume_;
   const float blend = std::clamp(source.spatialBlend, 0.0f, 1.0f);
-  const Camera* listener = Camera::main(world_);
+  const Transform* listener = listener_.get();
   if (blend <= 0 || !listener) return v;
-  const Vec3 to_source = source.transform().position() - listener->transform().position();
+  const Vec3 to_source = source.transform().position() - listener->position();
   const float d = glm::length(to_source);
   float fade = 1;
   if (d > source.maxDistance) fade = 0;
   else if (d > source.minDistance) fade = source.minDistance / d;
-  if (pan && d > 1e-4f) *pan = blend * glm::dot(to_source / d, listener->transform().right());
+  if (pan && d > 1e-4f) *pan = blend * glm::dot(to_source / d, listener->right());
   return v * (1 - blend + blend * fade);
 }
 

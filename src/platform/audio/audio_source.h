@@ -2,7 +2,8 @@
 // Audio sources. Every sound started is recorded (headless runs and tests
 // read what played); in a window, or wherever a device was opened, it also
 // goes to the sound card through SDL_mixer, at the source's volume times the
-// master volume, fading with distance to the listener (the main camera).
+// master volume, fading with distance to the listener (a transform handed to
+// the audio system: in a window, the main camera's).
 #include <map>
 #include <memory>
 #include <set>
@@ -63,6 +64,10 @@ public:
   bool device_playing(const AudioSource& source) const;
   /// The volume the mixer holds now for the source's newest sound (0..1), or -1 when none sounds.
   float mixer_volume(const AudioSource& source) const;
+  /// Where sounds are heard from (the window's runner hands it the main camera's);
+  /// without one, every sound is heard as if flat.
+  void set_listener(Transform* listener) { listener_ = Ref<Transform>(listener); }
+  Transform* listener() const { return listener_.get(); }
   /// How loud a source is heard, 0..1: its volume, the master volume and its distance to the listener.
   float heard_volume(const AudioSource& source, float volume_scale, float* pan = nullptr) const;
 
@@ -77,6 +82,7 @@ private:
     float scale = 1;
   };
   World& world_;
+  Ref<Transform> listener_;
   float master_volume_ = 1;
   std::vector<PlayedSound> played_;
   std::map<std::string, int, std::less<>> counts_;

@@ -5,6 +5,7 @@
 #include "platform/render/character_look.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/render_system.h"
 
 namespace sky {
 
@@ -17,6 +18,12 @@ Camera* Camera::main(const World& world) {
         best = c;
   });
   return best;
+}
+
+void Light::OnEnable() { RenderSystem::of(world()).add(*this); }
+
+void Light::OnDisable() {
+  if (auto* s = world().find_system<RenderSystem>()) s->remove(*this);
 }
 
 void register_render_types() {

@@ -27,6 +27,8 @@ public:
   Color color{1, 1, 1, 1};
   float intensity = 1;
   float range = 10;
+  void OnEnable() override;
+  void OnDisable() override;
 };
 
 void register_render_types();

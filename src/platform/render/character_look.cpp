@@ -9,6 +9,7 @@
 #include "platform/engine/json_file.h"
 #include "platform/base/log.h"
 #include "platform/engine/reflection.h"
+#include "platform/render/render_system.h"
 
 namespace sky {
 
@@ -296,6 +297,12 @@ Vec3 CharacterLook::head_top(const Pose& pose) const {
   Vec3 top(0);
   layout(pose, nullptr, &top);
   return top;
+}
+
+void CharacterLook::OnEnable() { RenderSystem::of(world()).add(*this); }
+
+void CharacterLook::OnDisable() {
+  if (auto* s = world().find_system<RenderSystem>()) s->remove(*this);
 }
 
 void register_character_look_types() {

@@ -97,6 +97,8 @@ public:
   float height = 1.8f; ///< metres, feet to the top of the head
   float build = 1;     ///< how broad: 1 slim hero, 1.25 a heavy thug
   PosesRef poses{{"character"}};
+  void OnEnable() override;
+  void OnDisable() override;
 
   /// The pose the animator's states make now (the rest pose without an animator or poses).
   Pose current_pose();

@@ -1,8 +1,21 @@
 #include "platform/render/mesh_renderer.h"
 
 #include "platform/engine/reflection.h"
+#include "platform/render/render_system.h"
 
 namespace sky {
+
+void MeshRenderer::OnEnable() { RenderSystem::of(world()).add(*this); }
+
+void MeshRenderer::OnDisable() {
+  if (auto* s = world().find_system<RenderSystem>()) s->remove(*this);
+}
+
+void LineRenderer::OnEnable() { RenderSystem::of(world()).add(*this); }
+
+void LineRenderer::OnDisable() {
+  if (auto* s = world().find_system<RenderSystem>()) s->remove(*this);
+}
 
 void MeshRenderer::set_material(int slot, const MaterialRef& material) {
   if (slot < 0) return;

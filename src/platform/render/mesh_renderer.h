@@ -22,6 +22,8 @@ public:
   MeshRef mesh{{"cube"}};
   std::vector<MaterialRef> materials;
   bool castShadows = true;
+  void OnEnable() override;
+  void OnDisable() override;
 
   /// Slot `i`'s material (the mirror job swaps slots); grows the list when needed.
   void set_material(int slot, const MaterialRef& material);
@@ -36,6 +38,8 @@ public:
   float width = 0.05f;
   MaterialRef material;
   Color color{1, 1, 1, 1};      ///< multiplies the material's colour
+  void OnEnable() override;
+  void OnDisable() override;
 
   int positionCount() const { return static_cast<int>(positions.size()); }
   /// Resizes the list; new points start at the origin. Negative counts read as 0.

@@ -11,12 +11,8 @@
 
 #include "platform/engine/content_path.h"
 #include "platform/base/log.h"
-#include "platform/render/camera.h"
-#include "platform/render/character_look.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_data.h"
-#include "platform/render/mesh_renderer.h"
-#include "platform/render/render_window.h"
 #include "platform/render/shaders.h"
 
 namespace sky {
@@ -90,23 +86,24 @@ private:
   std::map<std::string, GLint> cache_;
 };
 
-struct Frustum {
-  std::array<Vec4, 6> planes;
-  explicit Frustum(const glm::mat4& m) {
-    const glm::mat4 t = glm::transpose(m);
-    planes = {t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1], t[3] + t[2], t[3] - t[2]};
-    for (Vec4& p : planes) p /= glm::length(Vec3(p));
-  }
-  bool sees(const Vec3& centre, const Vec3& extent) const {
-    for (const Vec4& p : planes) {
-      const float reach = glm::dot(glm::abs(Vec3(p)), extent);
-      if (glm::dot(Vec3(p), centre) + p.w < -reach) return false;
-    }
-    return true;
-  }
-};
+Vec3 rgb(const Color& c) { return Vec3(c); }
 
-/// World-space box of a mesh's local bounds under `model`.
+}  // namespace
+
+Frustum::Frustum(const glm::mat4& m) {
+  const glm::mat4 t = glm::transpose(m);
+  planes = {t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1], t[3] + t[2], t[3] - t[2]};
+  for (Vec4& p : planes) p /= glm::length(Vec3(p));
+}
+
+bool Frustum::sees(const Vec3& centre, const Vec3& extent) const {
+  for (const Vec4& p : planes) {
+    const float reach = glm::dot(glm::abs(Vec3(p)), extent);
+    if (glm::dot(Vec3(p), centre) + p.w < -reach) return false;
+  }
+  return true;
+}
+
 void world_bounds(const MeshData& mesh, const glm::mat4& model, Vec3& centre, Vec3& extent) {
   const Vec3 c = (mesh.bounds_min + mesh.bounds_max) * 0.5f;
   const Vec3 e = (mesh.bounds_max - mesh.bounds_min) * 0.5f;
@@ -115,12 +112,45 @@ void world_bounds(const MeshData& mesh, const glm::mat4& model, Vec3& centre, Ve
   extent = glm::abs(m[0]) * e.x + glm::abs(m[1]) * e.y + glm::abs(m[2]) * e.z;
 }
 
-glm::mat4 model_matrix(const Transform& t) {
-  glm::mat4 m = glm::translate(glm::mat4(1), t.position()) * glm::mat4_cast(t.rotation());
-  return glm::scale(m, t.lossy_scale());
+ViewMatrices view_matrices(const RenderView& v, int width, int height) {
+  ViewMatrices m;
+  const float fov = std::clamp(v.field_of_view, 1.0f, 179.0f);
+  const float near_clip = std::max(v.near_clip, 0.001f);
+  m.far_clip = std::max(v.far_clip, near_clip * 2);
+  m.view = glm::lookAt(v.eye, v.eye + v.forward, v.up);
+  const float aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
+  // The game looks down +z with +x on the right; glm's view looks down -z, so mirror x.
+  m.projection = glm::scale(glm::perspective(glm::radians(fov), aspect, near_clip, m.far_clip), Vec3(-1, 1, 1));
+  m.view_projection = m.projection * m.view;
+  return m;
 }
 
-Vec3 rgb(const Color& c) { return Vec3(c); }
+void DrawList::clear() {
+  view = RenderView{};
+  sky = nullptr;
+  lights.clear();
+  meshes.clear();
+  groups.clear();
+  line_points.clear();
+  lines.clear();
+  particles.clear();
+  quads.clear();
+}
+
+void DrawList::begin_group(const Vec3& centre, const Vec3& extent) {
+  groups.push_back({centre, extent, static_cast<uint32_t>(meshes.size()), 0});
+}
+
+void DrawList::end_group() {
+  if (!groups.empty()) groups.back().count = static_cast<uint32_t>(meshes.size()) - groups.back().first;
+}
+
+void DrawList::add_line(const std::vector<Vec3>& points, float width, const Color& color) {
+  lines.push_back({static_cast<uint32_t>(line_points.size()), static_cast<uint32_t>(points.size()), width, color});
+  line_points.insert(line_points.end(), points.begin(), points.end());
+}
+
+namespace {
 
 /// Feature bits of a lit program variant: the material's pattern, then what it and the frame use.
 constexpr unsigned kLitPatternMask = 3, kLitTextured = 4, kLitUnlit = 8, kLitShadows = 16, kLitPoints = 32,
@@ -169,8 +199,8 @@ struct Renderer::LitProgram {
 };
 
 struct Renderer::Gpu {
-  GLuint lit = 0, shadow = 0, sky = 0, line = 0;
-  Uniforms shadow_u, sky_u, line_u;
+  GLuint lit = 0, shadow = 0, sky = 0, line = 0, sprite = 0;
+  Uniforms shadow_u, sky_u, line_u, sprite_u;
   std::map<unsigned, LitProgram> lit_variants;  ///< by feature bits
   LitFrame lit_frame;
   uint64_t frame = 0;
@@ -179,6 +209,7 @@ struct Renderer::Gpu {
   size_t instance_capacity = 0;
   GLuint empty_vao = 0;
   GLuint line_vao = 0, line_vbo = 0;
+  GLuint sprite_vao = 0, sprite_vbo = 0;
   GLuint shadow_fbo = 0, shadow_tex = 0;
   GLuint white = 0;
   int shadow_size = 0;
@@ -213,10 +244,13 @@ Renderer::~Renderer() {
   glDeleteProgram(gpu_->shadow);
   glDeleteProgram(gpu_->sky);
   glDeleteProgram(gpu_->line);
+  glDeleteProgram(gpu_->sprite);
   glDeleteBuffers(1, &gpu_->instance_vbo);
   glDeleteBuffers(1, &gpu_->line_vbo);
+  glDeleteBuffers(1, &gpu_->sprite_vbo);
   glDeleteVertexArrays(1, &gpu_->empty_vao);
   glDeleteVertexArrays(1, &gpu_->line_vao);
+  glDeleteVertexArrays(1, &gpu_->sprite_vao);
   glDeleteFramebuffers(1, &gpu_->shadow_fbo);
   glDeleteTextures(1, &gpu_->shadow_tex);
   glDeleteTextures(1, &gpu_->white);
@@ -277,10 +311,12 @@ bool Renderer::init(std::string* error) {
   g.shadow = link(shaders::kShadowVertex, shaders::kShadowFragment, "shadow", error);
   g.sky = link(shaders::kSkyVertex, shaders::kSkyFragment, "sky", error);
   g.line = link(shaders::kLineVertex, shaders::kLineFragment, "line", error);
-  if (!g.shadow || !g.sky || !g.line) return false;
+  g.sprite = link(shaders::kSpriteVertex, shaders::kSpriteFragment, "sprite", error);
+  if (!g.shadow || !g.sky || !g.line || !g.sprite) return false;
   g.shadow_u.bind(g.shadow);
   g.sky_u.bind(g.sky);
   g.line_u.bind(g.line);
+  g.sprite_u.bind(g.sprite);
   glGenBuffers(1, &g.instance_vbo);
   glGenVertexArrays(1, &g.empty_vao);
   glGenVertexArrays(1, &g.line_vao);
@@ -289,6 +325,18 @@ bool Renderer::init(std::string* error) {
   glBindBuffer(GL_ARRAY_BUFFER, g.line_vbo);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vec3), nullptr);
+  // Sprites: position, corner (-1..1 across the sprite), colour.
+  glGenVertexArrays(1, &g.sprite_vao);
+  glGenBuffers(1, &g.sprite_vbo);
+  glBindVertexArray(g.sprite_vao);
+  glBindBuffer(GL_ARRAY_BUFFER, g.sprite_vbo);
+  constexpr GLsizei kSpriteStride = 9 * sizeof(float);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, kSpriteStride, nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, kSpriteStride, reinterpret_cast<void*>(3 * sizeof(float)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, kSpriteStride, reinterpret_cast<void*>(5 * sizeof(float)));
   glBindVertexArray(0);
   glGenTextures(1, &g.white);
   glBindTexture(GL_TEXTURE_2D, g.white);
@@ -474,53 +522,30 @@ void Renderer::remove_overlay(int id) {
   std::erase_if(scene_overlays_, [id](const Overlay& o) { return o.id == id; });
 }
 
-void Renderer::collect(World& world, const glm::mat4& view_proj, std::vector<DrawItem>& shadow_items) {
+void Renderer::cull(const DrawList& list, const glm::mat4& view_proj) {
   items_.clear();
-  shadow_items.clear();
+  shadow_items_.clear();
   const Frustum view(view_proj);
-  auto& materials = world.system<MaterialLibrary>();
-  for (MeshRenderer* r : world.find_objects_of_type<MeshRenderer>()) {
-    if (!r->enabled() || r->materials.empty()) continue;
-    auto mesh = meshes_->get(r->mesh.name);
-    if (!mesh) continue;
-    const glm::mat4 model = model_matrix(r->transform());
-    Vec3 centre, extent;
-    world_bounds(*mesh, model, centre, extent);
-    const bool seen = view.sees(centre, extent);
-    for (size_t s = 0; s < mesh->submeshes.size(); ++s) {
-      Material* m = materials.find(r->materials[std::min(s, r->materials.size() - 1)]);
-      if (!m || m->shader == MaterialShader::Sky) continue;
-      DrawItem item{mesh.get(), static_cast<int>(s), m, model, r->castShadows};
-      if (r->castShadows) shadow_items.push_back(item);
-      if (seen) items_.push_back(item);
+  for (const DrawGroup& group : list.groups) {
+    const bool seen = view.sees(group.centre, group.extent);
+    const uint32_t end = std::min<uint32_t>(group.first + group.count, static_cast<uint32_t>(list.meshes.size()));
+    for (uint32_t i = group.first; i < end; ++i) {
+      const MeshDraw& d = list.meshes[i];
+      if (!d.mesh || !d.material || d.material->shader == MaterialShader::Sky) continue;
+      if (d.submesh < 0 || static_cast<size_t>(d.submesh) >= d.mesh->submeshes.size()) continue;
+      if (d.cast_shadows) shadow_items_.push_back(&d);
+      if (seen) items_.push_back(&d);
     }
     if (seen) ++stats_.objects_drawn;
     else ++stats_.objects_culled;
   }
-  // Figures: posed from their animators, each part a built-in shape.
-  const MeshData* shapes[3] = {meshes_->get("cube").get(), meshes_->get("capsule").get(), meshes_->get("sphere").get()};
-  for (CharacterLook* look : world.find_objects_of_type<CharacterLook>()) {
-    if (!look->enabled()) continue;
-    const Vec3 at = look->transform().position();
-    const float reach = std::max(look->height, 0.1f) * look->transform().lossy_scale().y;
-    if (!view.sees(at + Vec3(0, reach * 0.5f, 0), Vec3(reach * 0.6f, reach * 0.6f, reach * 0.6f))) {
-      ++stats_.objects_culled;
-      continue;
-    }
-    ++stats_.objects_drawn;
-    for (const FigurePart& part : look->parts(look->current_pose())) {
-      Material* m = materials.find(part.material);
-      if (!m || m->shader == MaterialShader::Sky) continue;
-      DrawItem item{shapes[part.shape], 0, m, part.model, true};
-      shadow_items.push_back(item);
-      items_.push_back(item);
-    }
-  }
 }
 
-void Renderer::sort_items(std::vector<DrawItem>& items, bool shadow_pass) {
+void Renderer::sort_items(std::vector<const MeshDraw*>& items, bool shadow_pass) {
   // Same mesh and material side by side: each run is one instanced draw. Colours with alpha go last, blended.
-  std::sort(items.begin(), items.end(), [shadow_pass](const DrawItem& a, const DrawItem& b) {
+  std::sort(items.begin(), items.end(), [shadow_pass](const MeshDraw* pa, const MeshDraw* pb) {
+    const MeshDraw& a = *pa;
+    const MeshDraw& b = *pb;
     if (!shadow_pass) {
       const bool ta = a.material->color.a < 1, tb = b.material->color.a < 1;
       if (ta != tb) return tb;
@@ -531,11 +556,12 @@ void Renderer::sort_items(std::vector<DrawItem>& items, bool shadow_pass) {
   });
 }
 
-void Renderer::draw_batches(std::vector<DrawItem>& items, bool shadow_pass) {
+void Renderer::draw_batches(std::vector<const MeshDraw*>& items, bool shadow_pass) {
   Gpu& g = *gpu_;
   sort_items(items, shadow_pass);
-  std::vector<glm::mat4> models(items.size());
-  for (size_t i = 0; i < items.size(); ++i) models[i] = items[i].model;
+  std::vector<glm::mat4>& models = models_;
+  models.resize(items.size());
+  for (size_t i = 0; i < items.size(); ++i) models[i] = items[i]->model;
   glBindBuffer(GL_ARRAY_BUFFER, g.instance_vbo);
   if (models.size() > g.instance_capacity) {
     g.instance_capacity = std::max<size_t>(models.size() * 2, 256);
@@ -549,10 +575,10 @@ void Renderer::draw_batches(std::vector<DrawItem>& items, bool shadow_pass) {
   const bool shadows = g.lit_frame.shadows, points = !g.lit_frame.points.empty();
   for (size_t i = 0; i < items.size();) {
     size_t end = i + 1;
-    while (end < items.size() && items[end].mesh == items[i].mesh && items[end].submesh == items[i].submesh &&
-           (shadow_pass || items[end].material == items[i].material))
+    while (end < items.size() && items[end]->mesh == items[i]->mesh && items[end]->submesh == items[i]->submesh &&
+           (shadow_pass || items[end]->material == items[i]->material))
       ++end;
-    const DrawItem& item = items[i];
+    const MeshDraw& item = *items[i];
     if (!shadow_pass && item.material != bound) {
       const Material& m = *item.material;
       bound = item.material;
@@ -619,19 +645,17 @@ void Renderer::draw_sky(const Material& sky, const glm::mat4& inv_view_proj, con
   glEnable(GL_CULL_FACE);
 }
 
-void Renderer::draw_lines(World& world, const glm::mat4& view_proj, const Vec3& camera) {
+void Renderer::draw_lines(const DrawList& list, const glm::mat4& view_proj, const Vec3& camera) {
   Gpu& g = *gpu_;
-  auto& materials = world.system<MaterialLibrary>();
-  std::vector<Vec3> strip;
-  for (LineRenderer* line : world.find_objects_of_type<LineRenderer>()) {
-    if (!line->enabled() || line->positions.size() < 2) continue;
-    const Material* m = materials.find(line->material);
-    if (!m) continue;
+  std::vector<Vec3>& strip = strip_;
+  for (const LineDraw& line : list.lines) {
+    if (line.count < 2 || line.first + line.count > list.line_points.size()) continue;
+    const Vec3* points = list.line_points.data() + line.first;
     strip.clear();
     // A ribbon facing the camera: each segment widened across its own direction and the view ray.
-    const float half = std::max(line->width, 0.0f) * 0.5f;
-    for (size_t i = 0; i + 1 < line->positions.size(); ++i) {
-      const Vec3 a = line->positions[i], b = line->positions[i + 1];
+    const float half = std::max(line.width, 0.0f) * 0.5f;
+    for (uint32_t i = 0; i + 1 < line.count; ++i) {
+      const Vec3 a = points[i], b = points[i + 1];
       const Vec3 along = b - a;
       Vec3 side = glm::cross(along, camera - (a + b) * 0.5f);
       if (glm::dot(side, side) < 1e-12f) continue;
@@ -641,7 +665,7 @@ void Renderer::draw_lines(World& world, const glm::mat4& view_proj, const Vec3& 
     if (strip.empty()) continue;
     glUseProgram(g.line);
     glUniformMatrix4fv(g.line_u["u_view_proj"], 1, GL_FALSE, glm::value_ptr(view_proj));
-    const Color c = m->color * line->color;
+    const Color c = line.color;
     glUniform4fv(g.line_u["u_color"], 1, glm::value_ptr(c));
     if (c.a < 1) {
       glEnable(GL_BLEND);
@@ -657,6 +681,78 @@ void Renderer::draw_lines(World& world, const glm::mat4& view_proj, const Vec3& 
     glEnable(GL_CULL_FACE);
   }
   glBindVertexArray(0);
+}
+
+namespace {
+
+void push_sprite_vertex(std::vector<float>& out, const Vec3& p, float cx, float cy, const Color& c) {
+  out.insert(out.end(), {p.x, p.y, p.z, cx, cy, c.r, c.g, c.b, c.a});
+}
+
+/// Two triangles from corner `o` along `u` and `v`; corners read -1..1 across.
+void push_sprite(std::vector<float>& out, const Vec3& o, const Vec3& u, const Vec3& v, const Color& c) {
+  push_sprite_vertex(out, o, -1, -1, c);
+  push_sprite_vertex(out, o + u, 1, -1, c);
+  push_sprite_vertex(out, o + u + v, 1, 1, c);
+  push_sprite_vertex(out, o, -1, -1, c);
+  push_sprite_vertex(out, o + u + v, 1, 1, c);
+  push_sprite_vertex(out, o + v, -1, 1, c);
+}
+
+}  // namespace
+
+void Renderer::draw_particles(const DrawList& list, const glm::mat4& view_proj, const glm::mat4& view) {
+  if (list.particles.empty()) return;
+  // The view's right and up in world space face every sprite to the camera.
+  const Vec3 right(view[0][0], view[1][0], view[2][0]);
+  const Vec3 up(view[0][1], view[1][1], view[2][1]);
+  std::vector<float>& v = sprite_vertices_;
+  v.clear();
+  for (const ParticleDraw& p : list.particles) {
+    const float half = std::max(p.size, 0.0f) * 0.5f;
+    if (half <= 0 || p.color.a <= 0) continue;
+    push_sprite(v, p.position - (right + up) * half, right * (2 * half), up * (2 * half), p.color);
+  }
+  if (v.empty()) return;
+  glDepthMask(GL_FALSE);
+  draw_sprites(view_proj, true);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_CULL_FACE);
+}
+
+void Renderer::draw_quads(const DrawList& list, int width, int height) {
+  if (list.quads.empty()) return;
+  std::vector<float>& v = sprite_vertices_;
+  v.clear();
+  for (const QuadDraw& q : list.quads) {
+    if (q.color.a <= 0) continue;
+    const Vec2 size = q.max - q.min;
+    push_sprite(v, Vec3(q.min, 0), Vec3(size.x, 0, 0), Vec3(0, size.y, 0), q.color);
+  }
+  if (v.empty()) return;
+  // Pixels from the top-left corner to clip space.
+  const glm::mat4 pixels = glm::ortho(0.0f, static_cast<float>(width), static_cast<float>(height), 0.0f, -1.0f, 1.0f);
+  glDisable(GL_DEPTH_TEST);
+  glViewport(0, 0, width, height);
+  draw_sprites(pixels, false);
+}
+
+void Renderer::draw_sprites(const glm::mat4& to_clip, bool round) {
+  Gpu& g = *gpu_;
+  const std::vector<float>& v = sprite_vertices_;
+  glUseProgram(g.sprite);
+  glUniformMatrix4fv(g.sprite_u["u_view_proj"], 1, GL_FALSE, glm::value_ptr(to_clip));
+  glUniform1f(g.sprite_u["u_round"], round ? 1.0f : 0.0f);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDisable(GL_CULL_FACE);
+  glBindVertexArray(g.sprite_vao);
+  glBindBuffer(GL_ARRAY_BUFFER, g.sprite_vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(), GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(v.size() / 9));
+  ++stats_.draw_calls;
+  glBindVertexArray(0);
+  glDisable(GL_BLEND);
 }
 
 void Renderer::draw_debug_lines(const std::vector<Vec3>& segments, const Color& color, const glm::mat4& view_projection) {
@@ -709,48 +805,23 @@ void Renderer::run_overlays(const OverlayFrame& frame) {
   glDisable(GL_BLEND);
 }
 
-Renderer::FrameView Renderer::frame_view(World& world, int width, int height) const {
-  // The main camera, or a look at the origin from behind and above when a scene has none.
-  FrameView v;
-  v.camera = Camera::main(world);
-  v.eye = Vec3(0, 8, -15);
-  v.view = glm::lookAt(v.eye, Vec3(0), kUp);
-  float fov = 60, near_clip = 0.3f;
-  if (v.camera) {
-    const Transform& t = v.camera->transform();
-    v.eye = t.position();
-    v.view = glm::lookAt(v.eye, v.eye + t.forward(), t.up());
-    fov = std::clamp(v.camera->fieldOfView, 1.0f, 179.0f);
-    near_clip = std::max(v.camera->nearClipPlane, 0.001f);
-    v.far_clip = std::max(v.camera->farClipPlane, near_clip * 2);
-    v.background = v.camera->backgroundColor;
-  }
-  const float aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
-  // The game looks down +z with +x on the right; glm's view looks down -z, so mirror x.
-  const glm::mat4 proj = glm::scale(glm::perspective(glm::radians(fov), aspect, near_clip, v.far_clip), Vec3(-1, 1, 1));
-  v.view_proj = proj * v.view;
-  return v;
-}
-
-void Renderer::cull_and_sort(World& world, int width, int height) {
+void Renderer::cull_and_sort(const DrawList& list, int width, int height) {
   stats_ = {};
-  std::vector<DrawItem> shadow_items;
-  collect(world, frame_view(world, width, height).view_proj, shadow_items);
+  cull(list, view_matrices(list.view, width, height).view_projection);
   sort_items(items_, false);
-  sort_items(shadow_items, true);
+  sort_items(shadow_items_, true);
 }
 
-void Renderer::render(World& world, int width, int height) {
+void Renderer::render(const DrawList& list, int width, int height) {
   stats_ = {};
   Gpu& g = *gpu_;
   if (!g.lit || width <= 0 || height <= 0) return;
 
-  const FrameView fv = frame_view(world, width, height);
-  Camera* cam = fv.camera;
-  const Vec3 eye = fv.eye;
-  const glm::mat4& view_proj = fv.view_proj;
-  const float far_clip = fv.far_clip;
-  const Color background = fv.background;
+  const ViewMatrices vm = view_matrices(list.view, width, height);
+  const Vec3 eye = list.view.eye;
+  const glm::mat4& view_proj = vm.view_projection;
+  const float far_clip = vm.far_clip;
+  const Color background = list.view.background;
   view_projection_ = view_proj;
 
   // Lights: the brightest active sun, and the point lights nearest the camera.
@@ -762,31 +833,27 @@ void Renderer::render(World& world, int width, int height) {
     float range, distance;
   };
   std::vector<Point> points;
-  for (Light* l : world.find_objects_of_type<Light>()) {
-    if (!l->enabled()) continue;
-    if (l->type == LightType::Directional) {
-      if (l->intensity > best_sun) {
-        best_sun = l->intensity;
-        sun_dir = glm::normalize(l->transform().forward());
-        sun_color = rgb(l->color) * l->intensity;
+  for (const LightDraw& l : list.lights) {
+    if (l.kind == LightKind::Directional) {
+      if (l.intensity > best_sun) {
+        best_sun = l.intensity;
+        sun_dir = glm::normalize(l.direction);
+        sun_color = l.color * l.intensity;
       }
     } else {
-      const Vec3 p = l->transform().position();
-      points.push_back({p, rgb(l->color) * l->intensity, std::max(l->range, 0.01f), glm::length(p - eye)});
+      points.push_back({l.position, l.color * l.intensity, std::max(l.range, 0.01f), glm::length(l.position - eye)});
     }
   }
   std::sort(points.begin(), points.end(), [](const Point& a, const Point& b) { return a.distance < b.distance; });
   if (points.size() > 8) points.resize(8);
 
-  Material* sky = world.system<MaterialLibrary>().find(world.render_settings().skybox);
-  if (sky && sky->shader != MaterialShader::Sky) sky = nullptr;
+  const Material* sky = list.sky && list.sky->shader == MaterialShader::Sky ? list.sky : nullptr;
 
-  std::vector<DrawItem> shadow_items;
-  collect(world, view_proj, shadow_items);
+  cull(list, view_proj);
 
   // The sun's shadow box follows the camera: it covers what is near, where shadows read.
   const float reach = std::min(far_clip, 70.0f);
-  const Vec3 look = cam ? cam->transform().forward() : glm::normalize(-eye);
+  const Vec3 look = list.view.forward;
   const Vec3 focus = eye + look * (reach * 0.4f);
   const Vec3 up = std::abs(sun_dir.y) > 0.99f ? kForward : kUp;
   const glm::mat4 light_view = glm::lookAt(focus - sun_dir * 150.0f, focus, up);
@@ -803,9 +870,9 @@ void Renderer::render(World& world, int width, int height) {
 
   if (shadows) {
     const Frustum light_box(light_view_proj);
-    std::erase_if(shadow_items, [&](const DrawItem& it) {
+    std::erase_if(shadow_items_, [&](const MeshDraw* it) {
       Vec3 c, e;
-      world_bounds(*it.mesh, it.model, c, e);
+      world_bounds(*it->mesh, it->model, c, e);
       return !light_box.sees(c, e);
     });
     glBindFramebuffer(GL_FRAMEBUFFER, g.shadow_fbo);
@@ -816,7 +883,7 @@ void Renderer::render(World& world, int width, int height) {
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
     glDisable(GL_CULL_FACE);  // planes and open meshes cast too
-    draw_batches(shadow_items, true);
+    draw_batches(shadow_items_, true);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glEnable(GL_CULL_FACE);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -855,8 +922,8 @@ void Renderer::render(World& world, int width, int height) {
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadows ? g.shadow_tex : 0);
   // Opaque first, near to far; then the sky where they left the far plane; then what blends.
-  const auto first_blended = std::stable_partition(items_.begin(), items_.end(), [](const DrawItem& it) { return it.material->color.a >= 1; });
-  std::vector<DrawItem> blended(first_blended, items_.end());
+  const auto first_blended = std::stable_partition(items_.begin(), items_.end(), [](const MeshDraw* it) { return it->material->color.a >= 1; });
+  std::vector<const MeshDraw*> blended(first_blended, items_.end());
   items_.erase(first_blended, items_.end());
   // Depth first: the opaque meshes' nearest surfaces, so the lit pass shades each pixel once
   // (the city's walls stand in front of one another; without this most pixels were shaded twice).
@@ -869,7 +936,8 @@ void Renderer::render(World& world, int width, int height) {
   draw_batches(items_, false);
   if (sky) draw_sky(*sky, glm::inverse(view_proj), eye, sun_dir);
   draw_batches(blended, false);
-  draw_lines(world, view_proj, eye);
+  draw_lines(list, view_proj, eye);
+  draw_particles(list, view_proj, vm.view);
   glActiveTexture(GL_TEXTURE0);
   OverlayFrame frame;
   frame.width = width;
@@ -883,6 +951,7 @@ void Renderer::render(World& world, int width, int height) {
     glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }
+  draw_quads(list, width, height);
   run_overlays(frame);
 }
 
@@ -918,12 +987,6 @@ bool Renderer::write_png(const std::filesystem::path& file, int width, int heigh
     return false;
   }
   return true;
-}
-
-void RenderSystem::render() {
-  if (!renderer_ || !window_) return;
-  renderer_->render(world_, window_->width(), window_->height());
-  window_->swap();
 }
 
 }  // namespace sky

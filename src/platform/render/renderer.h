@@ -1,7 +1,8 @@
 #pragma once
-// The OpenGL renderer: draws a world's main camera view (sun shadows, sky,
-// lit meshes, character figures, lines), then the overlay passes (widgets,
-// developer overlay). Needs a current GL 3.3 context (a RenderWindow).
+// The OpenGL renderer: draws the frame it is handed as a DrawList (sun
+// shadows, sky, lit meshes, lines, particles, screen quads), then the overlay
+// passes (widgets, ads, developer overlay). It knows no scene objects: the
+// RenderSystem turns a world into draw lists. Needs a current GL context (a RenderWindow).
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -12,19 +13,18 @@
 
 #include "platform/engine/assets.h"
 #include "platform/engine/math.h"
-#include "platform/engine/world.h"
+#include "platform/render/draw_list.h"
 
 namespace sky {
 
 struct MeshData;
-class Camera;
 struct Material;
 class MeshCache;
 
 /// What the last frame cost.
 struct RenderStats {
   int draw_calls = 0;      ///< every glDraw* of the frame, shadow pass included
-  int objects_drawn = 0;   ///< renderers and figure parts that passed culling
+  int objects_drawn = 0;   ///< draw groups (renderers, figures) that passed culling
   int objects_culled = 0;  ///< those outside the view
   int batches = 0;         ///< instanced groups in the main pass
   int64_t triangles = 0;   ///< triangles submitted in the main pass (instances counted each)
@@ -38,15 +38,6 @@ struct OverlayFrame {
   glm::mat4 view_projection{1};  ///< of the 3D pass; identity when no camera drew
 };
 
-/// One piece of geometry to draw this frame (a renderer's sub-mesh, a figure part).
-struct DrawItem {
-  const MeshData* mesh = nullptr;
-  int submesh = 0;
-  Material* material = nullptr;
-  glm::mat4 model{1};
-  bool cast_shadows = true;
-};
-
 class Renderer {
 public:
   explicit Renderer(std::filesystem::path content_dir);
@@ -57,11 +48,11 @@ public:
   /// Compiles shaders and makes the shadow map; false with one message. Needs a current context.
   bool init(std::string* error);
 
-  /// Draws one whole frame of `world` into the current framebuffer (`width` x `height` pixels).
-  void render(World& world, int width, int height);
+  /// Draws one whole frame of `list` into the current framebuffer (`width` x `height` pixels).
+  void render(const DrawList& list, int width, int height);
   const RenderStats& stats() const { return stats_; }
-  /// Only the CPU side of a frame: culls the world and sorts it into batches, drawing nothing (benchmarks).
-  void cull_and_sort(World& world, int width, int height);
+  /// Only the CPU side of a frame: culls the list and sorts it into batches, drawing nothing (benchmarks).
+  void cull_and_sort(const DrawList& list, int width, int height);
   /// The last frame's view-projection (world to clip space), for placing things over world points.
   const glm::mat4& view_projection() const { return view_projection_; }
   /// Pixel position (x right, y down from the top-left) of a world point in the last frame; false behind the camera.
@@ -112,25 +103,22 @@ private:
   struct GpuMesh;
   struct LitProgram;
   struct Texture;
-  struct FrameView {
-    Camera* camera = nullptr;
-    Vec3 eye{0};
-    glm::mat4 view{1}, view_proj{1};
-    float far_clip = 1000;
-    Color background{0.2f, 0.3f, 0.45f, 1};
-  };
-  FrameView frame_view(World& world, int width, int height) const;
-  static void sort_items(std::vector<DrawItem>& items, bool shadow_pass);
+  static void sort_items(std::vector<const MeshDraw*>& items, bool shadow_pass);
   GpuMesh* gpu_mesh(const MeshData& mesh);
   /// The lit shader built for `features` (compiled on first use); null, with one message, when it does not build.
   LitProgram* lit_program(unsigned features, std::string* error);
   /// Makes `p` current, telling it this frame's camera, lights and fog if it has not heard them yet.
   void use_lit(LitProgram& p);
   Texture& load_texture(const TextureRef& ref);
-  void collect(World& world, const glm::mat4& view_proj, std::vector<DrawItem>& shadow_items);
-  void draw_batches(std::vector<DrawItem>& items, bool shadow_pass);
+  /// Culls the list's groups into the frame's visible and shadow-casting meshes.
+  void cull(const DrawList& list, const glm::mat4& view_proj);
+  void draw_batches(std::vector<const MeshDraw*>& items, bool shadow_pass);
   void draw_sky(const Material& sky, const glm::mat4& inv_view_proj, const Vec3& camera, const Vec3& sun_dir);
-  void draw_lines(World& world, const glm::mat4& view_proj, const Vec3& camera);
+  void draw_lines(const DrawList& list, const glm::mat4& view_proj, const Vec3& camera);
+  void draw_particles(const DrawList& list, const glm::mat4& view_proj, const glm::mat4& view);
+  void draw_quads(const DrawList& list, int width, int height);
+  /// Draws the sprite vertices gathered in sprite_vertices_, blended.
+  void draw_sprites(const glm::mat4& to_clip, bool round);
   void run_overlays(const OverlayFrame& frame);
   void run_scene_overlays(const OverlayFrame& frame);
   /// Binds where the 3D pass draws: a multisampled target of the frame's size, or the window itself.
@@ -141,8 +129,12 @@ private:
   std::unique_ptr<MeshCache> meshes_;
   std::map<const MeshData*, std::unique_ptr<GpuMesh>> gpu_meshes_;
   std::map<std::string, std::unique_ptr<Texture>, std::less<>> textures_;
-  std::vector<DrawItem> items_;
-  std::vector<DrawItem> depth_items_;  ///< the opaque items again, in the depth pass's order
+  std::vector<const MeshDraw*> items_;         // seen this frame
+  std::vector<const MeshDraw*> depth_items_;   // the opaque items again, in the depth pass's order
+  std::vector<const MeshDraw*> shadow_items_;  // casting into this frame's shadow map
+  std::vector<glm::mat4> models_;
+  std::vector<Vec3> strip_;
+  std::vector<float> sprite_vertices_;
   RenderStats stats_;
   glm::mat4 view_projection_{1};
   struct Overlay {
@@ -155,24 +147,6 @@ private:
   int next_overlay_id_ = 1;
   int shadow_size_ = -1;  ///< -1: chosen at init for the GPU
   int samples_ = -1;
-};
-
-/// Connects a world's frame loop to a window: in window mode the world's render
-/// step draws the frame and shows it. Created by the runner; game code never needs it.
-class RenderSystem final : public System {
-public:
-  explicit RenderSystem(World& world) : world_(world) {}
-  void attach(Renderer* renderer, class RenderWindow* window) {
-    renderer_ = renderer;
-    window_ = window;
-  }
-  Renderer* renderer() const { return renderer_; }
-  void render() override;
-
-private:
-  World& world_;
-  Renderer* renderer_ = nullptr;
-  class RenderWindow* window_ = nullptr;
 };
 
 }  // namespace sky

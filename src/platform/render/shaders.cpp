@@ -254,4 +254,31 @@ uniform vec4 u_color;
 void main() { o_color = u_color; }
 )";
 
+// Particles and screen quads: coloured sprites, round and soft-edged where u_round is 1.
+const char* const kSpriteVertex = R"(#version 330 core
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec2 a_corner;
+layout(location = 2) in vec4 a_color;
+uniform mat4 u_view_proj;
+out vec2 v_corner;
+out vec4 v_color;
+void main() {
+  v_corner = a_corner;
+  v_color = a_color;
+  gl_Position = u_view_proj * vec4(a_position, 1.0);
+}
+)";
+
+const char* const kSpriteFragment = R"(#version 330 core
+in vec2 v_corner;
+in vec4 v_color;
+uniform float u_round;
+out vec4 o_color;
+void main() {
+  float fade = mix(1.0, clamp(1.0 - dot(v_corner, v_corner), 0.0, 1.0), u_round);
+  if (fade <= 0.0) discard;
+  o_color = vec4(v_color.rgb, v_color.a * fade);
+}
+)";
+
 }  // namespace sky::shaders

@@ -12,6 +12,8 @@ extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;
 extern const char* const kLineVertex;
 extern const char* const kLineFragment;
+extern const char* const kSpriteVertex;
+extern const char* const kSpriteFragment;
 
 /// Compiles and links a program (needs a current context); 0 and `error`
 /// naming the program when it does not build. Shared with the widget pass.

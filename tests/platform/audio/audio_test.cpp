@@ -50,6 +50,7 @@ protected:
   void SetUp() override {
     ASSERT_TRUE(tw.load_scene_text(kScene, "Sound"));
     ASSERT_TRUE(audio().open_device()) << tw.log().text();
+    audio().set_listener(&tw.find("Camera")->transform());
   }
   AudioSystem& audio() { return tw.world().system<AudioSystem>(); }
   AudioSource& source(const char* path) { return *tw.component<AudioSource>(path); }
@@ -101,6 +102,15 @@ TEST_F(Sound, VolumeAndDistanceChangesReachAPlayingSoundOnTheNextFrame) {
     EXPECT_NEAR(audio().mixer_volume(thug), c.heard, kStep) << "at " << c.z << " m from the camera";
   }
   EXPECT_NEAR(audio().mixer_volume(music), 0.25f, kStep) << "a flat source ignores distance";
+
+  // The listener is a transform: moving it is hearing from elsewhere; without one, everything is flat.
+  tw.find("Camera")->transform().set_position({0, 0, 59});
+  tw.step();
+  EXPECT_NEAR(audio().mixer_volume(thug), 1, kStep) << "a metre from the moved listener";
+  audio().set_listener(nullptr);
+  thug.transform().set_position({0, 0, 500});
+  tw.step();
+  EXPECT_NEAR(audio().mixer_volume(thug), 1, kStep) << "no listener: heard flat";
 
   tw.find("Thug")->set_active(false);
   tw.step();

@@ -64,7 +64,7 @@ void DrawingTest::SetUp() {
 }
 
 Frame DrawingTest::draw(TestWorld& tw, const std::string& name) {
-  renderer_->render(tw.world(), kWidth, kHeight);
+  draw_world(tw.world());
   Frame f;
   f.width = kWidth;
   f.height = kHeight;
@@ -73,6 +73,12 @@ Frame DrawingTest::draw(TestWorld& tw, const std::string& name) {
   renderer_->write_png("screenshots/" + name + ".png", kWidth, kHeight, nullptr);
   window_->swap();
   return f;
+}
+
+void DrawingTest::draw_world(World& world) {
+  RenderSystem& system = RenderSystem::of(world);
+  system.attach(renderer_.get(), nullptr);
+  system.draw(kWidth, kHeight);
 }
 
 Vec2 DrawingTest::pixel_of(const Vec3& world) const {

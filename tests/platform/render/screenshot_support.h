@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/render_system.h"
 #include "platform/render/renderer.h"
 #include "platform/render/render_window.h"
 #include "support/fixture.h"
@@ -34,6 +35,8 @@ protected:
 
   /// Draws the world's frame and reads it back; also saved as screenshots/<name>.png for a look.
   Frame draw(TestWorld& tw, const std::string& name);
+  /// Draws the world's frame without reading it back.
+  static void draw_world(World& world);
   /// Where a world point lands in the last frame drawn.
   Vec2 pixel_of(const Vec3& world) const;
   Renderer& renderer() { return *renderer_; }

@@ -189,7 +189,7 @@ TEST_F(Drawing, ACharacterCrouchingHasALowerHeadThanStanding) {
     const Frame f = draw(tw, std::string("figure_") + state);
     TestWorld empty;
     EXPECT_TRUE(empty.load_scene_text(stage("", "sky_day", R"("position": [0, 1, -4], "rotation": [0, 0, 0])")));
-    renderer().render(empty.world(), kWidth, kHeight);
+    draw_world(empty.world());
     Frame sky;
     sky.width = kWidth;
     sky.height = kHeight;
@@ -237,6 +237,40 @@ TEST_F(Drawing, OnlyImagesInsideTheTexturesFolderAreLoaded) {
     }
   }
   EXPECT_EQ(std::count(log.text().begin(), log.text().end(), '\n'), 5) << "one line per refused name:\n" << log.text();
+}
+
+}  // namespace
+}  // namespace sky::test
+
+namespace sky::test {
+namespace {
+
+// A list made by hand, no scene at all: the renderer draws whatever it is handed.
+// A soft green spark in the middle of a plain background, and a half-clear
+// red flash over the top-left corner; a spark behind the camera shows nowhere.
+TEST_F(Drawing, AHandMadeListDrawsItsParticlesAndScreenQuadsWithoutAScene) {
+  DrawList list;
+  list.view.eye = Vec3(0, 0, -5);
+  list.view.forward = Vec3(0, 0, 1);
+  list.view.background = {0.1f, 0.1f, 0.1f, 1};
+  list.particles.push_back({Vec3(0, 0, 0), 1.0f, {0.1f, 0.9f, 0.1f, 1}});
+  list.particles.push_back({Vec3(0, 0, -10), 50.0f, {0.9f, 0.1f, 0.9f, 1}});
+  list.quads.push_back({Vec2(0, 0), Vec2(40, 30), {1, 0, 0, 0.5f}});
+  renderer().render(list, kWidth, kHeight);
+  const Frame f{kWidth, kHeight, renderer().read_pixels(kWidth, kHeight)};
+  renderer().write_png("screenshots/hand_made_list.png", kWidth, kHeight, nullptr);
+  const Vec3 spark = f.at(kWidth / 2, kHeight / 2);
+  EXPECT_GT(spark.g, 0.8f) << "the spark's centre is fully its colour";
+  EXPECT_LT(spark.r, 0.2f);
+  const Vec3 rim = f.at(kWidth / 2 + 14, kHeight / 2);  // two thirds of the way to the edge
+  EXPECT_GT(rim.g, 0.3f) << "part way out the spark fades";
+  EXPECT_LT(rim.g, spark.g - 0.2f);
+  EXPECT_LT(glm::length(f.at(kWidth / 2 + 100, kHeight / 2) - Vec3(0.1f)), 0.02f) << "no sprite behind the camera";
+  const Vec3 flash = f.at(10, 10);
+  EXPECT_NEAR(flash.r, 0.55f, 0.03f) << "half of the red over the background";
+  EXPECT_NEAR(flash.g, 0.05f, 0.03f);
+  EXPECT_LT(glm::length(f.at(60, 10) - Vec3(0.1f)), 0.02f) << "the flash ends at its rectangle";
+  EXPECT_EQ(renderer().stats().objects_drawn, 0);
 }
 
 }  // namespace

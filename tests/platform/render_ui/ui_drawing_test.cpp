@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "platform/render/render_window.h"
+#include "platform/render/render_system.h"
 #include "platform/render/renderer.h"
 #include "platform/render/ui_renderer.h"
 #include "platform/ui/widgets.h"
@@ -74,7 +75,9 @@ protected:
   void TearDown() override { ui_.reset(); }
 
   Frame draw(int w, int h, const std::string& name) {
-    renderer_->render(tw.world(), w, h);
+    RenderSystem& system = RenderSystem::of(tw.world());
+    system.attach(renderer_.get(), nullptr);
+    system.draw(w, h);
     Frame f{w, h, renderer_->read_pixels(w, h)};
     std::filesystem::create_directories("screenshots");
     renderer_->write_png("screenshots/" + name + ".png", w, h, nullptr);
@@ -176,7 +179,7 @@ TEST_F(WidgetDrawing, AQuarterFilledBarCoversAQuarterAndADisabledButtonShowsItsT
 
 #include "platform/ads/ad_overlay_system.h"
 #include "platform/ads/services_system.h"
-#include "platform/render/ui_ads_overlay.h"
+#include "platform/overlay/ads_overlay_renderer.h"
 
 namespace sky::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/render/developer_overlay.h"
+#include "platform/overlay/developer_overlay.h"
 
 #include <SDL.h>
 #include <imgui.h>

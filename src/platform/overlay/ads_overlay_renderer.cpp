@@ -1,4 +1,4 @@
-#include "platform/render/ui_ads_overlay.h"
+#include "platform/overlay/ads_overlay_renderer.h"
 
 #include <cmath>
 #include <string>

@@ -1,0 +1,113 @@
+#include "platform/render/render_system.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/engine/game_object.h"
+#include "platform/render/camera.h"
+#include "platform/render/character_look.h"
+#include "platform/render/mesh_renderer.h"
+#include "support/fixture.h"
+
+namespace sky::test {
+namespace {
+
+// A camera at the origin looking down +z; in front of it a crate, a thug and a
+// web line; a sun and a street lamp; behind the camera a second crate and a
+// second thug; one crate in a switched-off parent.
+const char* kStreet = R"({"objects": [
+  {"id": "cam", "name": "Camera", "tag": "MainCamera", "components": [{"type": "Camera"}]},
+  {"id": "sun", "name": "Sun", "rotation": [50, 30, 0], "components": [{"type": "Light", "intensity": 1.2}]},
+  {"id": "lamp", "name": "Lamp", "position": [2, 4, 8], "components": [{"type": "Light", "lightType": "Point",
+    "range": 6}]},
+  {"id": "crate", "name": "Crate", "position": [0, 0, 10], "components": [{"type": "MeshRenderer",
+    "mesh": "mesh:cube", "materials": ["material:road"]}]},
+  {"id": "behind", "name": "Behind", "position": [0, 0, -30], "components": [{"type": "MeshRenderer",
+    "mesh": "mesh:cube", "materials": ["material:road"]}]},
+  {"id": "shed", "name": "Shed", "active": false},
+  {"id": "stored", "name": "Stored", "parent": "#shed", "position": [0, 0, 10], "components": [
+    {"type": "MeshRenderer", "mesh": "mesh:cube", "materials": ["material:road"]}]},
+  {"id": "thug", "name": "Thug", "position": [1, 0, 6], "components": [{"type": "CharacterLook",
+    "torso": "material:road", "head": "material:road", "arms": "material:road", "legs": "material:road"}]},
+  {"id": "away", "name": "Away", "position": [1, 0, -40], "components": [{"type": "CharacterLook",
+    "torso": "material:road", "head": "material:road", "arms": "material:road", "legs": "material:road"}]},
+  {"id": "web", "name": "Web", "components": [{"type": "LineRenderer", "positions": [[0, 1, 2], [0, 3, 9]],
+    "material": "material:web"}]}
+]})";
+
+class Bridge : public ::testing::Test {
+protected:
+  void SetUp() override { ASSERT_TRUE(tw.load_scene_text(kStreet)); }
+  RenderSystem& system() { return RenderSystem::of(tw.world()); }
+  /// Groups drawn (seen) and culled as the renderer would count them.
+  std::pair<int, int> seen_and_culled(const DrawList& list) const {
+    const Frustum view(view_matrices(list.view, 320, 240).view_projection);
+    int seen = 0, culled = 0;
+    for (const DrawGroup& g : list.groups) (view.sees(g.centre, g.extent) ? seen : culled)++;
+    return {seen, culled};
+  }
+  TestWorld tw;
+};
+
+TEST_F(Bridge, OnlyActiveEnabledComponentsAreRegisteredAndTheyComeAndGoWithTheirState) {
+  EXPECT_EQ(system().mesh_renderers().size(), 2u) << "the stored crate's parent is off";
+  EXPECT_EQ(system().character_looks().size(), 2u);
+  EXPECT_EQ(system().line_renderers().size(), 1u);
+  EXPECT_EQ(system().lights().size(), 2u);
+
+  auto* crate = tw.component<MeshRenderer>("Crate");
+  const struct {
+    const char* change;
+    std::function<void()> apply;
+    size_t renderers;
+  } cases[] = {
+      {"the crate switched off", [&] { crate->set_enabled(false); }, 1},
+      {"the crate back on", [&] { crate->set_enabled(true); }, 2},
+      {"the shed opened", [&] { tw.find("Shed")->set_active(true); }, 3},
+      {"the crate's object off", [&] { tw.find("Crate")->set_active(false); }, 2},
+      {"the crate's object on", [&] { tw.find("Crate")->set_active(true); }, 3},
+      {"the shed's crate destroyed", [&] { tw.world().destroy(*tw.find("Shed/Stored")); }, 2},
+  };
+  for (const auto& c : cases) {
+    c.apply();
+    tw.step();
+    EXPECT_EQ(system().mesh_renderers().size(), c.renderers) << c.change;
+  }
+  // A copy of a drawn object draws too.
+  tw.world().instantiate(*tw.find("Thug"), Vec3(0, 0, 5), Quat(1, 0, 0, 0));
+  tw.step();
+  EXPECT_EQ(system().character_looks().size(), 3u) << "a thug copied";
+}
+
+TEST_F(Bridge, AFrameListHoldsTheCameraViewLightsMeshesFiguresAndLines) {
+  tw.step();
+  const DrawList& list = system().collect(320, 240);
+  EXPECT_EQ(list.view.eye, Vec3(0));
+  EXPECT_NEAR(list.view.forward.z, 1, 1e-5f) << "the camera looks down +z";
+  ASSERT_EQ(list.lights.size(), 2u);
+  EXPECT_EQ(list.lights[0].kind, LightKind::Directional);
+  EXPECT_FLOAT_EQ(list.lights[0].intensity, 1.2f);
+  EXPECT_EQ(list.lights[1].kind, LightKind::Point);
+  EXPECT_EQ(list.lights[1].position, Vec3(2, 4, 8));
+
+  // Two crates and two figures: four groups. The figure behind the camera is counted but not posed.
+  ASSERT_EQ(list.groups.size(), 4u);
+  EXPECT_EQ(seen_and_culled(list), std::make_pair(2, 2));
+  EXPECT_EQ(list.groups[0].count, 1u) << "the crate: one sub-mesh";
+  EXPECT_GT(list.groups[2].count, 8u) << "the thug in view: every part of the figure";
+  EXPECT_EQ(list.groups[3].count, 0u) << "the thug behind the camera: nothing posed";
+  ASSERT_EQ(list.lines.size(), 1u);
+  EXPECT_EQ(list.lines[0].count, 2u);
+  EXPECT_EQ(list.line_points[1], Vec3(0, 3, 9));
+}
+
+TEST_F(Bridge, AnObjectDestroyedThisFrameIsNoLongerDrawnAndNoCameraLooksAtTheOrigin) {
+  tw.world().destroy(*tw.find("Crate"));
+  tw.world().destroy(*tw.find("Camera"));
+  const DrawList& list = system().collect(320, 240);
+  EXPECT_EQ(list.groups.size(), 3u) << "the destroyed crate goes before the end of the frame";
+  EXPECT_EQ(list.view.eye, Vec3(0, 8, -15)) << "a destroyed camera is no main camera";
+  EXPECT_NEAR(glm::length(list.view.forward - glm::normalize(-list.view.eye)), 0, 1e-5f);
+}
+
+}  // namespace
+}  // namespace sky::test
