@@ -141,11 +141,14 @@ def person(s, id, pos, material, rot=(0, 180, 0), active=True, parent=None, name
 
 
 def lights_and_camera(s, follow, pos, yaw=0):
+    # Indoors the camera keeps the view the room was laid out for: the rooms
+    # are small, and a camera swinging behind every turn would face the walls.
     s.add("sun", name="Sun", rot=(50, -30, 0), components=[{"type": "Light", "lightType": "Directional",
                                                             "intensity": 1.1}])
     s.add("camera", name="MainCamera", tag="MainCamera", pos=pos,
           components=[{"type": "Camera"}, {"type": "FollowCamera", "target": ref(follow, "Transform"),
-                                           "distance": 6, "pitch": 18, "yaw": yaw}])
+                                           "distance": 6, "pitch": 18, "yaw": yaw,
+                                           "autoTurnRate": 0}])
 
 
 # ---------------------------------------------------------------- widgets

@@ -12,6 +12,7 @@ void HealthManager::Start() {
   if (HealthBarPrefab) {
     if (GameObject* bar = world().instantiate(HealthBarPrefab, &transform())) {
       bar->transform().set_local_position(Vec3(0, 2, 0));
+      bar_copy_ = bar;
       if (auto* ui = bar->get_component<CharacterHealthBarUI>()) HealthBar = ui->Bar;
     }
   }
@@ -25,6 +26,8 @@ void HealthManager::OnHit() {
   if (Image* bar = HealthBar.get()) bar->set_fillAmount(health / Health);
   if (health <= 0) {
     Dead = true;
+    // An empty bar over a body says nothing: it goes with the life, not with the body.
+    if (GameObject* bar = bar_copy_.get()) bar->set_active(false);
     world().destroy(game_object(), 5);
     world().send_message(game_object(), "OnDeath");
   }

@@ -51,6 +51,7 @@ protected:
 
 private:
   float maxHealthBarValue = 1;
+  Ref<GameObject> bar_copy_;  // the bar copied from HealthBarPrefab, hidden with the death
 };
 
 void register_health_manager();

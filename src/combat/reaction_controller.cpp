@@ -84,6 +84,10 @@ void ReactionController::OnDeath() {
   // it gets no more moves, and its root-motion step turns the death state's
   // standstill into a stop; without it the body would coast on its last velocity.
   if (auto* locomotion = self.get_component<ThirdPersonCharacter>()) world().destroy(*locomotion);
+  // A fallen enemy is scenery until it goes: it lies on the ground, and the
+  // hero and the others walk through it instead of shoving it along.
+  if (!self.get_component<ThirdPersonUserControl>())
+    if (const int corpse = world().scenes().layer_by_name(kCorpseLayer); corpse >= 0) self.set_layer(corpse);
   world().destroy(*this);
 }
 

@@ -26,6 +26,10 @@ struct Reaction {
 
 class ReactionController : public Behaviour {
 public:
+  /// The layer a fallen enemy's body moves to: it collides with the ground
+  /// and the city, not with characters or the rope.
+  static constexpr const char* kCorpseLayer = "Corpse";
+
   Ref<Animator> ThisAnimator;        ///< the object's own when unset
   Ref<AudioSource> ThisAudioSource;  ///< the object's own when unset
   int ReactionLayer = 0;             ///< layer watched for the end of a reaction

@@ -33,6 +33,15 @@ constexpr float kEdgeSlack = 0.01f;
 constexpr float kSwingSeconds = 1.4f;
 constexpr float kRollStart = 0.3f;
 const Vec3 kWalkCameraOffset{0, 2.6f, 0};
+constexpr float kShotPatience = 0.5f;   // seconds a shot waits for its animation to start
+constexpr float kChestHeight = 1.2f;    // the web leaves the hero about here
+constexpr float kHeadHeight = 1.7f;
+constexpr float kHeroRadius = 0.3f;
+constexpr float kWebSlack = 0.05f;
+constexpr float kAnchorReach = 6;       // metres past the usual anchor the rope may be tied
+constexpr float kAnchorInset = 0.15f;   // the rope's top sits this far off the surface it is tied to
+constexpr float kGroundSearch = 200;
+constexpr float kArcClearance = 0.3f;   // the arc's lowest point stays this far above the ground
 
 // Forward along the surface, up out of it: the player lies on a face whose
 // normal is `normal`, keeping its right-hand side where it was.
@@ -201,7 +210,35 @@ bool Actions::grab_plays_past(float normalized_time) {
   return state.IsName(row.AnimationName) && state.normalizedTime > normalized_time;
 }
 
+// The web is aimed with the camera but leaves the hero's hand: whatever
+// stands between the hero and the aimed point is what it sticks to. A camera
+// pressed against a roof or a wall would otherwise aim at a point the hero
+// cannot reach (the underside of the street) and the flight would end there.
+std::optional<RaycastHit> Actions::shoot_web() {
+  Transform& player = transform();
+  PhysicsSystem& physics = PhysicsSystem::of(world());
+  const Rigidbody* own = get_component<Rigidbody>();
+  Vec3 origin = player.position() + player.up() * 1.6f;
+  Vec3 aim = player.forward();
+  if (Camera* cam = Camera::main(world())) {
+    origin = cam->transform().position();
+    aim = cam->transform().forward();
+  }
+  auto hit = physics.raycast(origin, aim, kShotRange, ShootLayer, QueryTriggers::Collide, own);
+  if (!hit) return hit;
+  const Vec3 chest = player.position() + player.up() * kChestHeight;
+  const Vec3 to = hit->point - chest;
+  const float length = glm::length(to);
+  if (length > kWebSlack)
+    if (auto nearer = physics.raycast(chest, to / length, length - kWebSlack, ShootLayer, QueryTriggers::Collide, own))
+      return nearer;
+  return hit;
+}
+
 Sequence Actions::Grab() {
+  const uint32_t run = ++grab_run_;
+  const uint32_t cancels = cancels_;
+  ++live_grabs_;
   bool Docked = false;
   bool gotHit = false;
   Vec3 orgPos{0}, dstPos{0};
@@ -209,25 +246,44 @@ Sequence Actions::Grab() {
   float t = 0;
   Ref<Rigidbody> pulled;  // the body being pulled, when the last hit was one
   bool pulled_was_kinematic = false;
+  bool shot_seen = false;  // the web-shot animation has been playing
+  const double started = time().time();
 
   Transform& player = transform();
   if (Camera* cam = Camera::main(world())) face_yaw(cam->transform().forward());
   apply(kGrabStart);
 
+  // Overtaken by a newer shot or a cancel: the newer run owns the buttons
+  // and the line; only a body this run holds goes back to physics.
+  auto overtaken = [&] {
+    if (run == grab_run_ && cancels == cancels_) return false;
+    if (Rigidbody* body = pulled.get()) body->isKinematic = pulled_was_kinematic;
+    --live_grabs_;
+    return true;
+  };
+
   // Aiming: every pass past the shot time shoots again; the last hit before
   // the dock time decides what flies where.
   while (!Docked) {
+    if (overtaken()) co_return;
     if (!ShootPoint) ShootPoint = &player;
     set_line_point(0, ShootPoint->position());
+    const bool shooting = grab_plays_past(-1);
+    shot_seen = shot_seen || shooting;
+    if (!shooting && (shot_seen || time().time() - started > kShotPatience)) {
+      // The animation was cut short (a hit reaction, a jump): a shot that
+      // landed flies now, one that never went ends like a miss.
+      if (gotHit) {
+        Docked = true;
+        break;
+      }
+      apply(kMissed);
+      --live_grabs_;
+      co_return;
+    }
     if (gotHit && grab_plays_past(kDockTime)) Docked = true;
     if (grab_plays_past(kShotTime)) {
-      Vec3 origin = player.position() + player.up() * 1.6f;
-      Vec3 aim = player.forward();
-      if (Camera* cam = Camera::main(world())) {
-        origin = cam->transform().position();
-        aim = cam->transform().forward();
-      }
-      if (auto hit = PhysicsSystem::of(world()).raycast(origin, aim, kShotRange, ShootLayer)) {
+      if (auto hit = shoot_web()) {
         debug_log("got hit");
         show_web_line(true);
         FinishUpdateRope = false;
@@ -257,16 +313,26 @@ Sequence Actions::Grab() {
         }
         gotHit = true;
       } else {
+        // The miss is shown and the run ends: a run left waiting for a hit
+        // would wake with the next shot's animation and start a second flight.
         apply(kMissed);
+        if (!gotHit) {
+          --live_grabs_;
+          co_return;
+        }
       }
     }
     co_await end_of_frame();
   }
 
+  // Flying to a surface leaves any crawl under way behind: one crawl at a time.
+  if (Mover.get() == &player) ++crawl_run_;
+
   // Flight: about one second whatever the distance.
   t = 0;
   bool lost = false;
   while (t < 1) {
+    if (overtaken()) co_return;
     Transform* mover = Mover.get();
     if (!mover) {  // the pulled body died in flight
       lost = true;
@@ -279,6 +345,7 @@ Sequence Actions::Grab() {
     co_await next_frame();
   }
 
+  --live_grabs_;
   show_web_line(false);
   FinishUpdateRope = true;
   Transform* mover = Mover.get();
@@ -297,24 +364,43 @@ Sequence Actions::Grab() {
 
 // ------------------------------------------------------------ crawl
 
+void Actions::stand_up() {
+  Transform& player = transform();
+  if (FollowCamera* cam = follow_camera_of(world(), player)) {
+    cam->targetOffset = kWalkCameraOffset;
+    cam->set_surface_view(false);
+  }
+  if (auto* control = get_component<ThirdPersonUserControl>()) control->set_enabled(true);
+  if (auto* own = get_component<Rigidbody>()) own->isKinematic = false;
+  const Vec3 euler = player.euler_angles();
+  player.set_euler_angles({0, euler.y, 0});
+  if (Animator* a = m_Animator.get()) a->Play("None", 1, 0);
+}
+
 Sequence Actions::Crawling() {
+  const uint32_t run = ++crawl_run_;
+  const uint32_t cancels = cancels_;
   bool Complete = false;
   const Vec3 targetRot{0, 0, 0};
   Transform& player = transform();
-  if (FollowCamera* cam = follow_camera_of(world(), player)) cam->targetOffset = Vec3{0, 0, 0};
+  if (FollowCamera* cam = follow_camera_of(world(), player)) {
+    cam->targetOffset = Vec3{0, 0, 0};
+    // Looking along the surface from off it, not from inside it.
+    cam->set_surface_view(true);
+  }
   if (auto* control = get_component<ThirdPersonUserControl>()) control->set_enabled(false);
   apply(kCrawlStart);
+  crawling_ = true;
 
   PhysicsSystem& physics = PhysicsSystem::of(world());
   for (;;) {
+    // A newer crawl (a shot from the wall to the next one) or a cancel owns the hero now.
+    if (run != crawl_run_ || cancels != cancels_) co_return;
     if (Complete) {
+      crawling_ = false;
       end_crawl_row();
-      if (FollowCamera* cam = follow_camera_of(world(), player)) cam->targetOffset = kWalkCameraOffset;
-      if (auto* control = get_component<ThirdPersonUserControl>()) control->set_enabled(true);
-      if (auto* own = get_component<Rigidbody>()) own->isKinematic = false;
-      const Vec3 euler = player.euler_angles();
-      player.set_euler_angles({targetRot.x, euler.y, targetRot.z});
-      if (Animator* a = m_Animator.get()) a->Play("None", 1, 0);
+      stand_up();
+      player.set_euler_angles({targetRot.x, player.euler_angles().y, targetRot.z});
       co_return;
     }
     const float dt = time().delta_time();
@@ -349,12 +435,67 @@ Sequence Actions::Crawling() {
   }
 }
 
+void Actions::cancel_moves() {
+  ++cancels_;
+  FinishUpdateRope = true;
+  show_web_line(false);
+  crawling_ = false;
+  end_crawl_row();
+  stand_up();
+}
+
 // ------------------------------------------------------------ swing
 
+// Where the rope hangs from and where the hero starts the arc. The rope is
+// tied to solid geometry up and ahead when the cast finds some within reach
+// (the hero is pulled along the web to keep the rope's length); in open sky
+// it hangs from the usual point. Either way it is raised until the bottom of
+// the arc clears the ground under the anchor, lifting the hero with it: a
+// rope whose arc dips below the street holds the hero on the street.
+void Actions::swing_anchor(Vec3& anchor, Vec3& hero_at) {
+  Transform& player = transform();
+  hero_at = player.position();
+  const Vec3 offset = anchor - hero_at;
+  const float reach = glm::length(offset);
+  if (reach < 1e-3f) return;
+  const Vec3 dir = offset / reach;
+  PhysicsSystem& physics = PhysicsSystem::of(world());
+  const Rigidbody* own = get_component<Rigidbody>();
+  const Vec3 head = hero_at + player.up() * kHeadHeight;
+  const float beyond = glm::dot(offset, dir) - glm::dot(head - hero_at, dir);  // from the head to the usual anchor
+  if (auto hit = physics.raycast(head, dir, beyond + kAnchorReach, ShootLayer, QueryTriggers::Ignore, own);
+      hit && hit->distance > beyond) {
+    anchor = hit->point - dir * kAnchorInset;
+  }
+  if (auto ground = physics.raycast(anchor, {0, -1, 0}, kGroundSearch, ShootLayer, QueryTriggers::Ignore, own)) {
+    const float lowest = anchor.y - reach;
+    const float needed = ground->point.y + kArcClearance;
+    if (lowest < needed) anchor.y += needed - lowest;
+  }
+  const Vec3 wanted = anchor - offset;
+  // The hero moves to his place on the rope only through free air.
+  const Vec3 move = wanted - hero_at;
+  const float length = glm::length(move);
+  if (length < 1e-3f) return;
+  const Vec3 centre = hero_at + player.up() * kChestHeight;
+  if (physics.spherecast(centre, kHeroRadius, move / length, length, ShootLayer, QueryTriggers::Ignore, own)) {
+    anchor = hero_at + offset;
+    return;
+  }
+  hero_at = wanted;
+}
+
 Sequence Actions::Swing() {
+  const uint32_t cancels = cancels_;
   apply(kSwingStart);
   Transform& player = transform();
-  const Vec3 at = RefPoint ? RefPoint->position() : player.position();
+  Vec3 at = RefPoint ? RefPoint->position() : player.position();
+  Vec3 hero_at = player.position();
+  swing_anchor(at, hero_at);
+  if (glm::length(hero_at - player.position()) > 1e-4f) {
+    player.set_position(hero_at);
+    if (auto* own = get_component<Rigidbody>()) own->set_velocity(Vec3{0, 0, 0});
+  }
   Ref<GameObject> RopeInst = Rope.name.empty() ? nullptr : world().instantiate(Rope, at, player.rotation());
 
   show_web_line(true);
@@ -373,13 +514,17 @@ Sequence Actions::Swing() {
     fd->connectedBody = end_body;
   }
 
-  co_await wait_seconds(kSwingSeconds);
+  // 1.4 s on the rope; a cancel (the fall recovery) lets go at once.
+  const double started = time().time();
+  while (time().time() - started < kSwingSeconds - 1e-6 && cancels == cancels_) co_await next_frame();
 
-  apply(kSwingRelease);
-  show_web_line(false);
-  if (Animator* a = m_Animator.get()) a->Play("Swing Roll And Jump", 1, kRollStart);
+  if (cancels == cancels_) {
+    apply(kSwingRelease);
+    show_web_line(false);
+    if (Animator* a = m_Animator.get()) a->Play("Swing Roll And Jump", 1, kRollStart);
+    FinishUpdateRope = true;
+  }
   if (FixedJoint* joint = fd.get()) world().destroy(*joint);
-  FinishUpdateRope = true;
   co_await next_frame();
   if (GameObject* rope = RopeInst.get()) world().destroy(*rope);
 }

@@ -4,6 +4,7 @@
 // body or flies the hero to a wall (then crawling on it), and the rope
 // swing. The web line from the hand to the target and the on-screen buttons
 // and message label that these moves show and hide live here too.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "platform/engine/reflection.h"
 #include "platform/engine/sequence.h"
 #include "platform/physics/fixed_joint.h"
+#include "platform/physics/physics_system.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/ui/widgets.h"
 
@@ -72,6 +74,14 @@ public:
 
   bool finish_update_rope() const { return FinishUpdateRope; }
 
+  /// Ends every web shot, crawl and swing of this player at once and puts
+  /// the hero back on foot: buttons of the walking HUD, the walking camera,
+  /// the stick driving locomotion, physics on. For the fall recovery, which
+  /// moves the hero away from whatever these moves held on to.
+  void cancel_moves();
+  /// How many grab runs are still alive (aiming or flying).
+  int live_grabs() const { return live_grabs_; }
+
   /// One moment of the button table: each button on, off or left as it is,
   /// and the message label's new text (none: left as it is).
   enum class Show : int8_t { Off, On, Keep };
@@ -91,11 +101,22 @@ private:
   void apply(const ButtonRow& row);
   void end_crawl_row();
   void face_yaw(const Vec3& direction);
+  std::optional<RaycastHit> shoot_web();
+  void swing_anchor(Vec3& anchor, Vec3& hero_at);
+  void stand_up();
 
   Ref<Animator> m_Animator;
   bool FinishUpdateRope = true;
   int64_t dispatched_frame_ = -1;
   double message_time_ = -1;
+  // Each run of Grab, Crawling and Swing takes the number current when it
+  // starts; a run whose number is no longer current has been overtaken (a
+  // newer shot, a newer crawl, a cancel) and stops without touching anything.
+  uint32_t grab_run_ = 0;
+  uint32_t crawl_run_ = 0;
+  uint32_t cancels_ = 0;
+  int live_grabs_ = 0;
+  bool crawling_ = false;
 };
 
 void register_actions_types();

@@ -3,6 +3,7 @@
 #include "player/actionfeatures.h"
 #include "player/actions.h"
 #include "player/end_point.h"
+#include "player/fall_recovery.h"
 #include "player/qm_char_controller.h"
 #include "player/third_person_character.h"
 #include "player/third_person_character_two.h"
@@ -18,6 +19,7 @@ void register_player_types() {
     register_actions_types();
     register_actionfeatures_type();
     register_end_point_type();
+    register_fall_recovery();
   });
 }
 

@@ -118,7 +118,7 @@ const std::vector<std::string> kDemo = {
     "name: Thug2",
     "@bot level 0 objective 1/2 kill done",
     "@bot level 0 objective 2/2 destroy done",
-    "@bot level 0 won after 30.9 s",
+    "@bot level 0 won after 28.6 s",
     "--- store",
     R"({"CurrentLevel":1,"LevelOpen":3,"Unlocked":1,"coins":200})",
 };

@@ -21,6 +21,7 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/ui/rect_transform.h"
+#include "player/fall_recovery.h"
 #include "support/fixture.h"
 
 namespace sky::test {
@@ -192,8 +193,9 @@ TEST_F(ActionsTest, PunchWithNothingInReachChangesNothingNotEvenTheFacing) {
 
 // ------------------------------------------------------------ grab
 
-TEST_F(ActionsTest, ShotAtOpenSkyShowsNotInRangeKeepsTheRunAndShootsAgain) {
+TEST_F(ActionsTest, ShotAtOpenSkyShowsNotInRangeAndEndsTheRun) {
   load("");
+  const size_t idle = tw.world().sequence_count();
   press("Grab");
   EXPECT_EQ(buttons(), "00000");
   EXPECT_EQ(message(), " In Range ");
@@ -203,14 +205,53 @@ TEST_F(ActionsTest, ShotAtOpenSkyShowsNotInRangeKeepsTheRunAndShootsAgain) {
   EXPECT_FALSE(shown("WebLine"));
   EXPECT_NEAR(glm::length(player->position()), 0, 0.05) << "the player stays";
   EXPECT_EQ(tw.log().count("got hit"), 0);
+  EXPECT_EQ(actions->live_grabs(), 0) << "the run ended with its miss";
+  EXPECT_EQ(tw.world().sequence_count(), idle);
 
-  // A wall appears in the line of sight; the same run hits it at the next shot.
+  // A wall appears in the line of sight: the run that missed is gone, so
+  // the animation alone shoots nothing; the next press does.
   tw.world().create_object("Late").add_component<BoxCollider>()->size = Vec3{6, 6, 1};
   tw.find("Late")->transform().set_position({0, 3, 8});
   tw.find("Late")->set_layer(11);
   tw.component<Animator>("Player")->Play("Grab", 1, 0);
   tw.step_seconds(0.5, kFrame);
-  EXPECT_GT(tw.log().count("got hit"), 0) << "the run that missed is still aiming";
+  EXPECT_EQ(tw.log().count("got hit"), 0) << "no run is left waiting for a hit";
+  tw.step_seconds(1.0, kFrame);
+  press("Grab");
+  tw.step_seconds(0.5, kFrame);
+  EXPECT_GT(tw.log().count("got hit"), 0);
+}
+
+TEST_F(ActionsTest, MissesBeforeAHitStartOneFlightAndOneCrawl) {
+  // Three misses at open sky, then a wall: one crawl, which creeps at its
+  // own speed (four crawls would creep and turn four times as fast).
+  load("");
+  for (int i = 0; i < 3; ++i) {
+    press("Grab");
+    tw.step_seconds(1.0, kFrame);
+    ASSERT_EQ(message(), "Not In Range");
+  }
+  EXPECT_EQ(actions->live_grabs(), 0);
+  tw.world().create_object("Late").add_component<BoxCollider>()->size = Vec3{6, 6, 1};
+  tw.find("Late")->transform().set_position({0, 3, 8});
+  tw.find("Late")->set_layer(11);
+  press("Grab");
+  tw.step_seconds(2.1, kFrame);
+  ASSERT_TRUE(tw.component<Animator>("Player")->GetCurrentAnimatorStateInfo(1).IsName("Crawl"));
+  EXPECT_EQ(actions->live_grabs(), 0);
+  const float y = player->position().y;
+  tw.set_axis("VerticalJoystick", 1);
+  tw.step_seconds(1, kFrame);
+  EXPECT_NEAR(player->position().y - y, 0.5f, 0.05f) << "one crawl: 0.5 m/s up the wall";
+}
+
+TEST_F(ActionsTest, AShotCutShortByAnotherAnimationEndsItsRun) {
+  load("");
+  press("Grab");
+  tw.component<Animator>("Player")->Play("None", 1, 0);  // a hit reaction, a jump: the shot never goes
+  tw.step_seconds(1.0, kFrame);
+  EXPECT_EQ(actions->live_grabs(), 0);
+  EXPECT_EQ(buttons(), "01111") << "the buttons come back";
 }
 
 TEST_F(ActionsTest, HitOnAWallFliesThePlayerThereInASecondAndStartsCrawling) {
@@ -358,6 +399,27 @@ TEST_F(CrawlTest, OverAConvexEdgeThePlayerWrapsOntoTheNextFace) {
   EXPECT_TRUE(shown("HUD/Drop")) << "still crawling";
 }
 
+TEST_F(CrawlTest, TheCameraSitsOffTheSurfaceAndNeverInsideTheBlockOverTheEdge) {
+  reach_wall(block("Wall", {0, 1.5f, 8}, {6, 3, 1}));  // up the face, over the edge onto the top at y = 3
+  Transform& cam = tw.find("Camera")->transform();
+  EXPECT_TRUE(tw.component<FollowCamera>("Camera")->surface_view());
+  tw.set_axis("VerticalJoystick", 1);
+  int inside = 0;
+  for (int i = 0; i < 240; ++i) {  // 4 s: up 1.6 m of face, then 0.4 m onto the 1 m deep top
+    tw.step(1, kFrame);
+    const Vec3 p = cam.position();
+    inside += !PhysicsSystem::of(tw.world()).overlap_sphere(p, 0.1f, LayerMask{~0u}, QueryTriggers::Ignore).empty();
+    // Off the surface: in front of the wall while on it, above the top once over.
+    const float off = player->up().y > 0.5f ? p.y - 3 : 7.5f - p.z;
+    if (i % 30 == 0) {
+      EXPECT_GT(off, 0.3f) << "frame " << i;
+    }
+  }
+  EXPECT_EQ(inside, 0) << "frames with the camera inside a collider";
+  EXPECT_GT(glm::dot(player->up(), Vec3(0, 1, 0)), 0.99f) << "the crawl went over the edge";
+  EXPECT_GT(glm::dot(cam.forward(), player->forward()), 0.5f) << "looking along the way the hero goes";
+}
+
 TEST_F(CrawlTest, OffAnEdgeWithNothingBehindTheCrawlEndsAndThePlayerFalls) {
   // A thin sign hanging 1 m above the street: crawling down past its lower
   // edge finds nothing to wrap onto.
@@ -415,6 +477,44 @@ TEST_F(ActionsTest, SwingReleasesAfterOneAndAHalfSecondsAndTheRopeGoesAFrameLate
   EXPECT_EQ(tw.log().count("Updating Rope"), lines) << "the web line stopped with the release";
 }
 
+TEST_F(ActionsTest, ASwingFromTheStreetSwingsWhereverTheRopeIsTied) {
+  // In open sky the rope hangs from the usual point, raised until the arc
+  // clears the street; under a ledge within reach it is tied to the ledge.
+  struct Case {
+    const char* name;
+    std::string extra;
+    float top_y;  // where the rope's top must be
+  };
+  const Case cases[] = {
+      {"open sky", "", 7.0f},
+      {"a ledge up ahead", block("Ledge", {0, 9, 6}, {6, 1, 6}), 8.35f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestWorld fresh;
+    ASSERT_TRUE(fresh.load_scene_text(action_scene(c.extra)));
+    fresh.step(2, kFrame);
+    Transform& hero = fresh.find("Player")->transform();
+    const Vec3 start = hero.position();
+    fresh.press("Swing");
+    fresh.step(1, kFrame);
+    GameObject* top = fresh.find("Rope/Top");
+    ASSERT_NE(top, nullptr);
+    EXPECT_NEAR(top->transform().position().y, c.top_y, 0.1f);
+    float lowest = 100, travelled = 0;
+    Vec3 last = hero.position();
+    for (int i = 0; i < 80; ++i) {
+      fresh.step(1, kFrame);
+      lowest = std::min(lowest, hero.position().y);
+      travelled += glm::length(hero.position() - last);
+      last = hero.position();
+    }
+    EXPECT_GT(travelled, 2.0f) << "the hero swings (a rope whose arc dips under the street holds him still)";
+    EXPECT_GT(glm::length(hero.position() - start), 1.5f);
+    EXPECT_GT(lowest, -0.05f) << "never below the street";
+  }
+}
+
 TEST_F(ActionsTest, ParallelSwingsEachRemoveOnlyTheirOwnRopeAndJoint) {
   load("");
   press("Swing");
@@ -433,11 +533,12 @@ TEST_F(ActionsTest, ParallelSwingsEachRemoveOnlyTheirOwnRopeAndJoint) {
 
 TEST_F(ActionsTest, AMessageStaysTwoSecondsAfterItsLastWriteThenClears) {
   load("");
-  press("Grab");  // " In Range " now, "Not In Range" on every missed shot after 0.4 s
+  press("Grab");  // " In Range " now, "Not In Range" at the missed shot 0.4 s later
   tw.step_seconds(1.0, kFrame);
   ASSERT_EQ(message(), "Not In Range");
+  press("Grab");  // a second shot writes both again, 1 s after the first
   tw.step_seconds(1.5, kFrame);
-  EXPECT_EQ(message(), "Not In Range") << "the first message's call must not clear a newer one";
+  EXPECT_EQ(message(), "Not In Range") << "the first shot's calls must not clear a newer message";
   tw.step_seconds(1.0, kFrame);
   EXPECT_EQ(message(), "") << "2 s after the last shot";
 }
@@ -467,6 +568,11 @@ TEST(PlayerTemplate, CarriesTheActionTableTheHudAndTheWebLine) {
     EXPECT_NE(button->get_component<RectTransform>(), nullptr) << button->name() << " is laid out on the HUD";
   }
   EXPECT_FALSE(actions->Drop->active_self()) << "Drop only shows while crawling";
+  // Grb sits at the middle of the screen, which the camera points just over
+  // the hero's head: drawn, it is a white square floating above him.
+  ASSERT_NE(actions->Grb->get_component<Image>(), nullptr);
+  EXPECT_EQ(actions->Grb->get_component<Image>()->color.a, 0) << "nothing drawn over the hero";
+  EXPECT_NE(hero->get_component<FallRecovery>(), nullptr) << "a hero lost out of the city comes back";
   ASSERT_TRUE(actions->Grxb);
   ASSERT_TRUE(actions->WebLine);
   EXPECT_EQ(actions->WebLine->get_component<LineRenderer>()->positionCount(), 2);

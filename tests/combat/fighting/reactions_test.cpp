@@ -106,6 +106,29 @@ TEST(Reactions, KilledPursuerComesToRestWhereItFell) {
   EXPECT_LT(glm::length(Vec2(rest.x, rest.z)), 0.05f);
 }
 
+TEST(Reactions, AFallenEnemyLosesItsBarAndIsWalkedThroughNotShoved) {
+  TestWorld tw;
+  start_arena(tw);
+  GameObject& player = spawn(tw, "player", Vec3(0, 0, -3));
+  GameObject& e = spawn_enemy(tw, Vec3(0, 0, 0), nullptr);
+  tw.step(20, kFrame);
+  GameObject* bar = tw.find("Enemy/HealthBar");
+  ASSERT_NE(bar, nullptr);
+  ASSERT_TRUE(bar->active_in_hierarchy());
+  auto& health = *e.get_component<HealthManager>();
+  while (!health.Dead) health.OnHit();
+  EXPECT_FALSE(bar->active_in_hierarchy()) << "an empty bar does not hang over the body";
+  tw.step_seconds(1, kFrame);
+  const Vec3 fell = e.transform().position();
+
+  // The hero runs straight at the body and on past it.
+  tw.set_axis("VerticalJoystick", 1);
+  tw.step_seconds(3, kFrame);
+  EXPECT_LT(flat_distance(e.transform().position(), fell), 0.3f) << "the body was shoved along";
+  EXPECT_GT(player.transform().position().z, 1.0f) << "the hero went through where it lies";
+  EXPECT_GT(e.transform().position().y, -0.2f) << "it still lies on the floor";
+}
+
 TEST(Reactions, DeathReportsByWhatTheCharacterCarries) {
   struct Case {
     const char* name;
