@@ -34,6 +34,9 @@ void GoogleAds::Awake() {
 
 void GoogleAds::Start() {
   world().clock().set_time_scale(1);
+  // A player who never started a level is new to the game: the network keeps
+  // full-screen ads back until the first mission begins.
+  if (instance.get() == this) services().ads().set_new_user_hold(!store().has_key("CurrentLevel"));
   ConsentFormInit();
   try {
     InitRemoteConfig();
@@ -42,6 +45,8 @@ void GoogleAds::Start() {
     // A broken services install: play goes on without ads requested at start-up.
   }
 }
+
+void GoogleAds::PlayStarted() { services().ads().set_new_user_hold(false); }
 
 void GoogleAds::SFunc() {
   Ram = services().ads().device_memory_mb();

@@ -85,6 +85,8 @@ public:
 
   // Interstitials. Slot 2 grants reward kind `type` (1: "coinsR", 2: "rewadads").
   void Showinterstial();
+  /// A mission has started: the network may serve full-screen ads to a new user from now on.
+  void PlayStarted();
   void Showinterstial2(int type);
   void RequestInterstitial();
   void RequestInterstitial2();

@@ -127,6 +127,7 @@ void GameManager::StartGamePlay() {
   ShowInGameUI();
   set_clock(1);
   set_active(Quality, true);
+  if (auto* a = ads()) a->PlayStarted();
   if (auto* a = ads(); a && a->MissionAd) a->Showinterstial();
   if (store().get_int(keys::panel, 0) == 0) set_active(TPanel, true);
 }

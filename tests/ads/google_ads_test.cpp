@@ -385,3 +385,59 @@ TEST(GoogleAdsAppOpen, FailuresAreLoggedWithTheSdkMessage) {
 
 }  // namespace
 }  // namespace sky::test
+
+namespace sky::test {
+namespace {
+
+// The network's frequency cap as the game meets it: the service asks where it
+// always asks, a request inside the cap fails as "no fill", and the service's
+// own handling (ask again at the next placement, no reward) runs.
+TEST(GoogleAdsFrequencyCap, ANewPlayerGetsNoFullScreenAdBeforeTheFirstMissionThenOnePerCap) {
+  AdsRun run(json{{"remote_config", {{"defaults", {{"FullScreenAdCap", "90"}}}}}});
+  run.seconds(3.5);
+  EXPECT_FALSE(run.ads().IsInterstitialAvailable());
+  EXPECT_FALSE(run.ads().IsInterstitialAvailable2());
+  EXPECT_EQ(run.ads().ad, nullptr);
+  EXPECT_EQ(run.lines("Failed to load the ad. (reason: No fill.)"), 1) << "the app-open ad of a first run";
+  run.ads().Showinterstial();
+  run.seconds(1);
+  EXPECT_FALSE(run.ads().IsInterstitialAvailable()) << "asked again before play: still no fill";
+
+  run.ads().PlayStarted();  // the first mission begins
+  run.ads().Showinterstial();
+  run.seconds(1);
+  ASSERT_TRUE(run.ads().IsInterstitialAvailable());
+  run.ads().Showinterstial();
+  run.seconds(2.2);
+  EXPECT_EQ(run.lines("@ads interstitial.show "), 1);
+  run.seconds(6);  // closed by itself; slot 1 asks again at once, inside the cap
+
+  // Slot 2 for the coin reward, inside the cap: no fill, so no reward.
+  for (int i = 0; i < 2; ++i) {
+    run.ads().Showinterstial2(1);
+    run.seconds(3);
+  }
+  EXPECT_EQ(run.store().get_int("coinsR", 0), 0);
+  EXPECT_EQ(run.lines("@ads interstitial.show "), 1);
+  EXPECT_GE(run.lines("@ads interstitial.failed_to_load "), 4);
+
+  run.seconds(80);  // past 90 s since the show
+  run.ads().Showinterstial2(1);
+  run.seconds(1);
+  run.ads().Showinterstial2(1);
+  run.seconds(2.2);
+  EXPECT_EQ(run.lines("@ads interstitial.show "), 2);
+  EXPECT_EQ(run.store().get_int("coinsR", 0), 1);
+}
+
+TEST(GoogleAdsFrequencyCap, AReturningPlayerGetsTheAdsLoadedAtStartUp) {
+  AdsRun run(json{{"remote_config", {{"defaults", {{"FullScreenAdCap", "90"}}}}}}, "", "",
+             [](TestWorld& tw) { tw.store().set_int("CurrentLevel", 0); });
+  run.seconds(3.5);
+  EXPECT_TRUE(run.ads().IsInterstitialAvailable());
+  EXPECT_TRUE(run.ads().IsInterstitialAvailable2());
+  EXPECT_NE(run.ads().ad, nullptr);
+}
+
+}  // namespace
+}  // namespace sky::test

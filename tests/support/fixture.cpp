@@ -1,4 +1,6 @@
 #include "support/fixture.h"
+
+#include "platform/ads/services_system.h"
 #include "source_paths.h"
 
 #include <gtest/gtest.h>
@@ -76,6 +78,9 @@ TestWorld::TestWorld(Options options) {
   wo.store = &store_;
   wo.seed = options.seed;
   world_ = std::make_unique<World>(wo);
+  if (options.ad_frequency_cap >= 0)
+    world_->system<ServicesSystem>().set_settings_at_start(
+        {{"remote_config", {{"defaults", {{PhoneServices::kFrequencyCapKey, std::to_string(options.ad_frequency_cap)}}}}}});
   world_->add_frame_hook(FramePhase::AfterInput, [this] {
     for (auto& b : pending_presses_) world_->input().press(b);
     pending_presses_.clear();

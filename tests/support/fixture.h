@@ -50,6 +50,9 @@ public:
     std::filesystem::path content_dir;  ///< default: the source tree's content/
     uint32_t seed = 1;
     bool open_store = true;             ///< a SQLite store in the temp folder
+    /// The ads network's frequency cap in seconds. 0: none, so a test of the
+    /// game's ad flows sees every ad the network would fill; < 0: the content's default.
+    double ad_frequency_cap = 0;
   };
   TestWorld();
   explicit TestWorld(Options options);

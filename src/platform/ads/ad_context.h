@@ -40,8 +40,24 @@ struct AdContext {
   /// Opens a clicked ad's page (the platform's browser); none: the click goes no further.
   std::function<void(const std::string& url)> open_page;
   std::vector<std::weak_ptr<BannerView>> banners;
+  /// The publisher's frequency cap: seconds of play between two interstitial
+  /// or app-open ads (0: no cap), read at each decision so a remote value applies at once.
+  std::function<double()> frequency_cap;
+  /// A new user gets no interstitial or app-open ad until the app says play has begun.
+  bool held_for_new_user = false;
+  double last_full_screen_at = -1;  ///< real time the last capped kind went on screen
+  /// The consent form is on screen: no ad may show before the user has answered it.
+  std::function<bool()> consent_pending;
+  bool waiting_for_consent() const { return consent_pending && consent_pending(); }
 
   bool full_screen_busy() const { return !showing.expired(); }
+  /// An interstitial or app-open ad asked for now is refused, as a real network does inside its cap.
+  bool full_screen_capped() const {
+    const double cap = frequency_cap ? frequency_cap() : 0;
+    if (cap <= 0) return false;
+    if (held_for_new_user) return true;
+    return last_full_screen_at >= 0 && dispatcher.now() - last_full_screen_at < cap;
+  }
 
   /// Posts `step(ad)` after `delay`; it is dropped when the ad has been
   /// released or destroyed by then, which is how a request is abandoned.

@@ -1,5 +1,7 @@
 #include "platform/ads/full_screen_ad.h"
 
+#include <string_view>
+
 namespace sky {
 
 using Detail = ServiceTrace::Detail;
@@ -17,8 +19,9 @@ void FullScreenAd::start_load(bool hold) {
   unit_ = context_->settings.for_unit(unit_id_);
   state_ = State::Loading;
   trace("load", "pending");
-  auto answer = [](FullScreenAd& self) {
-    if (self.unit_.fill) {
+  const bool refused = capped();  // the network decides when the request reaches it
+  auto answer = [refused](FullScreenAd& self) {
+    if (self.unit_.fill && !refused) {
       self.state_ = State::Loaded;
       self.trace("loaded", "ok");
       self.load_answered(nullptr);
@@ -46,6 +49,8 @@ bool FullScreenAd::start_show() {
   }
   AdError failure{0, ""};
   if (unit_.present_fails) failure = {1, unit_.present_fail_message};
+  else if (context_->waiting_for_consent()) failure = {1, "The consent form is on screen."};
+  else if (capped()) failure = {1, "The ad has expired."};  // served before another one went up inside the cap
   else if (context_->full_screen_busy()) failure = {2, "Another ad is already showing."};
   if (!failure.message.empty()) {
     state_ = State::Done;  // a failed presentation uses the ad up
@@ -54,6 +59,7 @@ bool FullScreenAd::start_show() {
     return true;
   }
   state_ = State::Showing;
+  if (counts_for_cap()) context_->last_full_screen_at = context_->dispatcher.now();
   int serial = ++show_serial_;
   context_->showing = std::static_pointer_cast<ShowingAd>(shared_from_this());
   trace("show", "ok", {Detail("auto_close_after", unit_.auto_close_after)});
@@ -63,6 +69,10 @@ bool FullScreenAd::start_show() {
   }
   return true;
 }
+
+bool FullScreenAd::counts_for_cap() const { return std::string_view(kind_) != "rewarded"; }
+
+bool FullScreenAd::capped() const { return counts_for_cap() && context_->full_screen_capped(); }
 
 void FullScreenAd::close_by_user() {
   if (destroyed_ || !context_->alive || state_ != State::Showing) return;

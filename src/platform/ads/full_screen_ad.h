@@ -54,6 +54,9 @@ protected:
 
 private:
   void close(int serial);
+  /// Interstitials and app-open ads fall under the frequency cap; a rewarded ad is the player's own choice.
+  bool counts_for_cap() const;
+  bool capped() const;
   int show_serial_ = 0;
 };
 

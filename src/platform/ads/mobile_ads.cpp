@@ -64,6 +64,7 @@ std::shared_ptr<NativeAdLoader> MobileAds::create_native_ad_loader(std::string u
 
 std::vector<BannerOverlay> MobileAds::visible_banners() const {
   std::vector<BannerOverlay> out;
+  if (context_->waiting_for_consent()) return out;  // the form comes first; banners appear once it is answered
   for (auto& weak : context_->banners) {
     auto banner = weak.lock();
     if (banner && !banner->is_destroyed() && banner->is_visible() && banner->is_loaded())
@@ -79,6 +80,14 @@ std::optional<FullScreenOverlay> MobileAds::showing_full_screen_ad() const {
 }
 
 void MobileAds::set_user_closes(bool on) { context_->user_closes = on; }
+
+void MobileAds::set_frequency_cap(std::function<double()> seconds) { context_->frequency_cap = std::move(seconds); }
+
+void MobileAds::set_consent_pending(std::function<bool()> pending) { context_->consent_pending = std::move(pending); }
+
+void MobileAds::set_new_user_hold(bool on) { context_->held_for_new_user = on; }
+
+bool MobileAds::new_user_hold() const { return context_->held_for_new_user; }
 
 void MobileAds::set_page_opener(std::function<void(const std::string&)> open) { context_->open_page = std::move(open); }
 

@@ -73,6 +73,17 @@ public:
   bool close_full_screen_ad();
   /// Window mode: full-screen ads wait for the player's close instead of closing by themselves.
   void set_user_closes(bool on);
+  /// The publisher's frequency cap as the network reads it: seconds between two
+  /// interstitial or app-open ads (0 or less: no cap). Inside the cap a load
+  /// answers "no fill" and an ad loaded earlier has expired when shown.
+  void set_frequency_cap(std::function<double()> seconds);
+  /// Whether the consent form is on screen: while it is, a full-screen ad fails
+  /// to present and no banner is drawn.
+  void set_consent_pending(std::function<bool()> pending);
+  /// A new user's first session: no interstitial or app-open ad is served
+  /// (while a cap is set) until this is switched off again, when play has begun.
+  void set_new_user_hold(bool on);
+  bool new_user_hold() const;
   /// How a clicked ad opens its page (the window's browser service); none: clicks open nothing.
   void set_page_opener(std::function<void(const std::string& url)> open);
 

@@ -1,11 +1,21 @@
 #include "platform/ads/phone_services.h"
 
+#include <cmath>
+#include <cstdlib>
+
 #include "platform/services/settings_file.h"
 
 namespace sky {
 
 namespace {
 const char* const sections[] = {"consent", "remote_config", "dependencies", "analytics", "timed_rewards", "trace"};
+
+/// A number of seconds from a remote value; anything else is no cap.
+double seconds_or_zero(const std::string& text) {
+  char* end = nullptr;
+  const double v = std::strtod(text.c_str(), &end);
+  return end != text.c_str() && *end == 0 && std::isfinite(v) ? v : 0;
+}
 }  // namespace
 
 PhoneServices::PhoneServices(const Options& options)
@@ -23,6 +33,10 @@ PhoneServices::PhoneServices(const Options& options)
   ads_.apply_settings(load_settings_file(ads_file), ads_file.string());
   consent_.apply_settings(load_settings_file(consent_file), consent_file.string());
   apply(load_settings_file(services_file), services_file.string(), false);
+  // The network's cap is a publisher setting kept in the remote configuration
+  // (its default in services.json, a fetched value over it).
+  ads_.set_consent_pending([this] { return consent_.form_on_screen(); });
+  ads_.set_frequency_cap([this] { return seconds_or_zero(remote_config_.peek_value(kFrequencyCapKey).text); });
 }
 
 PhoneServices::~PhoneServices() { analytics_.flush(); }

@@ -21,6 +21,9 @@ namespace sky {
 
 class PhoneServices {
 public:
+  /// The remote configuration key of the ads network's frequency cap, in seconds (0: none).
+  static constexpr const char* kFrequencyCapKey = "FullScreenAdCap";
+
   struct Options {
     std::filesystem::path content_dir;  ///< holds config/*.json and the remote document
     std::filesystem::path data_dir;     ///< analytics.jsonl goes here

@@ -32,6 +32,7 @@ PhoneServices& ServicesSystem::services() {
     options.data_dir = data_dir_;
     options.progress_db = progress_db_;
     services_ = std::make_unique<PhoneServices>(options);
+    if (!settings_at_start_.is_null()) services_->apply_settings(settings_at_start_);
     // Latencies count from the dispatcher's clock: bring it to now, not to 0.
     services_->pump(world_.clock().real_time());
   }

@@ -21,6 +21,10 @@ public:
   /// a later call starts fresh services, dropping pending callbacks.
   void configure(std::filesystem::path data_dir, std::filesystem::path progress_db);
 
+  /// Run-time settings (PhoneServices::apply_settings) given to the services
+  /// the moment they are made, as if the content's config files held them.
+  void set_settings_at_start(nlohmann::json settings) { settings_at_start_ = std::move(settings); }
+
   /// The services, made on first use; without configure() they keep their
   /// state in memory and write analytics under the temp folder.
   PhoneServices& services();
@@ -32,6 +36,7 @@ private:
   World& world_;
   std::filesystem::path data_dir_;
   std::filesystem::path progress_db_;
+  nlohmann::json settings_at_start_;
   std::unique_ptr<PhoneServices> services_;
 };
 

@@ -316,7 +316,7 @@ void UiRenderer::draw_image(const UiNode& n, const WidgetParts& parts, const Ima
 }
 
 void UiRenderer::draw_node(const UiNode& n) {
-  if (!n.has_rect || n.parent < 0) return;
+  if (!n.has_rect) return;  // a canvas draws its own widgets too (a full-screen backdrop on the canvas object)
   const WidgetParts parts(*n.object);
   Color tint{1, 1, 1, 1};
   const Image* image = parts.image && parts.image->enabled() ? parts.image : nullptr;

@@ -67,6 +67,14 @@ void RemoteConfig::apply_settings(const nlohmann::json& section, const std::stri
   settings_.fetch_latency = read.number("fetch_latency", settings_.fetch_latency);
   settings_.activate_latency = read.number("activate_latency", settings_.activate_latency);
   settings_.cache_expiry = read.number("cache_expiry", settings_.cache_expiry);
+  if (read.has("defaults")) {
+    const nlohmann::json defaults = read.object("defaults");
+    for (auto it = defaults.begin(); it != defaults.end(); ++it) {
+      if (it->is_string()) settings_.defaults[it.key()] = it->get<std::string>();
+      else if (it->is_number() || it->is_boolean()) settings_.defaults[it.key()] = it->dump();
+      else SettingsReader(defaults, source_name + " defaults").report(it.key(), "a text, a number or a bool");
+    }
+  }
   last_success_time_ = -1;
 }
 
@@ -164,16 +172,25 @@ void RemoteConfig::activate(std::function<void(bool)> done) {
   });
 }
 
-ConfigValue RemoteConfig::get_value(std::string_view key) const {
+ConfigValue RemoteConfig::peek_value(std::string_view key) const {
   ConfigValue value;
-  auto it = active_.find(key);
-  if (it != active_.end()) {
+  if (auto it = active_.find(key); it != active_.end()) {
     value.text = it->second;
     value.source = ConfigValue::Source::Remote;
+  } else if (auto d = settings_.defaults.find(key); d != settings_.defaults.end()) {
+    value.text = d->second;
+    value.source = ConfigValue::Source::Default;
   }
+  return value;
+}
+
+ConfigValue RemoteConfig::get_value(std::string_view key) const {
+  const ConfigValue value = peek_value(key);
+  const char* source = value.source == ConfigValue::Source::Remote    ? "remote"
+                       : value.source == ConfigValue::Source::Default ? "default"
+                                                                      : "static";
   trace_.line("remote", "get_value", key, "ok",
-              {ServiceTrace::Detail("value", value.text),
-               ServiceTrace::Detail::word("source", value.source == ConfigValue::Source::Remote ? "remote" : "static")});
+              {ServiceTrace::Detail("value", value.text), ServiceTrace::Detail::word("source", source)});
   return value;
 }
 

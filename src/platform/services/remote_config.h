@@ -19,7 +19,7 @@ class ServiceTrace;
 
 /// One value as the service hands it out: its text and where it came from.
 struct ConfigValue {
-  enum class Source { Static, Remote };  ///< Static: the key has no value (the empty value)
+  enum class Source { Static, Default, Remote };  ///< Static: the key has no value (the empty value)
   std::string text;
   Source source = Source::Static;
 
@@ -36,6 +36,8 @@ public:
     double fetch_latency = 0.5;    ///< real seconds until a fetch answers
     double activate_latency = 0;   ///< real seconds until an activation answers
     double cache_expiry = 43200;   ///< default: a fetch within this many seconds of a good one is served from cache
+    /// ("defaults") values the service answers for keys the active values lack
+    std::map<std::string, std::string, std::less<>> defaults;
   };
   enum class FetchStatus { None, Success, Failure };
 
@@ -62,6 +64,9 @@ public:
 
   /// The active value of `key` (the empty value when it has none).
   ConfigValue get_value(std::string_view key) const;
+  /// The same value without a trace line: for the simulated services themselves,
+  /// which read their own settings often (the ads network's frequency cap).
+  ConfigValue peek_value(std::string_view key) const;
   FetchStatus last_fetch_status() const { return last_status_; }
 
 private:

@@ -129,8 +129,9 @@ bool UiSystem::screen_rect(const GameObject& object, UiRect& out) {
 int UiSystem::hit(const Vec2& p) {
   for (int i = static_cast<int>(nodes_.size()) - 1; i >= 0; --i) {
     const UiNode& n = nodes_[i];
-    // Objects without a RectTransform only group widgets: they are not targets themselves.
-    if (n.has_rect && n.parent >= 0 && n.rect.contains(p) && catches_pointers(*n.object)) return i;
+    // Objects without a RectTransform only group widgets: they are not targets themselves. A
+    // canvas's own graphic (a dim backdrop on the canvas object) takes the taps like any other.
+    if (n.has_rect && n.rect.contains(p) && catches_pointers(*n.object)) return i;
   }
   return -1;
 }

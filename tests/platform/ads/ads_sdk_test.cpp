@@ -362,3 +362,97 @@ TEST_F(ServicesFixture, TraceLinesForCallsAndCallbacks) {
   for (auto* line : expected) all += std::string(line) + "\n";
   EXPECT_EQ(log.text(), all);
 }
+
+// The network's frequency cap, a publisher setting read from the remote
+// configuration (its default, or a fetched value over it) at each answer.
+TEST_F(ServicesFixture, TheFrequencyCapAnswersNoFillInsideItAndExpiresAdsServedBefore) {
+  write("content/config/services.json", R"({"remote_config": {"defaults": {"FullScreenAdCap": "90"}}})");
+  auto& ads = open().ads();
+  auto load = [&](const std::string& unit) {
+    auto ad = ads.create_interstitial_ad(unit);
+    ad->on_loaded = note(unit + " loaded");
+    ad->on_failed_to_load = [this, unit](const AdError& e) { events.push_back(unit + " failed: " + e.message); };
+    ad->on_failed_to_show = [this, unit](const AdError& e) { events.push_back(unit + " not shown: " + e.message); };
+    ad->on_opening = note(unit + " opening");
+    ad->load_ad({});
+    return ad;
+  };
+  auto first = load("a");
+  auto second = load("b");  // served before the cap starts
+  run_until(1);
+  first->show();
+  run_until(10);  // shown at 1, closed by itself at 4
+  auto inside = load("c");
+  second->show();
+  run_until(20);
+  EXPECT_EQ(events, (std::vector<std::string>{"a loaded", "b loaded", "a opening", "b not shown: The ad has expired.",
+                                              "c failed: No fill."}));
+  // A rewarded ad is the player's own choice: the cap leaves it alone.
+  events.clear();
+  auto rewarded = ads.create_rewarded_ad("r");
+  rewarded->on_loaded = note("r loaded");
+  rewarded->load_ad({});
+  run_until(21);
+  EXPECT_EQ(events, (std::vector<std::string>{"r loaded"}));
+  // 90 s after the first went up, the network fills again.
+  events.clear();
+  run_until(90.9);
+  auto early = load("d");
+  run_until(91.05);
+  auto after = load("e");
+  run_until(92);
+  EXPECT_EQ(events, (std::vector<std::string>{"d failed: No fill.", "e loaded"}));
+}
+
+TEST_F(ServicesFixture, ANewUserIsHeldUntilPlayBeginsAndCapZeroMeansNoCapAndNoHold) {
+  write("content/config/services.json", R"({"remote_config": {"defaults": {"FullScreenAdCap": "90"}}})");
+  auto& ads = open().ads();
+  std::vector<std::string> answers;
+  auto app_open = [&] {
+    ads.load_app_open_ad("ao", ScreenOrientation::Landscape, {}, [&](std::shared_ptr<AppOpenAd> ad, const AdError* e) {
+      answers.push_back(ad ? "loaded" : e->message);
+    });
+  };
+  ads.set_new_user_hold(true);
+  app_open();
+  run_until(1);
+  ads.set_new_user_hold(false);
+  app_open();
+  run_until(2);
+  EXPECT_EQ(answers, (std::vector<std::string>{"No fill.", "loaded"}));
+  // 0 (here from the run-time settings, as a fetched remote value would set it) switches both off.
+  answers.clear();
+  services->apply_settings({{"remote_config", {{"defaults", {{"FullScreenAdCap", "0"}}}}}});
+  ads.set_new_user_hold(true);
+  app_open();
+  run_until(3);
+  EXPECT_EQ(answers, (std::vector<std::string>{"loaded"}));
+}
+
+TEST_F(ServicesFixture, NoAdShowsWhileTheConsentFormWaitsForTheAnswer) {
+  auto& s = open();
+  s.consent().set_user_answers(true);
+  ConsentRequestParameters p;
+  std::shared_ptr<ConsentForm> form;
+  s.consent().update(p, [&](const FormError*) {
+    s.consent().load_form([&](std::shared_ptr<ConsentForm> f, const FormError*) { form = std::move(f); });
+  });
+  auto inter = s.ads().create_interstitial_ad("i");
+  inter->on_failed_to_show = [this](const AdError& e) { events.push_back("not shown: " + e.message); };
+  inter->load_ad({});
+  auto banner = s.ads().create_banner_view("b", AdSize::banner(), AdPosition::TopRight);
+  banner->load_ad({});
+  banner->show();
+  run_until(1);
+  ASSERT_TRUE(form);
+  form->show([this](const FormError*) { events.push_back("answered"); });
+  run_until(1.5);
+  ASSERT_TRUE(s.consent().form_on_screen());
+  EXPECT_TRUE(s.ads().visible_banners().empty()) << "a banner drawn beside the consent form";
+  inter->show();
+  run_until(2);
+  EXPECT_EQ(events, (std::vector<std::string>{"not shown: The consent form is on screen."}));
+  s.consent().answer_form("consent");
+  run_until(2.5);
+  EXPECT_EQ(s.ads().visible_banners().size(), 1u);
+}
