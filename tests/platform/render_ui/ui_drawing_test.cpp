@@ -184,6 +184,20 @@ TEST_F(WidgetDrawing, AQuarterFilledBarCoversAQuarterAndADisabledButtonShowsItsT
 namespace sky::test {
 namespace {
 
+TEST_F(WidgetDrawing, ABackdropOnACanvasObjectIsDrawnOverTheScreensBelow) {
+  ASSERT_TRUE(tw.load_scene_text(kMenu, "Menu"));
+  GameObject& wait = tw.world().create_object("Wait");
+  wait.add_component<Canvas>()->sortingOrder = 100;
+  auto* rt = wait.add_component<RectTransform>();
+  rt->anchorMin = {0, 0};
+  rt->anchorMax = {1, 1};
+  rt->sizeDelta = {0, 0};
+  wait.add_component<Image>()->color = {0.9f, 0.1f, 0.8f, 1};
+  tw.step();
+  Frame f = draw(1280, 720, "canvas_backdrop");
+  EXPECT_GT(f.share(rect_of("Canvas/Play"), {0.9f, 0.1f, 0.8f}), 0.95f) << "the backdrop was not drawn over the menu";
+}
+
 TEST_F(WidgetDrawing, AnInterstitialCoversTheScreenAndABannerSitsAtItsAnchor) {
   ASSERT_TRUE(tw.load_scene_text(kMenu, "Menu"));
   tw.world().system<AdOverlaySystem>().enable();

@@ -40,6 +40,9 @@ const char* kHud = R"({"objects": [
   {"id": "volume", "name": "Volume", "parent": "#hud", "position": [0, -200, 0], "components": [
     {"type": "RectTransform", "sizeDelta": [400, 40]}, {"type": "Slider", "value": 0.5}]},
   {"id": "panels", "name": "Panels", "components": [{"type": "Canvas", "sortingOrder": 10}]},
+  {"id": "wait", "name": "Wait", "active": false, "components": [{"type": "Canvas", "sortingOrder": 100},
+    {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+    {"type": "Image", "color": [0, 0, 0, 0.8]}]},
   {"id": "dark", "name": "Dark", "parent": "#panels", "active": false, "components": [
     {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
     {"type": "Image", "color": [0, 0, 0, 0.5]}]}
@@ -150,6 +153,17 @@ TEST_F(Fingers, PressesThatMustNotClick) {
   tw.step();
   EXPECT_TRUE(flag_up()) << "covered by the panel";
   EXPECT_TRUE(taken(0));
+}
+
+TEST_F(Fingers, ABackdropOnTheCanvasObjectItselfTakesEveryTap) {
+  // A waiting panel whose dim image sits on its own canvas object, at the scene's root.
+  tw.find("Wait")->set_active(true);
+  tw.step();
+  finger(0, PointerPhase::Down, 60, 660);
+  finger(0, PointerPhase::Up, 60, 660);
+  tw.step();
+  EXPECT_TRUE(taken(0)) << "the tap went through the backdrop to the world";
+  EXPECT_TRUE(flag_up()) << "the pause button under the backdrop clicked";
 }
 
 TEST_F(Fingers, ASecondFingerPressesAnActionWhileTheFirstHoldsTheStick) {
