@@ -2,6 +2,7 @@
 
 #include "frontend/boot_timers.h"
 #include "frontend/leve_l_selection.h"
+#include "frontend/level_locks.h"
 #include "frontend/loading_wait1.h"
 #include "frontend/main_menu.h"
 #include "frontend/shop.h"
@@ -17,6 +18,7 @@ void register_frontend_types() {
     register_loading_wait1();
     register_main_menu();
     register_leve_l_selection();
+    register_level_locks();
     register_volume_control();
     register_shop();
     register_tweens();

@@ -20,7 +20,19 @@ GoogleAds* ads() { return GoogleAds::instance.get(); }
 constexpr int kNotForSale = std::numeric_limits<int>::max();
 }  // namespace
 
-bool Shop::owned(int index) const { return store().get_string(progress::skin_key(index), progress::SkinLocked) == progress::SkinUnlocked; }
+namespace {
+bool owns(const KeyValueStore& store, int index) {
+  return store.get_string(progress::skin_key(index), progress::SkinLocked) == progress::SkinUnlocked;
+}
+}  // namespace
+
+bool Shop::owned(int index) const { return owns(store(), index); }
+
+int chosen_skin(const KeyValueStore& store, int skin_count) {
+  if (!store.has_key(keys::CurrentSkin)) return 0;
+  const int i = store.get_int(keys::CurrentSkin, 0);
+  return i > 0 && i < skin_count && owns(store, i) ? i : 0;
+}
 
 // Prices and skins are two arrays of the scene; a skin without a price is not for sale
 // (never free), and the purse can never reach its price.
@@ -40,6 +52,8 @@ void Shop::Start() {
   if (SkinPrice.size() != Skins.size())
     debug_log("Shop: " + std::to_string(Skins.size()) + " skins but " + std::to_string(SkinPrice.size()) +
               " prices; a skin without a price is not for sale");
+  // The shop opens on the suit the player chose last time, not on the first one.
+  CurrentSkin = chosen_skin(store(), count());
   show_skin();
   store().set_string(progress::skin_key(0), progress::SkinUnlocked);
   if (GoogleAds* a = ads()) a->ShowBanner();
@@ -67,7 +81,12 @@ void Shop::Previous() {
 
 void Shop::BuySkin() {
   const int cost = price();
-  if (cost == kNotForSale || store().get_int(keys::coins, 0) < cost) {
+  const int purse = store().get_int(keys::coins, 0);
+  if (cost == kNotForSale || purse < cost) {
+    if (Text* why = ShortText.get())
+      why->text = cost == kNotForSale ? "This suit is not for sale."
+                                      : "This suit costs " + std::to_string(cost) + " coins. You have " +
+                                            std::to_string(purse) + ".";
     set_active(NoAdPanel, true);
     return;
   }
@@ -86,6 +105,11 @@ void Shop::SelectedSkin() {
 void Shop::SceneHome() {
   world().scenes().load("Main Menu");
   if (GoogleAds* a = ads(); a && a->HomeAd) a->Showinterstial2(0);
+}
+
+void ChosenSkin::Awake() {
+  const int i = chosen_skin(store(), static_cast<int>(Skins.size()));
+  if (i > 0) world().system<MaterialLibrary>().set_main_texture(Playerm, Skins[static_cast<size_t>(i)]);
 }
 
 void cashText::Start() { Update(); }
@@ -107,12 +131,14 @@ void register_shop() {
       .field("CurrentSkin", &Shop::CurrentSkin)
       .field("Playerm", &Shop::Playerm)
       .field("levelpanel", &Shop::levelpanel)
+      .field("ShortText", &Shop::ShortText)
       .op("Next", &Shop::Next)
       .op("Previous", &Shop::Previous)
       .op("BuySkin", &Shop::BuySkin)
       .op("SelectedSkin", &Shop::SelectedSkin)
       .op("SceneHome", &Shop::SceneHome);
   register_component<cashText>("cashText").field("CoinText", &cashText::CoinText);
+  register_component<ChosenSkin>("ChosenSkin").field("Skins", &ChosenSkin::Skins).field("Playerm", &ChosenSkin::Playerm);
 }
 
 }  // namespace sky

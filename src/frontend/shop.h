@@ -12,6 +12,8 @@
 
 namespace sky {
 
+class KeyValueStore;
+
 class Shop : public Behaviour {
 public:
   Ref<GameObject> NextBtn;
@@ -25,6 +27,8 @@ public:
   std::int32_t CurrentSkin = 0;  ///< the displayed skin
   MaterialRef Playerm;           ///< the hero's shared material
   Ref<GameObject> levelpanel;
+  /// Says why a purchase was refused: the price and the purse (on the NoAdPanel).
+  Ref<Text> ShortText;
 
   void Start() override;
   void Update() override;
@@ -47,6 +51,19 @@ public:
   void Start() override;
   void Update() override;
 };
+
+/// Puts the suit chosen in the shop ("CurrentSkin", when owned) on the hero's
+/// shared material as the game starts, so the choice outlives the run.
+class ChosenSkin : public Behaviour {
+public:
+  std::vector<TextureRef> Skins;  ///< the shop's skins, same order
+  MaterialRef Playerm;            ///< the hero's shared material
+
+  void Awake() override;
+};
+
+/// The chosen skin's index when it is stored, in range and owned; otherwise 0.
+int chosen_skin(const KeyValueStore& store, int skin_count);
 
 void register_shop();
 

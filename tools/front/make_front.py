@@ -94,8 +94,15 @@ def skin_pixel(name):
     def gold(x, y):  # gold with diagonal dark bands
         return (120, 80, 16) if (x + y) % 20 < 5 else (238, 186, 52)
 
-    def frost(x, y):  # white and ice-blue checks
-        return (236, 244, 252) if (x // 8 + y // 8) % 2 else (120, 196, 232)
+    def frost(x, y):  # ice-blue suit: darker side panels, white seams and a white chevron across the chest
+        if x in (10, 53) or y == 40:
+            return (236, 244, 252)
+        if abs((x - 32) * 0.75) + 18 <= y <= abs((x - 32) * 0.75) + 24:
+            return (236, 244, 252)
+        if x < 10 or x > 53:
+            return (46, 98, 150)
+        shade = 8 if (x + 2 * y) % 11 == 0 else 0  # a fine frost grain
+        return (120 + shade, 190 + shade, 232)
 
     return {"crimson": crimson, "midnight": midnight, "jungle": jungle, "gold": gold, "frost": frost}[name]
 
@@ -103,6 +110,10 @@ def skin_pixel(name):
 def write_skins():
     for name, _ in SKINS:
         emit(os.path.join(CONTENT, "textures", "skins", name + ".png"), png(64, 64, skin_pixel(name)))
+
+
+def skin_textures():
+    return ["texture:skins/%s.png" % n for n, _ in SKINS]
 
 
 # ------------------------------------------------------------------ scenes
@@ -166,16 +177,29 @@ def backdrop(scene, parent, color=NIGHT):
     scene.add(parent + "_bg", "Background", parent, components=[stretch(), image(color, raycastTarget=False)])
 
 
-def lock_badge(scene, i):
-    """The lock marker of level entry i: a small padlock (body and shackle) in the button's corner."""
+def lock_badge(scene, i, locks):
+    """The padlock of level entry i: a dim cover over the whole button that takes the tap (it says what opens
+    the level), with a small padlock (body and shackle) in the button's corner."""
     scene.add("lock%d" % i, "Lock", "lvl%d" % i,
+              components=[stretch(), image([0.02, 0.03, 0.08, 0.45]),
+                          {"type": "Button", "onClick": [call(locks, "Locked", i, "LevelLocks")]}])
+    scene.add("lock%d_icon" % i, "Padlock", "lock%d" % i,
               components=[rect((-12, -12), (26, 30), (1, 1), pivot=(1, 1))])
-    scene.add("lock%d_shackle" % i, "Shackle", "lock%d" % i,
+    scene.add("lock%d_shackle" % i, "Shackle", "lock%d_icon" % i,
               components=[rect((0, 0), (14, 14), (0.5, 1), pivot=(0.5, 1)), image(SOFT, raycastTarget=False)])
     scene.add("lock%d_hole" % i, "Hole", "lock%d_shackle" % i,
               components=[rect((0, -3), (8, 11), (0.5, 1), pivot=(0.5, 1)), image(BLUE_DARK, raycastTarget=False)])
-    scene.add("lock%d_body" % i, "Body", "lock%d" % i,
+    scene.add("lock%d_body" % i, "Body", "lock%d_icon" % i,
               components=[rect((0, 0), (26, 18), (0.5, 0), pivot=(0.5, 0)), image(SOFT, raycastTarget=False)])
+
+
+def level_locks(scene, owner, notice_parent):
+    """The rule of the padlocks ("Unlocked" reached) and the notice a locked tap shows."""
+    scene.add("locked_notice", "LockedNotice", notice_parent, active=False,
+              components=[rect((0, 75), (400, 56), (0.5, 0)), text("", 26, GOLD)])
+    scene.objects[[o["id"] for o in scene.objects].index(owner)]["components"].append(
+        {"type": "LevelLocks", "Levels": [ref("lvl%d" % i, "Button") for i in range(LEVELS)],
+         "Locks": [ref("lock%d" % i) for i in range(LEVELS)], "Notice": ref("locked_notice", "Text")})
 
 
 def tween(direction, delay=0.0, time=0.6, children=None, **extra):
@@ -206,6 +230,9 @@ def splash():
     ads_service(s)
     camera(s)
     s.add("splash", "Splash", components=[{"type": "Splash"}])
+    # The suit chosen in an earlier run goes back on the hero before anything shows it.
+    s.add("skin", "ChosenSkin", components=[{"type": "ChosenSkin", "Skins": skin_textures(),
+                                             "Playerm": "material:hero"}])
     canvas(s, "ui", "SplashCanvas")
     backdrop(s, "ui")
     s.add("logo_bar", "Stripe", "ui", components=[rect((0, 40), (1400, 150)), image(ACCENT, raycastTarget=False)])
@@ -254,7 +281,7 @@ def main_menu():
     menu_fields = {"type": "MainMenu", "MainMenuPanel": ref("main"), "Button": ref("noads"),
                    "ExitPanel": ref("exit"), "settingpanel": ref("settings"), "LevelSelectionPanel": ref("levels"),
                    "Loading": ref("loading"), "LoadNextSceneOnPlay": False, "SceneName": "",
-                   "TotalCoins": ref("coins_value", "Text"), "Levels": levels, "shoppanel": ref("shop")}
+                   "TotalCoins": ref("bonus_value", "Text"), "Levels": levels, "shoppanel": ref("shop")}
     # No backdrop: the hero on the podium shows between the title and the buttons.
     canvas(s, "menu", "Menu", 0, extra=[menu_fields])
 
@@ -267,12 +294,20 @@ def main_menu():
     label(s, "subtitle", "main", "the city needs a hero", 30, SOFT, rect((84, -190), (700, 50), (0, 1), pivot=(0, 1)),
           align="MiddleLeft", name="Subtitle")
     s.add("coins", "Coins", "main", components=[rect((80, -270), (330, 64), (0, 1), pivot=(0, 1)), image(PANEL)])
+    # The purse the shop spends ("coins"), as the shop shows it.
     label(s, "coins_caption", "coins", "Coins", 26, GOLD, rect((16, 0), (120, 64), (0, 0.5), pivot=(0, 0.5)),
           align="MiddleLeft", name="Caption")
-    label(s, "coins_value", "coins", "0", 32, WHITE, rect((-16, 0), (180, 64), (1, 0.5), pivot=(1, 0.5)),
+    s.add("coins_value", "Value", "coins", components=[rect((-16, 0), (180, 64), (1, 0.5), pivot=(1, 0.5)),
+                                                       text("0", 32, WHITE, "MiddleRight"),
+                                                       {"type": "cashText", "CoinText": ref("coins_value", "Text")}])
+    # The menu's own counter ("TotalCoins"): bonus points, not coins, so no one expects the shop to take them.
+    s.add("bonus", "Bonus", "main", components=[rect((80, -342), (330, 56), (0, 1), pivot=(0, 1)), image(PANEL)])
+    label(s, "bonus_caption", "bonus", "Bonus points", 22, SOFT, rect((16, 0), (180, 56), (0, 0.5), pivot=(0, 0.5)),
+          align="MiddleLeft", name="Caption")
+    label(s, "bonus_value", "bonus", "0", 28, WHITE, rect((-16, 0), (130, 56), (1, 0.5), pivot=(1, 0.5)),
           align="MiddleRight", name="Value")
-    button(s, "addcoins", "main", "+1000 coins", [call("menu", "AddCoins", 1000, "MainMenu")], (80, -350),
-           (330, 64), GREY, (0, 1), "AddCoins", 26, pivot=(0, 1))
+    button(s, "addcoins", "main", "+1000 bonus points", [call("menu", "AddCoins", 1000, "MainMenu")], (80, -406),
+           (330, 56), GREY, (0, 1), "AddCoins", 24, pivot=(0, 1))
     col = [("play", "Play", "OnClickPlayBtn", ACCENT), ("settingsbtn", "Settings", "OnClicksettingbtn", BLUE),
            ("rate", "Rate us", "OnClickRateBtn", BLUE), ("more", "More games", "OnClickMoreGamesBtn", BLUE),
            ("exitbtn", "Exit", "OnClickExitBtn", GREY)]
@@ -320,8 +355,9 @@ def main_menu():
     # Skin shop: the hero shows through the middle.
     shop_fields = {"type": "Shop", "NextBtn": ref("next"), "PreviousBtn": ref("prev"), "PriceBtn": ref("buy"),
                    "SelectBtn": ref("select"), "NoAdPanel": ref("short"),
-                   "Skins": ["texture:skins/%s.png" % n for n, _ in SKINS], "SkinPrice": [p for _, p in SKINS],
-                   "PriceText": ref("price", "Text"), "Playerm": "material:hero", "levelpanel": ref("levels")}
+                   "Skins": skin_textures(), "SkinPrice": [p for _, p in SKINS],
+                   "PriceText": ref("price", "Text"), "Playerm": "material:hero", "levelpanel": ref("levels"),
+                   "ShortText": ref("short_why", "Text")}
     canvas(s, "shop", "ShopCanvas", 1, active=False, extra=[shop_fields])
     s.add("shop_top", "TopBar", "shop", components=[rect((0, 0), (0, 110), (0, 1), (1, 1), (0.5, 1)), image(PANEL)])
     label(s, "shop_t", "shop_top", "Choose your suit", 46, WHITE, name="Title")
@@ -344,7 +380,8 @@ def main_menu():
     s.add("short", "NotEnoughCoins", "shop", active=False,
           components=[rect((0, 0), (640, 340)), image(PANEL),
                       {"type": "RewardCoins", "RewardPanel": ref("rewarded"), "NoCoinPanel": ref("short")}])
-    label(s, "short_t", "short", "Not enough coins", 44, WHITE, rect((0, 100), (600, 70)), name="Title")
+    label(s, "short_t", "short", "Not enough coins", 44, WHITE, rect((0, 115), (600, 60)), name="Title")
+    label(s, "short_why", "short", "", 26, SOFT, rect((0, 62), (600, 44)), name="Why")
     button(s, "short_ad", "short", "Watch an ad: +200", [call("short", "CoinsReward", comp="RewardCoins")], (0, -10),
            (420, 76), ACCENT, name="WatchAd", font=28)
     button(s, "short_close", "short", "Close", [call("short", "SetActive", False, comp="Transform")], (0, -105),
@@ -363,10 +400,12 @@ def main_menu():
         x, y = (col - 2) * 200, (1 - row) * 150
         button(s, "lvl%d" % i, grid, str(i + 1), [call("menu", "LoadScene", i, "MainMenu")], (x, y), (170, 120),
                BLUE, name="Level%d" % (i + 1), font=46)
-        lock_badge(s, i)
-        lock_entries.append({"LevelName": "Level %d" % (i + 1), "Id": i + 1, "Lock": ref("lock%d" % i)})
+        lock_badge(s, i, "levels")
+        # The list's entries keep their per-level keys; the padlocks follow "Unlocked" like the buttons.
+        lock_entries.append({"LevelName": "Level %d" % (i + 1), "Id": i + 1})
     s.objects[[o["id"] for o in s.objects].index("levels")]["components"].append(
         {"type": "LeveLSelection", "Levels": lock_entries})
+    level_locks(s, "levels", "levels")
     button(s, "back", "levels", "Back", [call("menu", "OnClickBackButton", comp="MainMenu")], (40, 40), (200, 70),
            GREY, (0, 0), "Back", 30, pivot=(0, 0), extra=[BACK])
     # The loading panel of a level start, in front of the shop and the level selection.
@@ -395,9 +434,10 @@ def levelscene():
         button(s, "lvl%d" % i, "list", str(i + 1),
                [call("list", "SelectLevel", i, "LeveLSelection"), call("control", "LoadScene", comp="MenuCONTROL")],
                (x, y), (170, 120), BLUE, name="Level%d" % (i + 1), font=46)
-        lock_badge(s, i)
-        entries.append({"LevelName": "Level %d" % (i + 1), "Id": i + 1, "Lock": ref("lock%d" % i)})
+        lock_badge(s, i, "list")
+        entries.append({"LevelName": "Level %d" % (i + 1), "Id": i + 1})
     s.objects[[o["id"] for o in s.objects].index("list")]["components"].append({"type": "LeveLSelection", "Levels": entries})
+    level_locks(s, "list", "ui")
     button(s, "back", "ui", "Menu", [call("control", "loadscene", comp="nextscene")], (40, 40), (200, 70), GREY,
            (0, 0), "Back", 30, pivot=(0, 0), extra=[BACK])
     s.write("levelscene")
