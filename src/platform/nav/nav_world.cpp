@@ -112,8 +112,6 @@ struct NavWorld::Detour {
 };
 
 struct NavWorld::Slot {
-  uint32_t gen = 1;
-  bool alive = false;
   int crowd_index = -1;  // -1: no mesh or crowd full; the agent stands
   NavAgentParams params;
   glm::vec3 position{0.0f};  // kept for agents outside the crowd
@@ -321,8 +319,7 @@ bool NavWorld::adopt(unsigned char* data, int data_size, const NavBuildSettings&
   dt->crowd->setObstacleAvoidanceParams(kFarAvoidance, &avoid);
 
   dt_ = std::move(dt);
-  for (Slot& s : slots_)
-    if (s.alive) place_in_crowd(s);
+  for (Slot& s : slots_.live()) place_in_crowd(s);
   return true;
 }
 
@@ -334,8 +331,8 @@ bool NavWorld::has_mesh() const {
 void NavWorld::clear_mesh() {
   finish_step();
   if (!dt_) return;
-  for (Slot& s : slots_) {
-    if (!s.alive || s.crowd_index < 0) continue;
+  for (Slot& s : slots_.live()) {
+    if (s.crowd_index < 0) continue;
     s.position = vec(dt_->crowd->getAgent(s.crowd_index)->npos);
     s.crowd_index = -1;
   }
@@ -378,11 +375,7 @@ std::vector<glm::vec3> NavWorld::polygon_edges() const {
 
 // ------------------------------------------------------------------ agents
 
-NavWorld::Slot* NavWorld::slot(AgentId id) {
-  if (id.gen == 0 || id.index >= slots_.size()) return nullptr;
-  Slot& s = slots_[id.index];
-  return s.alive && s.gen == id.gen ? &s : nullptr;
-}
+NavWorld::Slot* NavWorld::slot(AgentId id) { return slots_.get(id); }
 
 const NavWorld::Slot* NavWorld::slot(AgentId id) const { return const_cast<NavWorld*>(this)->slot(id); }
 
@@ -393,23 +386,13 @@ bool NavWorld::is_valid(AgentId id) const {
 
 AgentId NavWorld::add_agent(glm::vec3 position, const NavAgentParams& params) {
   finish_step();
-  uint32_t index;
-  if (!free_.empty()) {
-    index = free_.back();
-    free_.pop_back();
-  } else {
-    index = static_cast<uint32_t>(slots_.size());
-    slots_.emplace_back();
-  }
-  Slot& s = slots_[index];
-  const uint32_t gen = s.gen;
+  const AgentId id = slots_.add();
+  Slot& s = *slots_.get(id);
   s = Slot{};
-  s.gen = gen;
-  s.alive = true;
   s.params = params;
   s.position = position;
   place_in_crowd(s);
-  return AgentId{index, gen};
+  return id;
 }
 
 void NavWorld::place_in_crowd(Slot& s) {
@@ -445,10 +428,8 @@ void NavWorld::remove_agent(AgentId id) {
   Slot* s = slot(id);
   if (!s) return;
   if (dt_ && s->crowd_index >= 0) dt_->crowd->removeAgent(s->crowd_index);
-  s->alive = false;
   s->crowd_index = -1;
-  if (++s->gen == 0) s->gen = 1;  // 0 is the null handle
-  free_.push_back(id.index);
+  slots_.remove(id);
 }
 
 // ------------------------------------------------------------ destinations
@@ -858,7 +839,7 @@ void NavWorld::update(float dt) {
 // every other call waits for them first.
 void NavWorld::start_update(float dt, const std::vector<NavDrag>& drags) {
   finish_step();
-  const int agents = static_cast<int>(slots_.size() - free_.size());
+  const int agents = static_cast<int>(slots_.live_count());
   const bool on_worker = stepping_ == NavStepping::Worker ||
                          (stepping_ == NavStepping::Automatic && agents >= kWorkerMinAgents);
   if (!on_worker || !dt_ || dt <= 0.0f) {
@@ -905,8 +886,8 @@ void NavWorld::step(float dt, const std::vector<NavDrag>& drags) {
 // each other whenever they are steered.
 void NavWorld::crowd_step(float dt) {
   const bool far_rest = focus_ && (steps_++ & 1) == 1;
-  for (Slot& s : slots_) {
-    if (!s.alive || s.crowd_index < 0) continue;
+  for (Slot& s : slots_.live()) {
+    if (s.crowd_index < 0) continue;
     apply_speed_limit(s);
     apply_avoidance_quality(s);
     dtCrowdAgent* ag = dt_->crowd->getEditableAgent(s.crowd_index);
@@ -914,8 +895,8 @@ void NavWorld::crowd_step(float dt) {
     if (s.resting) ag->active = false;
   }
   dt_->crowd->update(dt, nullptr);
-  for (Slot& s : slots_) {
-    if (!s.alive || s.crowd_index < 0) continue;
+  for (Slot& s : slots_.live()) {
+    if (s.crowd_index < 0) continue;
     if (s.resting) coast(s, dt);
     s.remaining_fresh = false;
     s.since_request += dt;

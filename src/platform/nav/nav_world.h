@@ -11,6 +11,8 @@
 
 #include <glm/vec3.hpp>
 
+#include "platform/engine/slot_pool.h"
+
 namespace sky {
 
 class WorkerThread;
@@ -48,14 +50,9 @@ struct NavAgentParams {
   float stopping_distance = 0.0f;
 };
 
-/// Handle of a crowd agent: slot index plus generation. A handle of a removed
-/// agent never matches again; a default handle is null.
-struct AgentId {
-  uint32_t index = 0;
-  uint32_t gen = 0;  ///< 0 = null handle
-  explicit operator bool() const { return gen != 0; }
-  friend bool operator==(AgentId, AgentId) = default;
-};
+/// Handle of a crowd agent. A handle of a removed agent never matches again;
+/// a default handle is null.
+using AgentId = Id<struct AgentTag>;
 
 /// Where `NavWorld::start_update` runs the crowd step.
 enum class NavStepping {
@@ -231,8 +228,7 @@ private:
 
   std::unique_ptr<Detour> dt_;
   NavBuildSettings settings_;
-  std::vector<Slot> slots_;
-  std::vector<uint32_t> free_;
+  SlotPool<AgentId, Slot> slots_;
   std::optional<glm::vec3> focus_;
   uint64_t steps_ = 0;
   NavStepping stepping_ = NavStepping::Automatic;

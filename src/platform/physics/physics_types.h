@@ -9,26 +9,16 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
+#include "platform/engine/slot_pool.h"
+
 namespace sky {
 
-/// A body of a PhysicsWorld. Index plus generation: once the body is
-/// destroyed the id reads invalid and every operation on it quietly does
-/// nothing. A default-constructed id is never valid.
-struct BodyId {
-  uint32_t index = 0;
-  uint32_t gen = 0;  ///< 0 = none; live bodies have gen >= 1
-  friend bool operator==(const BodyId&, const BodyId&) = default;
-  friend auto operator<=>(const BodyId&, const BodyId&) = default;
-  explicit operator bool() const { return gen != 0; }  ///< "refers to something", not "alive"
-};
+/// A body of a PhysicsWorld. Once the body is destroyed the id reads invalid
+/// and every operation on it quietly does nothing.
+using BodyId = Id<struct BodyTag>;
 
 /// A joint of a PhysicsWorld; same rules as BodyId.
-struct JointId {
-  uint32_t index = 0;
-  uint32_t gen = 0;
-  friend bool operator==(const JointId&, const JointId&) = default;
-  explicit operator bool() const { return gen != 0; }
-};
+using JointId = Id<struct JointTag>;
 
 /// 32 layers; a mask is a bit set of them (bit n = layer n).
 inline constexpr uint32_t kLayerCount = 32;

@@ -49,19 +49,6 @@ Shape Shape::triangle_mesh(std::shared_ptr<const TriangleMesh> mesh) {
 
 namespace {
 
-// A slot for a new body or joint: a freed one when there is one (its
-// generation already moved on), else a new one at the end.
-template <class Slot>
-uint32_t take_slot(std::vector<Slot>& slots, std::vector<uint32_t>& free) {
-  if (!free.empty()) {
-    const uint32_t index = free.back();
-    free.pop_back();
-    return index;
-  }
-  slots.emplace_back();
-  return uint32_t(slots.size() - 1);
-}
-
 // Broadphase groups. Bullet filters pairs both ways (group of one against
 // mask of the other), so every body is added with an explicit pair.
 // Triggers have a group of their own so queries can drop them early.
@@ -108,8 +95,6 @@ void set_angular_factor(btRigidBody& b, glm::bvec3 frozen) {
 }
 
 struct BodySlot {
-  uint32_t gen = 1;
-  bool alive = false;
   BodyDesc desc;
   BodyKind effective = BodyKind::Static;  // what Bullet simulates (see effective_kind)
   bool enabled = true;
@@ -133,8 +118,6 @@ struct BodySlot {
 };
 
 struct JointSlot {
-  uint32_t gen = 1;
-  bool alive = false;
   bool in_world = false;
   BodyId a, b;  // b empty: fixed to the world
   std::unique_ptr<btTypedConstraint> constraint;
@@ -168,11 +151,8 @@ struct PhysicsWorld::Impl {
   btSequentialImpulseConstraintSolver solver;
   std::unique_ptr<btDiscreteDynamicsWorld> world;
 
-  std::vector<BodySlot> bodies;
-  std::vector<uint32_t> free_bodies;
-  size_t live_bodies = 0;
-  std::vector<JointSlot> joints;
-  std::vector<uint32_t> free_joints;
+  SlotPool<BodyId, BodySlot> bodies;
+  SlotPool<JointId, JointSlot> joints;
 
   // Bodies in the world per layer, so that a query whose mask meets none of
   // them (a headroom cast against an empty "Head" layer, every character,
@@ -214,11 +194,11 @@ struct PhysicsWorld::Impl {
 
   ~Impl() {
     // Constraints, then bodies, then the world (members after this body).
-    for (JointSlot& j : joints) {
+    for (JointSlot& j : joints.all()) {
       if (j.in_world) world->removeConstraint(j.constraint.get());
       j.constraint.reset();
     }
-    for (BodySlot& s : bodies) {
+    for (BodySlot& s : bodies.all()) {
       if (s.in_world) world->removeRigidBody(s.body.get());
       s.body.reset();
       s.shapes.clear();
@@ -232,13 +212,9 @@ struct PhysicsWorld::Impl {
     debug_log(line);
   }
 
-  BodySlot* get(BodyId id) {
-    if (id.index >= bodies.size()) return nullptr;
-    BodySlot& s = bodies[id.index];
-    return (s.alive && s.gen == id.gen) ? &s : nullptr;
-  }
-  const BodySlot* get(BodyId id) const { return const_cast<Impl*>(this)->get(id); }
-  BodyId id_of(uint32_t index) const { return BodyId{index, bodies[index].gen}; }
+  BodySlot* get(BodyId id) { return bodies.get(id); }
+  const BodySlot* get(BodyId id) const { return bodies.get(id); }
+  BodyId id_of(uint32_t index) const { return bodies.id_of(index); }
 
   static bool has_mesh(const BodySlot& s) {
     return std::any_of(s.desc.shapes.begin(), s.desc.shapes.end(),
@@ -485,7 +461,7 @@ struct PhysicsWorld::Impl {
     for (uint32_t index : pending_bounds) {
       BodySlot& s = bodies[index];
       s.bounds_pending = false;
-      if (s.alive && s.in_world && !(for_step && s.body->isActive())) refresh_bounds(s);
+      if (bodies.alive(index) && s.in_world && !(for_step && s.body->isActive())) refresh_bounds(s);
     }
     pending_bounds.clear();
   }
@@ -558,8 +534,8 @@ struct PhysicsWorld::Impl {
     if (!s.in_world) return;
     btOverlappingPairCache* cache = broadphase.getOverlappingPairCache();
     auto* ps = static_cast<btDbvtProxy*>(s.body->getBroadphaseHandle());
-    for (BodySlot& o : bodies) {
-      if (&o == &s || !o.alive || !o.in_world || !others(o)) continue;
+    for (BodySlot& o : bodies.live()) {
+      if (&o == &s || !o.in_world || !others(o)) continue;
       auto* po = static_cast<btDbvtProxy*>(o.body->getBroadphaseHandle());
       if (!Intersect(ps->leaf->volume, po->leaf->volume) || !pair_allowed(*ps, *po) || cache->findPair(ps, po)) continue;
       cache->addOverlappingPair(ps, po);
@@ -570,11 +546,7 @@ struct PhysicsWorld::Impl {
 
   // --- joints ----------------------------------------------------------
 
-  JointSlot* get(JointId id) {
-    if (id.index >= joints.size()) return nullptr;
-    JointSlot& j = joints[id.index];
-    return (j.alive && j.gen == id.gen) ? &j : nullptr;
-  }
+  JointSlot* get(JointId id) { return joints.get(id); }
 
   // A constraint is in the world only while both its bodies are, or the
   // solver would touch a body that is not being simulated.
@@ -603,9 +575,7 @@ struct PhysicsWorld::Impl {
     for (BodyId end : {j.a, j.b}) {
       if (BodySlot* s = get(end)) std::erase(s->joints, index);
     }
-    j.alive = false;
-    if (++j.gen == 0) j.gen = 1;
-    free_joints.push_back(index);
+    joints.remove(joints.id_of(index));
   }
 
   // --- triggers --------------------------------------------------------
@@ -661,7 +631,7 @@ struct PhysicsWorld::Impl {
 namespace {
 
 struct QueryFilter {
-  const std::vector<BodySlot>* bodies;
+  const SlotPool<BodyId, BodySlot>* bodies;
   uint32_t mask;
   bool triggers;
   const btCollisionObject* ignore;
@@ -745,9 +715,9 @@ BodyId PhysicsWorld::create_body(const BodyDesc& desc) {
     w.warn_once(32, kNonFinite);
     return {};
   }
-  const uint32_t index = take_slot(w.bodies, w.free_bodies);
+  const BodyId id = w.bodies.add();
+  const uint32_t index = id.index;
   BodySlot& s = w.bodies[index];
-  s.alive = true;
   s.desc = desc;
   if (s.desc.layer >= kLayerCount) {
     w.warn_once(8, "physics: layer " + std::to_string(desc.layer) + " is out of 0..31; using 0");
@@ -771,8 +741,7 @@ BodyId PhysicsWorld::create_body(const BodyDesc& desc) {
   s.effective = BodyKind::Static;
   w.apply_kind(s);
   w.add_to_world(s);
-  ++w.live_bodies;
-  return BodyId{index, s.gen};
+  return id;
 }
 
 void PhysicsWorld::destroy_body(BodyId id) {
@@ -787,14 +756,11 @@ void PhysicsWorld::destroy_body(BodyId id) {
   s->mesh_arrays.clear();
   s->meshes.clear();
   s->desc = BodyDesc{};
-  s->alive = false;
-  if (++s->gen == 0) s->gen = 1;
-  w.free_bodies.push_back(id.index);
-  --w.live_bodies;
+  w.bodies.remove(id);
 }
 
 bool PhysicsWorld::is_valid(BodyId id) const { return impl_->get(id) != nullptr; }
-size_t PhysicsWorld::body_count() const { return impl_->live_bodies; }
+size_t PhysicsWorld::body_count() const { return impl_->bodies.live_count(); }
 
 void PhysicsWorld::set_kind(BodyId id, BodyKind kind) { impl_->rebuild_with(id, &BodyDesc::kind, kind); }
 
@@ -871,8 +837,8 @@ void PhysicsWorld::set_layer_collision(int a, int b, bool collide) {
   if (collide) {
     w.ignores[la] &= ~layer_bit(lb);
     w.ignores[lb] &= ~layer_bit(la);
-    for (BodySlot& s : w.bodies)
-      if (s.alive && s.desc.layer == la) w.add_allowed_pairs(s, [lb](const BodySlot& o) { return o.desc.layer == lb; });
+    for (BodySlot& s : w.bodies.live())
+      if (s.desc.layer == la) w.add_allowed_pairs(s, [lb](const BodySlot& o) { return o.desc.layer == lb; });
   } else {
     w.ignores[la] |= layer_bit(lb);
     w.ignores[lb] |= layer_bit(la);
@@ -1179,9 +1145,9 @@ JointId PhysicsWorld::add_joint(BodyId a, BodyId b, Make&& make) {
   if (!sa || (b && !sb) || sa == sb) return {};
   btRigidBody& ra = *sa->body;
   btRigidBody& rb = sb ? *sb->body : btTypedConstraint::getFixedBody();
-  const uint32_t index = take_slot(w.joints, w.free_joints);
+  const JointId id = w.joints.add();
+  const uint32_t index = id.index;
   JointSlot& j = w.joints[index];
-  j.alive = true;
   j.in_world = false;
   j.a = a;
   j.b = sb ? b : BodyId{};
@@ -1192,7 +1158,7 @@ JointId PhysicsWorld::add_joint(BodyId a, BodyId b, Make&& make) {
   w.sync_joint(j);
   ra.activate(true);
   if (sb) rb.activate(true);
-  return JointId{index, j.gen};
+  return id;
 }
 
 JointId PhysicsWorld::add_fixed_joint(BodyId a, BodyId b) {
