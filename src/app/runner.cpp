@@ -16,9 +16,11 @@
 
 #include "app/register_types.h"
 #include "app/script.h"
+#include "app/web_test_hook.h"
 #include "app/window_session.h"
 #include "bot/bot.h"
 #include "platform/ads/services_system.h"
+#include "platform/engine/frame_loop.h"
 #include "platform/engine/json_file.h"
 #include "platform/base/log.h"
 #include "platform/engine/world.h"
@@ -355,36 +357,49 @@ int run_skyrope(const RunnerOptions& in) {
   // SIGTERM, SIGINT and SIGHUP end the run as quit does: the store made
   // durable, the store printed, a normal exit.
   StopSignals stop_signals;
-  for (int64_t frame = 0;; ++frame) {
+  install_web_test_hook(world);
+  int64_t frame = 0;
+  auto next_frame = [&]() -> bool {
     if (const int signal = StopSignals::received()) {
       debug_log(std::string("@quit on ") + (signal == SIGTERM ? "SIGTERM" : signal == SIGINT ? "SIGINT" : "SIGHUP"));
-      break;
+      return false;
     }
-    if (o.frames && frame >= *o.frames) break;
-    if (o.seconds && real_time_reached(world.clock().real_time(), *o.seconds)) break;
+    if (o.frames && frame >= *o.frames) return false;
+    if (o.seconds && real_time_reached(world.clock().real_time(), *o.seconds)) return false;
+    ++frame;
     if (window) {
       // Closing the window ends the run the way quit() does: analytics flushed, the store made durable.
-      if (!window->frame(world)) break;
+      if (!window->frame(world)) return false;
     } else {
       world.step_frame(o.dt);
     }
-    if (script.quit_requested() || bot.finished()) break;
-    if (const Application* app = world.find_system<Application>(); app && app->quit_requested()) break;
-  }
-  if (window && !o.screenshot.empty() && !window->screenshot(world, o.screenshot, &error))
-    std::fprintf(stderr, "skyrope: %s\n", error.c_str());
+    if (script.quit_requested() || bot.finished()) return false;
+    if (const Application* app = world.find_system<Application>(); app && app->quit_requested()) return false;
+    return true;
+  };
+  auto finish = [&]() -> int {
+    on_page_hidden(nullptr);
+    if (window && !o.screenshot.empty() && !window->screenshot(world, o.screenshot, &error))
+      std::fprintf(stderr, "skyrope: %s\n", error.c_str());
 
-  services.flush();
-  const bool saved = store.save();
-  if (o.print_store) {
-    debug_log("--- store");
-    debug_log(store_as_json(store).dump());
-  }
-  if (!saved || !store.close()) {
-    std::fprintf(stderr, "skyrope: progress could not be saved (%s)\n", store.last_save_error().c_str());
-    return 1;
-  }
-  return 0;
+    services.flush();
+    const bool saved = store.save();
+    if (o.print_store) {
+      debug_log("--- store");
+      debug_log(store_as_json(store).dump());
+    }
+    if (!saved || !store.close()) {
+      std::fprintf(stderr, "skyrope: progress could not be saved (%s)\n", store.last_save_error().c_str());
+      return 1;
+    }
+    return 0;
+  };
+  // A page about to be hidden may be ended without a word: what was played is made durable first.
+  on_page_hidden([&] {
+    services.flush();
+    store.save();
+  });
+  return run_frame_loop(next_frame, finish);
 }
 
 }  // namespace sky

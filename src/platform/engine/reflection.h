@@ -4,6 +4,7 @@
 // loading, template copies, delayed calls, messages and bindings.
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
@@ -21,6 +22,7 @@
 #include "platform/engine/component.h"
 #include "platform/engine/handle.h"
 #include "platform/engine/math.h"
+#include "platform/engine/number_text.h"
 #include "platform/engine/sequence.h"
 
 namespace sky {
@@ -181,10 +183,8 @@ struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, boo
 /// A float as the shortest decimal that reads back as the same float, so
 /// printed values say 0.8 rather than 0.800000011920929; exact either way.
 inline double json_float(float v) {
-  char buf[32];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-  double d = v;
-  if (ec == std::errc()) std::from_chars(buf, end, d);
+  if (!std::isfinite(v)) return v;
+  const double d = std::strtod(shortest_decimal(v).c_str(), nullptr);
   return static_cast<float>(d) == v ? d : static_cast<double>(v);
 }
 

@@ -2,9 +2,12 @@
 
 namespace sky {
 
-WorkerThread::WorkerThread() : thread_([this] { run(); }) {}
+WorkerThread::WorkerThread() {
+  if constexpr (kConcurrent) thread_ = std::thread([this] { run(); });
+}
 
 WorkerThread::~WorkerThread() {
+  if constexpr (!kConcurrent) return;
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
@@ -14,6 +17,10 @@ WorkerThread::~WorkerThread() {
 }
 
 void WorkerThread::submit(std::function<void()> job) {
+  if constexpr (!kConcurrent) {
+    job();
+    return;
+  }
   {
     std::lock_guard lock(mutex_);
     jobs_.push_back(std::move(job));
@@ -22,6 +29,7 @@ void WorkerThread::submit(std::function<void()> job) {
 }
 
 void WorkerThread::drain() {
+  if constexpr (!kConcurrent) return;
   std::unique_lock lock(mutex_);
   idle_.wait(lock, [this] { return jobs_.empty() && !busy_; });
 }

@@ -2,7 +2,9 @@
 // One background thread that runs jobs in the order they were submitted.
 // The services use it where a phone SDK would do I/O (reading the remote
 // configuration, appending analytics lines); navigation steps a big crowd on
-// one while the next frame's physics runs.
+// one while the next frame's physics runs. Where the target has no threads
+// (the web build) the same class runs each job at once, inside submit: the
+// callers see the same order and the same results, only without the overlap.
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -13,6 +15,12 @@ namespace sky {
 
 class WorkerThread {
 public:
+#ifdef __EMSCRIPTEN__
+  static constexpr bool kConcurrent = false;
+#else
+  static constexpr bool kConcurrent = true;  ///< whether jobs run beside the caller
+#endif
+
   WorkerThread();
   ~WorkerThread();  ///< runs the jobs already queued, then joins
   WorkerThread(const WorkerThread&) = delete;

@@ -840,8 +840,10 @@ void NavWorld::update(float dt) {
 void NavWorld::start_update(float dt, const std::vector<NavDrag>& drags) {
   finish_step();
   const int agents = static_cast<int>(slots_.live_count());
+  // Without threads (the web) the automatic choice is the inline step, which the worker's equals.
   const bool on_worker = stepping_ == NavStepping::Worker ||
-                         (stepping_ == NavStepping::Automatic && agents >= kWorkerMinAgents);
+                         (stepping_ == NavStepping::Automatic && WorkerThread::kConcurrent &&
+                          agents >= kWorkerMinAgents);
   if (!on_worker || !dt_ || dt <= 0.0f) {
     step(dt, drags);
     return;

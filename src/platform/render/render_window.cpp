@@ -25,9 +25,16 @@ bool RenderWindow::open(const WindowOptions& options, std::string* error) {
   };
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) return fail("cannot start SDL video");
   sdl_video_ = true;
+#ifdef __EMSCRIPTEN__
+  // WebGL 2, which is OpenGL ES 3.0.
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
@@ -44,7 +51,7 @@ bool RenderWindow::open(const WindowOptions& options, std::string* error) {
   // Late swaps tear rather than stall a frame, where the driver offers that.
   if (options.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
   if (!options.vsync) SDL_GL_SetSwapInterval(0);
-  if (epoxy_gl_version() < 33) {
+  if (epoxy_gl_version() < (epoxy_is_desktop_gl() ? 33 : 30)) {
     if (error) *error = "OpenGL 3.3 is needed, this context offers " + std::to_string(epoxy_gl_version());
     close();
     return false;
@@ -76,9 +83,11 @@ void note(const SDL_Event& e, RenderWindow::Events& out) {
   switch (e.window.event) {
     case SDL_WINDOWEVENT_CLOSE: out.close = true; break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
-    case SDL_WINDOWEVENT_MINIMIZED: out.focus_lost = true; break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_HIDDEN: out.focus_lost = true; break;  // hidden: a browser tab put away, a locked phone
     case SDL_WINDOWEVENT_FOCUS_GAINED:
-    case SDL_WINDOWEVENT_RESTORED: out.focus_gained = true; break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_SHOWN: out.focus_gained = true; break;
     case SDL_WINDOWEVENT_SIZE_CHANGED: out.resized = true; break;
     default: break;
   }
@@ -97,6 +106,11 @@ RenderWindow::Events RenderWindow::poll(const std::function<void(const SDL_Event
 }
 
 RenderWindow::Events RenderWindow::wait(const std::function<void(const SDL_Event&)>& handler, int timeout_ms) {
+#ifdef __EMSCRIPTEN__
+  // A page never blocks: the browser calls the next frame when there is one to show.
+  (void)timeout_ms;
+  return poll(handler);
+#else
   Events out;
   SDL_Event e;
   if (SDL_WaitEventTimeout(&e, timeout_ms)) {
@@ -109,6 +123,7 @@ RenderWindow::Events RenderWindow::wait(const std::function<void(const SDL_Event
   out.focus_gained |= rest.focus_gained;
   out.resized |= rest.resized;
   return out;
+#endif
 }
 
 int RenderWindow::window_width() const {

@@ -369,7 +369,8 @@ void Renderer::set_shadow_map_size(int texels) {
   glGenFramebuffers(1, &g.shadow_fbo);
   glBindFramebuffer(GL_FRAMEBUFFER, g.shadow_fbo);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, g.shadow_tex, 0);
-  glDrawBuffer(GL_NONE);
+  const GLenum no_colour = GL_NONE;  // glDrawBuffer is desktop GL only
+  glDrawBuffers(1, &no_colour);
   glReadBuffer(GL_NONE);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/base/log.h"
+#include "platform/engine/number_text.h"
 
 namespace sky {
 
@@ -18,12 +19,7 @@ std::string subject_field(std::string_view subject) {
 }
 }  // namespace
 
-std::string shortest_number(double value) {
-  char buffer[64];
-  auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  if (error != std::errc()) return "0";
-  return std::string(buffer, end);
-}
+std::string shortest_number(double value) { return shortest_decimal(value); }
 
 ServiceTrace::Detail::Detail(std::string_view k, std::string_view text) : key(k), value(quoted(text)) {}
 ServiceTrace::Detail::Detail(std::string_view k, const char* text) : Detail(k, std::string_view(text)) {}

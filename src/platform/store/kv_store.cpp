@@ -1,4 +1,5 @@
 #include "platform/store/kv_store.h"
+#include "platform/store/data_folder.h"
 
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -392,6 +393,7 @@ struct KeyValueStore::Impl {
     save_failing = false;
     last_error.clear();
     dirty.clear();
+    sync_data_folder();
     return true;
   }
 

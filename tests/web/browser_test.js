@@ -1,0 +1,164 @@
+// The web build played in a real browser: Debian's chromium, headless, with
+// its software WebGL 2, at a landscape phone's viewport with touch. The page
+// is the test build of scripts/web (SKY_WEB_TEST_HOOK: the page answers
+// Module._sky_test_state() with what is on screen and where the hero is).
+//
+//   node --test tests/web/browser_test.js      (scripts/test runs it)
+//   SKY_WEB_PAGE      the page's folder (default build-web/src/app)
+//   SKY_PUPPETEER     the folder holding node_modules/puppeteer-core (default build-web/browser-test)
+//   SKY_WEB_SHOTS     where the menu and level screenshots go (default build-web/browser-test)
+//
+// Each step waits for what a player would see, within a generous bound; the
+// test fails on a page error, a console error, or a step past its bound.
+'use strict';
+const test = require('node:test');
+const assert = require('node:assert');
+const fs = require('node:fs');
+const http = require('node:http');
+const path = require('node:path');
+
+const root = path.resolve(__dirname, '..', '..');
+const pageDir = process.env.SKY_WEB_PAGE || path.join(root, 'build-web', 'src', 'app');
+const puppeteerDir = process.env.SKY_PUPPETEER || path.join(root, 'build-web', 'browser-test');
+const shotsDir = process.env.SKY_WEB_SHOTS || path.join(root, 'build-web', 'browser-test');
+const puppeteer = require(path.join(puppeteerDir, 'node_modules', 'puppeteer-core'));
+
+const kViewport = { width: 915, height: 412, deviceScaleFactor: 2.6, isMobile: true, hasTouch: true, isLandscape: true };
+const kLoadBound = 90e3;  // ms: the first load compiles the wasm and builds the first scene on a software GPU
+const kStepBound = 60e3;  // ms: any other step
+
+// A static server for the page, .wasm as application/wasm (what scripts/web's serve.py does).
+function serve(dir) {
+  const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream' };
+  const server = http.createServer((req, res) => {
+    const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    const file = path.join(dir, name === '/' ? 'index.html' : name);
+    if (!file.startsWith(dir)) { res.writeHead(403); res.end(); return; }
+    fs.readFile(file, (err, data) => {
+      if (err) { res.writeHead(404); res.end(); return; }
+      res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+      res.end(data);
+    });
+  });
+  return new Promise((ok) => server.listen(0, '127.0.0.1', () => ok(server)));
+}
+
+test('the web build in a phone browser: splash, consent, menu, level 0, stick, punch, reload', async (t) => {
+  assert.ok(fs.existsSync(path.join(pageDir, 'skyrope.wasm')), `no web build in ${pageDir} (scripts/web --build)`);
+  fs.mkdirSync(shotsDir, { recursive: true });
+  const server = await serve(pageDir);
+  const browser = await puppeteer.launch({
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
+           '--autoplay-policy=user-gesture-required'],
+  });
+  t.after(async () => { await browser.close(); server.close(); });
+  const page = await browser.newPage();
+  await page.setViewport(kViewport);
+
+  const problems = [];
+  page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
+  page.on('console', (m) => { if (m.type() === 'error') problems.push(`console error: ${m.text()}`); });
+  const noProblems = () => assert.deepStrictEqual(problems, [], 'the page reported errors');
+
+  const state = () => page.evaluate(() => {
+    if (!window.Module || !Module.calledRun || !Module._sky_test_state) return null;
+    const p = Module._sky_test_state();
+    const text = Module.UTF8ToString(p);
+    Module._free(p);
+    return JSON.parse(text);
+  });
+  // Screen pixels (y up) of the game to CSS pixels of the page (y down).
+  const cssPoint = (s, rect) => {
+    const scale = s.screen[0] / kViewport.width;
+    return { x: (rect[0] + rect[2]) / 2 / scale, y: (s.screen[1] - (rect[1] + rect[3]) / 2) / scale };
+  };
+  const target = (s, kind, label) => s && s.targets.find((x) => x.kind === kind && (label === undefined || x.label === label));
+  const tap = async (s, found) => {
+    const p = cssPoint(s, found.rect);
+    await page.touchscreen.tap(p.x, p.y);
+  };
+  // Polls until `check(state)` gives a value; full-screen ads are closed as a player would once they may be.
+  const until = async (what, check, bound = kStepBound) => {
+    const start = Date.now();
+    for (;;) {
+      noProblems();
+      const s = await state();
+      const ad = target(s, 'ad close');
+      if (ad && ad.ready) await tap(s, ad);
+      else if (s) {
+        const value = check(s);
+        if (value) return value;
+      }
+      if (Date.now() - start > bound) assert.fail(`${what}: not within ${bound / 1000} s; last state: ${JSON.stringify(s)}`);
+      await new Promise((ok) => setTimeout(ok, 100));
+    }
+  };
+  const dataSynced = () => page.waitForFunction(() => window.skyData && !skyData.running && !skyData.again,
+                                                { timeout: kStepBound });
+
+  await t.test('the page loads and shows the splash', async () => {
+    await page.goto(`http://127.0.0.1:${server.address().port}/`);
+    await until('the splash', (s) => s.scene === 'Splash', kLoadBound);
+    const size = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
+    assert.deepStrictEqual(size, [Math.floor(915 * 2.6), Math.floor(412 * 2.6)], 'the canvas fills the screen in device pixels');
+  });
+
+  await t.test('the consent form is answered by a tap', async () => {
+    const s = await until('the consent form', (s) => target(s, 'consent') && s);
+    await tap(s, s.targets.find((x) => x.kind === 'consent' && x.answer === 'consent'));
+    await until('the form gone', (s) => !target(s, 'consent'));
+  });
+
+  let coinsBefore;
+  await t.test('the main menu appears; +1000 coins adds to the purse', async () => {
+    let s = await until('the main menu', (s) => s.scene === 'Main Menu' && target(s, 'button', 'Play') && s);
+    coinsBefore = Number(s.store.coins || 0);
+    const add = target(s, 'button', '+1000 coins');
+    assert.ok(add, 'the menu has the +1000 coins button');
+    await tap(s, add);
+    s = await until('the coins added', (s) => Number(s.store.coins || 0) > coinsBefore && s);
+    await page.screenshot({ path: path.join(shotsDir, 'web_menu.png') });
+  });
+
+  await t.test('Play, then the first level, starts level 0', async () => {
+    let s = await until('the Play button', (s) => target(s, 'button', 'Play') && s);
+    await tap(s, target(s, 'button', 'Play'));
+    s = await until('the level buttons', (s) => target(s, 'button', '1') && s);
+    await tap(s, target(s, 'button', '1'));
+    s = await until('level 0 with the hero and the stick',
+                    (s) => s.scene === 'GamePlay 2' && s.hero && target(s, 'stick') && target(s, 'touch', 'Punch') && s);
+    await page.screenshot({ path: path.join(shotsDir, 'web_level0.png') });
+  });
+
+  await t.test('a drag on the stick moves the hero; a tap on Punch with another finger strikes', async () => {
+    let s = await state();
+    const from = s.hero;
+    const stick = cssPoint(s, target(s, 'stick').rect);
+    const thumb = await page.touchscreen.touchStart(stick.x, stick.y);
+    for (let i = 1; i <= 5; ++i) await thumb.move(stick.x + 6 * i, stick.y - 8 * i);
+    const moved = (s) => {
+      const d = Math.hypot(s.hero[0] - from[0], s.hero[2] - from[2]);
+      return d > 0.5 && d;
+    };
+    await until('the hero walking while the thumb holds the stick', moved);
+    // The other finger, while the thumb is still down.
+    s = await state();
+    await tap(s, target(s, 'touch', 'Punch'));
+    await until('a punch', (s) => s.animator && s.animator.Actions.some((name) => /^Punch/.test(name)));
+    await thumb.end();
+  });
+
+  await t.test('a reload keeps the coins and the level progress', async () => {
+    const before = (await state()).store;
+    await dataSynced();
+    await page.reload();
+    const s = await until('the game again after the reload', (s) => s.scene === 'Main Menu' || s.scene === 'Splash'
+                          ? s : null, kLoadBound);
+    for (const key of ['coins', 'TotalCoins', 'CurrentLevel', 'Unlocked', 'LevelOpen'])
+      if (key in before) assert.strictEqual(s.store[key], before[key], `${key} after the reload`);
+    assert.ok(Number(s.store.coins) > coinsBefore, 'the coins added before the reload are still there');
+    noProblems();
+  });
+});
