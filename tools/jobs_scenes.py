@@ -128,10 +128,19 @@ def player(s, id, pos, rot=(0, 0, 0), extra=(), character=None):
     return id
 
 
+# The skinned body and its clothes for each look; the figure's part materials stay for the ragdoll.
+BODIES = {"hero": ("body_slim", "hero"), "client_a": ("body_average", "client_a_clothes"),
+          "client_b": ("body_average", "client_b_clothes"), "client_c": ("body_average", "client_c_clothes")}
+
+
 def figure(torso, head, arms, legs, build=1.0, height=1.8):
-    """A jointed figure, posed by the object's animator (standing without one)."""
-    return {"type": "CharacterLook", "torso": "material:" + torso, "head": "material:" + head,
+    """A skinned person (a jointed figure where it has no body), posed by the object's animator."""
+    look = {"type": "CharacterLook", "torso": "material:" + torso, "head": "material:" + head,
             "arms": "material:" + arms, "legs": "material:" + legs, "build": build, "height": height}
+    if torso in BODIES:
+        body, suit = BODIES[torso]
+        look.update({"body": "mesh:%s.glb" % body, "suit": "material:" + suit})
+    return look
 
 
 def person(s, id, pos, material, rot=(0, 180, 0), active=True, parent=None, name=None):

@@ -430,7 +430,8 @@ class Missions:
         look = {"id": "body", "name": "Body",
                 "components": [{"type": "Animator", "controller": "animator:character"},
                                {"type": "CharacterLook", "torso": "material:hostage", "head": "material:skin",
-                                "arms": "material:hostage", "legs": "material:jeans", "build": 0.9}]}
+                                "arms": "material:hostage", "legs": "material:jeans", "build": 0.9,
+                                "body": "mesh:body_average.glb", "suit": "material:hostage_clothes"}]}
         return self.target_with_button(level, group, counters, p, "hostage", "Hostage", 0, look, "Free", "FREE", "Progressed")
 
     def target_with_button(self, level, group, counters, p, kind, title, height, look, button, text, report):

@@ -16,6 +16,8 @@ import zlib
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 import scene_doc  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "characters"))
+import make_suits  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 CONTENT = os.path.join(ROOT, "content")
@@ -24,7 +26,7 @@ STALE = []
 
 LEVELS = 15
 
-# The skins: name, price in coins, and how the 64x64 texture is drawn.
+# The skins: name and price in coins (the suits themselves are painted by make_suits.SUITS).
 SKINS = [
     ("crimson", 0),
     ("midnight", 500),
@@ -62,54 +64,10 @@ def emit(path, data):
 
 # ------------------------------------------------------------------ skins
 
-def png(width, height, pixel):
-    """A PNG of RGB pixels from pixel(x, y) -> (r, g, b) in 0..255."""
-    raw = bytearray()
-    for y in range(height):
-        raw.append(0)
-        for x in range(width):
-            raw.extend(pixel(x, y))
-
-    def chunk(kind, body):
-        c = struct.pack(">I", len(body)) + kind + body
-        return c + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
-
-    header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
-    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b"")
-
-
-def skin_pixel(name):
-    def crimson(x, y):  # red suit with a dark web of lines
-        line = x % 16 == 0 or y % 16 == 0 or (x + y) % 32 == 0
-        return (60, 10, 14) if line else (214, 32, 36)
-
-    def midnight(x, y):  # black and deep blue with thin silver seams
-        seam = x % 21 == 0 or (x - y) % 21 == 0
-        return (170, 180, 200) if seam else ((18, 22, 46) if (x // 32 + y // 32) % 2 else (10, 12, 24))
-
-    def jungle(x, y):  # green patches
-        v = ((x * 7 + y * 13) // 9 + (x // 11) * (y // 7)) % 3
-        return [(46, 96, 44), (78, 128, 54), (30, 60, 34)][v]
-
-    def gold(x, y):  # gold with diagonal dark bands
-        return (120, 80, 16) if (x + y) % 20 < 5 else (238, 186, 52)
-
-    def frost(x, y):  # ice-blue suit: darker side panels, white seams and a white chevron across the chest
-        if x in (10, 53) or y == 40:
-            return (236, 244, 252)
-        if abs((x - 32) * 0.75) + 18 <= y <= abs((x - 32) * 0.75) + 24:
-            return (236, 244, 252)
-        if x < 10 or x > 53:
-            return (46, 98, 150)
-        shade = 8 if (x + 2 * y) % 11 == 0 else 0  # a fine frost grain
-        return (120 + shade, 190 + shade, 232)
-
-    return {"crimson": crimson, "midnight": midnight, "jungle": jungle, "gold": gold, "frost": frost}[name]
-
-
 def write_skins():
+    # Suit atlases of the hero's skinned body (tools/characters/make_suits.py paints them).
     for name, _ in SKINS:
-        emit(os.path.join(CONTENT, "textures", "skins", name + ".png"), png(64, 64, skin_pixel(name)))
+        emit(os.path.join(CONTENT, "textures", "skins", name + ".png"), make_suits.atlas_png(make_suits.SUITS[name]))
 
 
 def skin_textures():
@@ -269,7 +227,8 @@ def main_menu():
     # The hero on show behind the shop's panel: its material is the one the skins go on.
     s.add("hero", "Hero", pos=(0, 0, 0), rot=(0, 180, 0),
           components=[{"type": "CharacterLook", "torso": "material:hero", "head": "material:hero",
-                       "arms": "material:hero", "legs": "material:hero_suit"}])
+                       "arms": "material:hero", "legs": "material:hero_suit",
+                       "body": "mesh:body_slim.glb", "suit": "material:hero"}])
     s.add("podium", "Podium", pos=(0, -0.06, 0), components=[{"type": "MeshRenderer", "mesh": "mesh:cylinder",
                                                               "materials": ["material:podium"]}])
     s.objects[-1]["scale"] = [1.3, 0.12, 1.3]

@@ -73,7 +73,7 @@ def scene():
               "Default": {"Name": "Body", "Type": "None", "State": "HitBody", "TransDuration": 0.1}},
              {"type": "RoamingCharacter"},
              {"type": "CharacterLook", "torso": "material:thug", "head": "material:skin", "arms": "material:thug",
-              "legs": "material:jeans", "build": 1.2},
+              "legs": "material:jeans", "build": 1.2, "body": "mesh:body_heavy.glb", "suit": "material:thug_clothes"},
              {"type": "MapItem", "MapIcon": "template:map_icon_thug"}]},
         {"id": "camera", "name": "Camera", "tag": "MainCamera", "position": [0, 3.6, -3.9],
          "components": [{"type": "Camera", "fieldOfView": 60},

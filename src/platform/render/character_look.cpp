@@ -10,6 +10,7 @@
 #include "platform/base/log.h"
 #include "platform/engine/reflection.h"
 #include "platform/render/render_system.h"
+#include "platform/render/mesh_data.h"
 
 namespace sky {
 
@@ -17,6 +18,9 @@ namespace {
 
 const char* const kJointNames[kJointCount] = {"Pelvis", "Spine",    "Head", "ShoulderL", "ElbowL", "ShoulderR",
                                               "ElbowR", "HipL", "KneeL", "HipR",      "KneeR"};
+
+/// Each joint's parent, or -1 for the pelvis (parents come before their children).
+constexpr int kParent[kJointCount] = {-1, 0, 1, 1, 3, 1, 5, 0, 7, 0, 9};
 
 int joint_by_name(std::string_view n) {
   for (int i = 0; i < kJointCount; ++i)
@@ -286,6 +290,33 @@ void CharacterLook::layout(const Pose& pose, std::vector<FigurePart>* parts, Vec
   }
 }
 
+void CharacterLook::skin_matrices(const Pose& pose, const MeshSkin& skin, std::vector<glm::mat4>& out) const {
+  const Transform& t = transform();
+  const float s = std::max(height, 0.1f) / 1.8f;
+  const glm::mat4 root = glm::scale(glm::translate(glm::mat4(1), t.position()) * glm::mat4_cast(t.rotation()), Vec3(s));
+  // The figure's joints where the mesh has them at rest, turned by the pose from the pelvis out.
+  std::array<Vec3, kJointCount> rest{};
+  std::array<int, kJointCount> skin_index{};
+  skin_index.fill(-1);
+  for (size_t k = 0; k < skin.joint_names.size(); ++k)
+    if (const int j = joint_by_name(skin.joint_names[k]); j >= 0) {
+      skin_index[static_cast<size_t>(j)] = static_cast<int>(k);
+      rest[static_cast<size_t>(j)] = skin.rest_position(k);
+    }
+  std::array<glm::mat4, kJointCount> frame{};
+  for (int j = 0; j < kJointCount; ++j) {
+    const int parent = kParent[j];
+    const auto ju = static_cast<size_t>(j);
+    Vec3 offset = parent < 0 ? rest[ju] - Vec3(0, pose.drop / s, 0) : rest[ju] - rest[static_cast<size_t>(parent)];
+    const glm::mat4& base = parent < 0 ? root : frame[static_cast<size_t>(parent)];
+    frame[ju] = glm::translate(base, offset) * glm::mat4_cast(pose.rotation[ju]);
+  }
+  out.assign(skin.joint_names.size(), root);
+  for (int j = 0; j < kJointCount; ++j)
+    if (const int k = skin_index[static_cast<size_t>(j)]; k >= 0)
+      out[static_cast<size_t>(k)] = glm::translate(frame[static_cast<size_t>(j)], -rest[static_cast<size_t>(j)]);
+}
+
 std::vector<FigurePart> CharacterLook::parts(const Pose& pose) const {
   std::vector<FigurePart> out;
   out.reserve(18);
@@ -313,7 +344,9 @@ void register_character_look_types() {
       .field("legs", &CharacterLook::legs)
       .field("height", &CharacterLook::height)
       .field("build", &CharacterLook::build)
-      .field("poses", &CharacterLook::poses);
+      .field("poses", &CharacterLook::poses)
+      .field("body", &CharacterLook::body)
+      .field("suit", &CharacterLook::suit);
 }
 
 }  // namespace sky

@@ -15,10 +15,12 @@
 #include "platform/engine/assets.h"
 #include "platform/engine/component.h"
 #include "platform/engine/world.h"
+#include "platform/render/mesh_renderer.h"
 
 namespace sky {
 
 class Animator;
+struct MeshSkin;
 
 /// A pose file: content/poses/<name>.json.
 struct PosesRef : AssetRef {
@@ -99,6 +101,11 @@ public:
   PosesRef poses{{"character"}};
   void OnEnable() override;
   void OnDisable() override;
+  /// A skinned body (a glTF under content/meshes whose joints are named as the figure's:
+  /// "Pelvis", "Spine", "Head", "ShoulderL", ...) drawn in place of the jointed figure,
+  /// in `suit`; the figure's parts and materials stay for what has no body.
+  MeshRef body;
+  MaterialRef suit;
 
   /// The pose the animator's states make now (the rest pose without an animator or poses).
   Pose current_pose();
@@ -106,6 +113,11 @@ public:
   std::vector<FigurePart> parts(const Pose& pose) const;
   /// World position of the top of the head in `pose`.
   Vec3 head_top(const Pose& pose) const;
+  /// The matrices that carry `skin`'s rest vertices (mesh space, standing, arms down) to the
+  /// world in `pose`, one per joint of the skin in its own order: each joint turns about its
+  /// rest position as the figure's joint of the same name does, under the character's
+  /// transform and height. Joints with other names follow their figure's root.
+  void skin_matrices(const Pose& pose, const MeshSkin& skin, std::vector<glm::mat4>& out) const;
 
 private:
   Animator* animator() const;

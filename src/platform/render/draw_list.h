@@ -65,6 +65,11 @@ struct MeshDraw {
   const Material* material = nullptr;  ///< lit or unlit (sky materials are not drawn as meshes)
   glm::mat4 model{1};
   bool cast_shadows = true;
+  /// A skinned mesh (its MeshData has a skin): its joint matrices are DrawList::joints
+  /// [joints_first, joints_first + joint_count), taking its rest pose to the world; `model`
+  /// is then only where its bounds are placed for the shadow's culling.
+  int joints_first = -1;
+  int joint_count = 0;
 };
 
 /// A run of `meshes` that is one object on screen: culled as a whole by its
@@ -109,6 +114,7 @@ struct DrawList {
   std::vector<LineDraw> lines;
   std::vector<ParticleDraw> particles;
   std::vector<QuadDraw> quads;
+  std::vector<glm::mat4> joints;  ///< skinned meshes' joint matrices, world space
 
   /// Empties every list (keeping their storage) and resets the view and sky.
   void clear();

@@ -14,6 +14,11 @@
 
 namespace sky {
 
+Vec3 MeshSkin::rest_position(size_t joint) const {
+  if (joint >= inverse_binds.size()) return Vec3(0);
+  return Vec3(glm::inverse(inverse_binds[joint])[3]);
+}
+
 void MeshData::compute_bounds() {
   if (vertices.empty()) {
     bounds_min = bounds_max = Vec3(0);
@@ -113,6 +118,54 @@ template <class V> void read_floats(const tinygltf::Model& model, int accessor, 
   out.resize(e.count);
   for (size_t i = 0; i < e.count; ++i)
     for (int c = 0; c < n; ++c) out[i][c] = e.component(i, c);
+}
+
+/// The first skin's joints: node names and inverse bind matrices (identity where the file has none).
+std::shared_ptr<MeshSkin> read_skin(const tinygltf::Model& model) {
+  const tinygltf::Skin& gs = model.skins.front();
+  auto skin = std::make_shared<MeshSkin>();
+  if (gs.joints.empty() || gs.joints.size() > 255) throw std::runtime_error("a skin has 1 to 255 joints");
+  for (int node : gs.joints) {
+    if (node < 0 || static_cast<size_t>(node) >= model.nodes.size()) throw std::runtime_error("a skin joint is not a node");
+    skin->joint_names.push_back(model.nodes[static_cast<size_t>(node)].name);
+  }
+  skin->inverse_binds.assign(gs.joints.size(), glm::mat4(1));
+  if (gs.inverseBindMatrices >= 0) {
+    const GltfElements e = checked_accessor(model, gs.inverseBindMatrices, {TINYGLTF_COMPONENT_TYPE_FLOAT}, 16, "inverse bind matrices");
+    if (e.count != gs.joints.size()) throw std::runtime_error("a skin needs one inverse bind matrix per joint");
+    for (size_t j = 0; j < e.count; ++j)
+      for (int c = 0; c < 16; ++c) skin->inverse_binds[j][c / 4][c % 4] = e.component(j, c);
+  }
+  return skin;
+}
+
+/// A primitive's JOINTS_0 and WEIGHTS_0 appended to `skin`, weights made to sum to 1.
+void read_skin_weights(const tinygltf::Model& model, const tinygltf::Primitive& p, size_t vertices, MeshSkin& skin) {
+  auto joints = p.attributes.find("JOINTS_0");
+  auto weights = p.attributes.find("WEIGHTS_0");
+  if (joints == p.attributes.end() || weights == p.attributes.end())
+    throw std::runtime_error("a skinned mesh's primitive has no JOINTS_0 and WEIGHTS_0");
+  const GltfElements j = checked_accessor(model, joints->second,
+                                          {TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE, TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT}, 4, "JOINTS_0");
+  const GltfElements w = checked_accessor(
+      model, weights->second,
+      {TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE, TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT}, 4, "WEIGHTS_0");
+  if (j.count != vertices || w.count != vertices) throw std::runtime_error("JOINTS_0 and WEIGHTS_0 need one entry per vertex");
+  for (size_t i = 0; i < vertices; ++i) {
+    glm::u8vec4 ids(0);
+    Vec4 ws(0);
+    for (int c = 0; c < 4; ++c) {
+      const uint32_t id = j.unsigned_component(i, c);
+      ws[c] = w.component(i, c);
+      if (!(ws[c] >= 0 && ws[c] <= 1.0001f)) throw std::runtime_error("a weight is not between 0 and 1");
+      if (ws[c] > 0 && id >= skin.joint_names.size()) throw std::runtime_error("a vertex names a joint the skin does not have");
+      ids[c] = static_cast<uint8_t>(ws[c] > 0 ? id : 0);
+    }
+    const float sum = ws.x + ws.y + ws.z + ws.w;
+    if (sum < 1e-4f) throw std::runtime_error("a vertex has no weight on any joint");
+    skin.joints.push_back(ids);
+    skin.weights.push_back(ws / sum);
+  }
 }
 
 // The JSON text of a .gltf, or the JSON chunk of a .glb (empty when the
@@ -220,7 +273,9 @@ std::shared_ptr<const MeshData> parse_gltf_mesh(const std::string& bytes, bool b
   }
   auto mesh = std::make_shared<MeshData>();
   mesh->name = name;
+  std::shared_ptr<MeshSkin> skin;
   try {
+    if (!model.skins.empty()) skin = read_skin(model);
     for (const tinygltf::Mesh& gm : model.meshes) {
       for (const tinygltf::Primitive& p : gm.primitives) {
         if (p.mode != TINYGLTF_MODE_TRIANGLES && p.mode != -1) continue;
@@ -232,6 +287,7 @@ std::shared_ptr<const MeshData> parse_gltf_mesh(const std::string& bytes, bool b
         if (auto n = p.attributes.find("NORMAL"); n != p.attributes.end()) read_floats(model, n->second, "NORMAL", normals);
         if (auto t = p.attributes.find("TEXCOORD_0"); t != p.attributes.end()) read_floats(model, t->second, "TEXCOORD_0", uvs);
         const auto base = static_cast<uint32_t>(mesh->vertices.size());
+        if (skin) read_skin_weights(model, p, positions.size(), *skin);
         for (size_t i = 0; i < positions.size(); ++i)
           mesh->vertices.push_back({positions[i], i < normals.size() ? normals[i] : kUp, i < uvs.size() ? uvs[i] : Vec2(0)});
         SubMesh sub{static_cast<uint32_t>(mesh->indices.size()), 0};
@@ -260,6 +316,7 @@ std::shared_ptr<const MeshData> parse_gltf_mesh(const std::string& bytes, bool b
     if (error) *error = "no triangle meshes in the file";
     return nullptr;
   }
+  mesh->skin = std::move(skin);
   mesh->compute_bounds();
   return mesh;
 }

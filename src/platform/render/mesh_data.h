@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include <glm/gtc/type_precision.hpp>
+
 #include "platform/engine/math.h"
 
 namespace sky {
@@ -24,11 +26,23 @@ struct SubMesh {
   uint32_t index_count = 0;
 };
 
+/// How a skinned mesh bends: its joints (by the names of their glTF nodes) and, for every
+/// vertex, up to four of them with weights. Joint indices count in `joint_names`.
+struct MeshSkin {
+  std::vector<std::string> joint_names;
+  std::vector<glm::mat4> inverse_binds;  ///< per joint: mesh space to the joint's rest frame
+  std::vector<glm::u8vec4> joints;       ///< per vertex
+  std::vector<Vec4> weights;             ///< per vertex, summing to 1
+  /// The joint's rest position in mesh space (where it turns).
+  Vec3 rest_position(size_t joint) const;
+};
+
 struct MeshData {
   std::string name;
   std::vector<MeshVertex> vertices;
   std::vector<uint32_t> indices;
   std::vector<SubMesh> submeshes;  ///< at least one
+  std::shared_ptr<const MeshSkin> skin;  ///< null for a rigid mesh
   Vec3 bounds_min{0};
   Vec3 bounds_max{0};
 
@@ -41,7 +55,8 @@ struct MeshData {
 std::shared_ptr<const MeshData> builtin_mesh(std::string_view name);
 
 /// Reads the meshes of a glTF file (every primitive of every mesh becomes a
-/// sub-mesh, in file order). Null and `error` set when the file cannot be used.
+/// sub-mesh, in file order). A file with a skin keeps it (the first skin; its
+/// primitives must all carry JOINTS_0 and WEIGHTS_0). Null and `error` set when the file cannot be used.
 /// Buffers and images it names by uri are read only from inside `folder`
 /// (default: the file's own folder).
 std::shared_ptr<const MeshData> load_gltf_mesh(const std::filesystem::path& path, std::string* error,

@@ -111,7 +111,12 @@ void RenderSystem::collect_figures(const Frustum& view) {
     const Vec3 centre = at + Vec3(0, reach * 0.5f, 0), extent(reach * 0.6f);
     list_.begin_group(centre, extent);
     if (view.sees(centre, extent)) {
-      for (const FigurePart& part : look->parts(look->current_pose())) {
+      const Pose pose = look->current_pose();
+      if (add_body(*look, pose, materials, cache)) {
+        list_.end_group();
+        continue;
+      }
+      for (const FigurePart& part : look->parts(pose)) {
         const Material* m = materials.find(part.material);
         if (!m || m->shader == MaterialShader::Sky) continue;
         list_.meshes.push_back({shapes[part.shape], 0, m, part.model, true});
@@ -119,6 +124,21 @@ void RenderSystem::collect_figures(const Frustum& view) {
     }
     list_.end_group();
   }
+}
+
+bool RenderSystem::add_body(const CharacterLook& look, const Pose& pose, MaterialLibrary& materials, MeshCache& cache) {
+  if (!look.body.is_set()) return false;
+  auto body = cache.get(look.body.name);
+  const Material* suit = materials.find(look.suit.is_set() ? look.suit : look.torso);
+  if (!body || !body->skin || !suit || suit->shader == MaterialShader::Sky) return false;
+  const auto first = static_cast<int>(list_.joints.size());
+  look.skin_matrices(pose, *body->skin, skin_scratch_);
+  list_.joints.insert(list_.joints.end(), skin_scratch_.begin(), skin_scratch_.end());
+  // The body's bounds at rest go where the character stands, for the shadow's culling.
+  const glm::mat4 at = model_matrix(look.transform());
+  for (size_t s = 0; s < body->submeshes.size(); ++s)
+    list_.meshes.push_back({body.get(), static_cast<int>(s), suit, at, true, first, static_cast<int>(skin_scratch_.size())});
+  return true;
 }
 
 void RenderSystem::collect_lines() {

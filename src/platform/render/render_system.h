@@ -20,6 +20,8 @@ class MeshRenderer;
 class LineRenderer;
 class CharacterLook;
 class Light;
+class MaterialLibrary;
+struct Pose;
 
 class RenderSystem final : public System {
 public:
@@ -59,6 +61,8 @@ private:
   MeshCache& meshes();
   void collect_meshes();
   void collect_figures(const Frustum& view);
+  /// A look's skinned body in `pose`, when it has one that loads; false to draw the jointed figure.
+  bool add_body(const CharacterLook& look, const Pose& pose, MaterialLibrary& materials, MeshCache& cache);
   void collect_lines();
   void collect_lights();
 
@@ -71,6 +75,7 @@ private:
   std::vector<LineRenderer*> lines_;
   std::vector<Light*> lights_;
   DrawList list_;
+  std::vector<glm::mat4> skin_scratch_;
 };
 
 }  // namespace sky

@@ -135,6 +135,7 @@ void DrawList::clear() {
   lines.clear();
   particles.clear();
   quads.clear();
+  joints.clear();
 }
 
 void DrawList::begin_group(const Vec3& centre, const Vec3& extent) {
@@ -154,11 +155,13 @@ namespace {
 
 /// Feature bits of a lit program variant: the material's pattern, then what it and the frame use.
 constexpr unsigned kLitPatternMask = 3, kLitTextured = 4, kLitUnlit = 8, kLitShadows = 16, kLitPoints = 32,
-                   kLitSoftShadows = 64;
+                   kLitSoftShadows = 64, kLitSkinned = 128;
 constexpr unsigned kLitFullFeatures = kLitPatternMask | kLitTextured | kLitShadows | kLitSoftShadows | kLitPoints;
+constexpr int kMaxJoints = 16;  ///< u_joints in the shaders
 
-unsigned lit_features(const Material& m, bool shadows, bool soft_shadows, bool points) {
+unsigned lit_features(const Material& m, bool shadows, bool soft_shadows, bool points, bool skinned) {
   unsigned f = static_cast<unsigned>(m.pattern) & kLitPatternMask;
+  if (skinned) f |= kLitSkinned;
   if (m.texture.is_set()) f |= kLitTextured;
   if (m.shader == MaterialShader::Unlit) return f | kLitUnlit;  // no light to take
   if (shadows) f |= kLitShadows | (soft_shadows ? kLitSoftShadows : 0);
@@ -173,6 +176,7 @@ std::string lit_defines(unsigned f) {
   if (f & kLitShadows) d += "#define SHADOWS\n";
   if (f & kLitSoftShadows) d += "#define SOFT_SHADOWS\n";
   if (f & kLitPoints) d += "#define POINT_LIGHTS\n";
+  if (f & kLitSkinned) d += "#define SKINNED\n";
   return d;
 }
 
@@ -199,8 +203,9 @@ struct Renderer::LitProgram {
 };
 
 struct Renderer::Gpu {
-  GLuint lit = 0, shadow = 0, sky = 0, line = 0, sprite = 0;
-  Uniforms shadow_u, sky_u, line_u, sprite_u;
+  GLuint lit = 0, shadow = 0, shadow_skinned = 0, sky = 0, line = 0, sprite = 0;
+  Uniforms shadow_u, shadow_skinned_u, sky_u, line_u, sprite_u;
+  glm::mat4 depth_view_proj{1};  ///< what the shadow and depth passes draw through
   std::map<unsigned, LitProgram> lit_variants;  ///< by feature bits
   LitFrame lit_frame;
   uint64_t frame = 0;
@@ -220,6 +225,7 @@ struct Renderer::Gpu {
 
 struct Renderer::GpuMesh {
   GLuint vao = 0, vbo = 0, ebo = 0;
+  GLuint skin_vbo = 0;  ///< joints (4 bytes) and weights (4 floats) per vertex of a skinned mesh
 };
 
 struct Renderer::Texture {
@@ -238,10 +244,12 @@ Renderer::~Renderer() {
     glDeleteVertexArrays(1, &g->vao);
     glDeleteBuffers(1, &g->vbo);
     glDeleteBuffers(1, &g->ebo);
+    if (g->skin_vbo) glDeleteBuffers(1, &g->skin_vbo);
   }
   for (auto& [name, t] : textures_) glDeleteTextures(1, &t->id);
   for (auto& [features, p] : gpu_->lit_variants) glDeleteProgram(p.program);
   glDeleteProgram(gpu_->shadow);
+  glDeleteProgram(gpu_->shadow_skinned);
   glDeleteProgram(gpu_->sky);
   glDeleteProgram(gpu_->line);
   glDeleteProgram(gpu_->sprite);
@@ -309,6 +317,11 @@ bool Renderer::init(std::string* error) {
   g.lit = full->program;
   if (!g.lit) return false;
   g.shadow = link(shaders::kShadowVertex, shaders::kShadowFragment, "shadow", error);
+  std::string skinned_shadow = shaders::kShadowVertex;
+  skinned_shadow.insert(skinned_shadow.find('\n') + 1, "#define SKINNED\n");
+  g.shadow_skinned = link(skinned_shadow.c_str(), shaders::kShadowFragment, "skinned shadow", error);
+  if (!g.shadow_skinned) return false;
+  g.shadow_skinned_u.bind(g.shadow_skinned);
   g.sky = link(shaders::kSkyVertex, shaders::kSkyFragment, "sky", error);
   g.line = link(shaders::kLineVertex, shaders::kLineFragment, "line", error);
   g.sprite = link(shaders::kSpriteVertex, shaders::kSpriteFragment, "sprite", error);
@@ -379,11 +392,12 @@ Renderer::LitProgram* Renderer::lit_program(unsigned features, std::string* erro
   Gpu& g = *gpu_;
   auto it = g.lit_variants.find(features);
   if (it != g.lit_variants.end()) return it->second.program ? &it->second : nullptr;
-  std::string fragment = shaders::kLitFragment;
+  std::string vertex = shaders::kLitVertex, fragment = shaders::kLitFragment;
+  vertex.insert(vertex.find('\n') + 1, lit_defines(features));
   fragment.insert(fragment.find('\n') + 1, lit_defines(features));
   LitProgram& p = g.lit_variants[features];
   std::string why;
-  p.program = link(shaders::kLitVertex, fragment.c_str(), "lit", &why);
+  p.program = link(vertex.c_str(), fragment.c_str(), "lit", &why);
   if (!p.program) {
     if (error) *error = why;
     else debug_log(why);  // once: the failed variant stays in the table
@@ -451,6 +465,22 @@ Renderer::GpuMesh* Renderer::gpu_mesh(const MeshData& mesh) {
   for (GLuint i = 0; i < 4; ++i) {
     glEnableVertexAttribArray(3 + i);
     glVertexAttribDivisor(3 + i, 1);
+  }
+  if (const MeshSkin* skin = mesh.skin.get(); skin && skin->joints.size() == mesh.vertices.size()) {
+    struct SkinVertex {
+      glm::u8vec4 joints;
+      Vec4 weights;
+    };
+    std::vector<SkinVertex> skin_vertices(mesh.vertices.size());
+    for (size_t i = 0; i < skin_vertices.size(); ++i) skin_vertices[i] = {skin->joints[i], skin->weights[i]};
+    glGenBuffers(1, &slot->skin_vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, slot->skin_vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(skin_vertices.size() * sizeof(SkinVertex)), skin_vertices.data(),
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(7);
+    glVertexAttribPointer(7, 4, GL_UNSIGNED_BYTE, GL_FALSE, sizeof(SkinVertex), reinterpret_cast<void*>(offsetof(SkinVertex, joints)));
+    glEnableVertexAttribArray(8);
+    glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(SkinVertex), reinterpret_cast<void*>(offsetof(SkinVertex, weights)));
   }
   glBindVertexArray(0);
   return slot.get();
@@ -534,6 +564,9 @@ void Renderer::cull(const DrawList& list, const glm::mat4& view_proj) {
       const MeshDraw& d = list.meshes[i];
       if (!d.mesh || !d.material || d.material->shader == MaterialShader::Sky) continue;
       if (d.submesh < 0 || static_cast<size_t>(d.submesh) >= d.mesh->submeshes.size()) continue;
+      if (d.joint_count > 0 && (!d.mesh->skin || d.joint_count > kMaxJoints || d.joints_first < 0 ||
+                                static_cast<size_t>(d.joints_first) + static_cast<size_t>(d.joint_count) > list.joints.size()))
+        continue;
       if (d.cast_shadows) shadow_items_.push_back(&d);
       if (seen) items_.push_back(&d);
     }
@@ -547,13 +580,17 @@ void Renderer::sort_items(std::vector<const MeshDraw*>& items, bool shadow_pass)
   std::sort(items.begin(), items.end(), [shadow_pass](const MeshDraw* pa, const MeshDraw* pb) {
     const MeshDraw& a = *pa;
     const MeshDraw& b = *pb;
+    // Skinned bodies after the rigid meshes: their program is another.
+    const bool sa = a.joint_count > 0, sb = b.joint_count > 0;
+    if (sa != sb) return sb;
     if (!shadow_pass) {
       const bool ta = a.material->color.a < 1, tb = b.material->color.a < 1;
       if (ta != tb) return tb;
       if (a.material != b.material) return a.material < b.material;
     }
     if (a.mesh != b.mesh) return a.mesh < b.mesh;
-    return a.submesh < b.submesh;
+    if (a.submesh != b.submesh) return a.submesh < b.submesh;
+    return a.joints_first < b.joints_first;
   });
 }
 
@@ -572,19 +609,30 @@ void Renderer::draw_batches(std::vector<const MeshDraw*>& items, bool shadow_pas
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(models.size() * sizeof(glm::mat4)), models.data());
 
   const Material* bound = nullptr;
-  const LitProgram* program = nullptr;
+  bool bound_skinned = false, skinned_depth = false;
+  LitProgram* program = nullptr;
   const bool shadows = g.lit_frame.shadows, points = !g.lit_frame.points.empty();
   for (size_t i = 0; i < items.size();) {
+    // A skinned body is a draw of its own: its joints are its instance.
     size_t end = i + 1;
-    while (end < items.size() && items[end]->mesh == items[i]->mesh && items[end]->submesh == items[i]->submesh &&
+    while (end < items.size() && items[i]->joint_count == 0 && items[end]->joint_count == 0 &&
+           items[end]->mesh == items[i]->mesh && items[end]->submesh == items[i]->submesh &&
            (shadow_pass || items[end]->material == items[i]->material))
       ++end;
     const MeshDraw& item = *items[i];
-    if (!shadow_pass && item.material != bound) {
+    const bool skinned = item.joint_count > 0;
+    if (shadow_pass && skinned && !skinned_depth) {
+      glUseProgram(g.shadow_skinned);
+      glUniformMatrix4fv(g.shadow_skinned_u["u_light_view_proj"], 1, GL_FALSE, glm::value_ptr(g.depth_view_proj));
+      skinned_depth = true;
+    }
+    if (!shadow_pass && (item.material != bound || skinned != bound_skinned)) {
       const Material& m = *item.material;
       bound = item.material;
-      LitProgram* p = lit_program(lit_features(m, shadows, !g.software, points), nullptr);
-      if (!p) p = lit_program(kLitFullFeatures, nullptr);
+      bound_skinned = skinned;
+      LitProgram* p = lit_program(lit_features(m, shadows, !g.software, points, skinned), nullptr);
+      if (!p) p = lit_program(kLitFullFeatures | (skinned ? kLitSkinned : 0), nullptr);
+      if (!p) break;  // logged once
       if (p != program) use_lit(*p);
       program = p;
       Uniforms& u = p->u;
@@ -609,6 +657,10 @@ void Renderer::draw_batches(std::vector<const MeshDraw*>& items, bool shadow_pas
     for (GLuint c = 0; c < 4; ++c)
       glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
                             reinterpret_cast<void*>(i * sizeof(glm::mat4) + c * sizeof(Vec4)));
+    if (skinned) {
+      const GLint joints = shadow_pass ? g.shadow_skinned_u["u_joints"] : program->u["u_joints"];
+      glUniformMatrix4fv(joints, item.joint_count, GL_FALSE, glm::value_ptr((*joints_)[static_cast<size_t>(item.joints_first)]));
+    }
     const SubMesh& sub = item.mesh->submeshes[static_cast<size_t>(item.submesh)];
     glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sub.index_count), GL_UNSIGNED_INT,
                             reinterpret_cast<void*>(sub.first_index * sizeof(uint32_t)), static_cast<GLsizei>(end - i));
@@ -817,6 +869,7 @@ void Renderer::render(const DrawList& list, int width, int height) {
   stats_ = {};
   Gpu& g = *gpu_;
   if (!g.lit || width <= 0 || height <= 0) return;
+  joints_ = &list.joints;
 
   const ViewMatrices vm = view_matrices(list.view, width, height);
   const Vec3 eye = list.view.eye;
@@ -881,6 +934,7 @@ void Renderer::render(const DrawList& list, int width, int height) {
     glClear(GL_DEPTH_BUFFER_BIT);
     glUseProgram(g.shadow);
     glUniformMatrix4fv(g.shadow_u["u_light_view_proj"], 1, GL_FALSE, glm::value_ptr(light_view_proj));
+    g.depth_view_proj = light_view_proj;
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
     glDisable(GL_CULL_FACE);  // planes and open meshes cast too
@@ -930,6 +984,7 @@ void Renderer::render(const DrawList& list, int width, int height) {
   // (the city's walls stand in front of one another; without this most pixels were shaded twice).
   glUseProgram(g.shadow);
   glUniformMatrix4fv(g.shadow_u["u_light_view_proj"], 1, GL_FALSE, glm::value_ptr(view_proj));
+  g.depth_view_proj = view_proj;
   glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
   depth_items_ = items_;
   draw_batches(depth_items_, true);

@@ -133,6 +133,7 @@ private:
   std::vector<const MeshDraw*> depth_items_;   // the opaque items again, in the depth pass's order
   std::vector<const MeshDraw*> shadow_items_;  // casting into this frame's shadow map
   std::vector<glm::mat4> models_;
+  const std::vector<glm::mat4>* joints_ = nullptr;  ///< the list being drawn's joint matrices
   std::vector<Vec3> strip_;
   std::vector<float> sprite_vertices_;
   RenderStats stats_;

@@ -7,6 +7,12 @@ layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
 layout(location = 3) in mat4 a_model;
+#ifdef SKINNED
+// A skinned body: up to four joints per vertex, whose matrices take its rest pose to the world.
+layout(location = 7) in vec4 a_joints;
+layout(location = 8) in vec4 a_weights;
+uniform mat4 u_joints[16];
+#endif
 uniform mat4 u_view_proj;
 uniform mat4 u_light_view_proj;
 out vec3 v_world;
@@ -18,11 +24,17 @@ out vec3 v_scale;
 out vec4 v_light;
 invariant gl_Position;
 void main() {
-  vec4 world = a_model * vec4(a_position, 1.0);
-  vec3 scale = vec3(length(a_model[0].xyz), length(a_model[1].xyz), length(a_model[2].xyz));
+#ifdef SKINNED
+  mat4 model = u_joints[int(a_joints.x)] * a_weights.x + u_joints[int(a_joints.y)] * a_weights.y +
+               u_joints[int(a_joints.z)] * a_weights.z + u_joints[int(a_joints.w)] * a_weights.w;
+#else
+  mat4 model = a_model;
+#endif
+  vec4 world = model * vec4(a_position, 1.0);
+  vec3 scale = vec3(length(model[0].xyz), length(model[1].xyz), length(model[2].xyz));
   v_world = world.xyz;
   // The inverse transpose of rotation * scale is rotation * (1 / scale).
-  v_normal = mat3(a_model) * (a_normal / max(scale * scale, vec3(1e-8)));
+  v_normal = mat3(model) * (a_normal / max(scale * scale, vec3(1e-8)));
   v_uv = a_uv;
   v_local = a_position * scale;
   v_local_normal = a_normal;
@@ -35,7 +47,8 @@ void main() {
 // Built once per combination of features a material and the frame use (see lit_features):
 // a software or phone GPU runs both sides of a branch for every pixel, so a feature a draw
 // does not use is compiled out rather than branched around. The renderer puts the #defines
-// (PATTERN 0..3, TEXTURED, UNLIT, SHADOWS, SOFT_SHADOWS, POINT_LIGHTS) after the version line.
+// (PATTERN 0..3, TEXTURED, UNLIT, SHADOWS, SOFT_SHADOWS, POINT_LIGHTS, SKINNED) after the version
+// line of both stages.
 const char* const kLitFragment = R"(#version 330 core
 in vec3 v_world;
 in vec3 v_normal;
@@ -188,10 +201,22 @@ void main() {
 const char* const kShadowVertex = R"(#version 330 core
 layout(location = 0) in vec3 a_position;
 layout(location = 3) in mat4 a_model;
+#ifdef SKINNED
+layout(location = 7) in vec4 a_joints;
+layout(location = 8) in vec4 a_weights;
+uniform mat4 u_joints[16];
+#endif
 uniform mat4 u_light_view_proj;
 invariant gl_Position;
 void main() {
-  vec4 world = a_model * vec4(a_position, 1.0);
+  // The same sums as the lit pass's, so the depth pass meets it exactly.
+#ifdef SKINNED
+  mat4 model = u_joints[int(a_joints.x)] * a_weights.x + u_joints[int(a_joints.y)] * a_weights.y +
+               u_joints[int(a_joints.z)] * a_weights.z + u_joints[int(a_joints.w)] * a_weights.w;
+#else
+  mat4 model = a_model;
+#endif
+  vec4 world = model * vec4(a_position, 1.0);
   gl_Position = u_light_view_proj * world;
 }
 )";

@@ -5,6 +5,9 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <cstring>
+#include <glm/gtc/matrix_transform.hpp>
+#include <map>
 #include <fstream>
 
 #include "support/fixture.h"
@@ -201,6 +204,119 @@ TEST(Meshes, GltfNestedTooDeepIsOneLineNotAStackOverflow) {
   EXPECT_NE(log.text().find("meshes/deep.gltf: nested deeper than 200 levels at byte"), std::string::npos) << log.text();
   EXPECT_NE(log.text().find("meshes/deep.glb: nested deeper than 200 levels at byte"), std::string::npos) << log.text();
   EXPECT_EQ(std::count(log.text().begin(), log.text().end(), '\n'), 2) << log.text();
+}
+
+}  // namespace
+}  // namespace sky::test
+
+namespace sky::test {
+namespace {
+
+// A skinned triangle: two joints ("Pelvis", "Spine") whose rest positions are y = 1 and
+// y = 2, the first vertex on the pelvis, the second shared half and half (weights given
+// as 0.3 + 0.3, which the reader makes sum to 1), the third on the spine.
+struct SkinnedFile {
+  std::string joints_accessor = R"("JOINTS_0": 2, "WEIGHTS_0": 3)";
+  int vertex_joint = 1;  // the joint the third vertex names
+  int inverse_binds = 2;  // matrices in the file
+};
+
+void write_skinned(const std::filesystem::path& dir, const std::string& name, const SkinnedFile& f) {
+  std::vector<unsigned char> bytes(232, 0);
+  auto put = [&](size_t at, const void* data, size_t n) { std::memcpy(bytes.data() + at, data, n); };
+  const float positions[9] = {0, 1, 0, 1, 1.5f, 0, 0, 2.5f, 0};
+  const uint16_t indices[3] = {0, 1, 2};
+  const uint8_t joints[12] = {0, 0, 0, 0, 0, 1, 0, 0, static_cast<uint8_t>(f.vertex_joint), 0, 0, 0};
+  const float weights[12] = {1, 0, 0, 0, 0.3f, 0.3f, 0, 0, 1, 0, 0, 0};
+  glm::mat4 binds[2] = {glm::translate(glm::mat4(1), Vec3(0, -1, 0)), glm::translate(glm::mat4(1), Vec3(0, -2, 0))};
+  put(0, positions, sizeof positions);
+  put(36, indices, sizeof indices);
+  put(44, joints, sizeof joints);
+  put(56, weights, sizeof weights);
+  put(104, binds, sizeof binds);
+  std::ofstream(dir / (name + ".bin"), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), 232);
+  std::ofstream(dir / (name + ".gltf")) << R"({"asset": {"version": "2.0"},
+  "buffers": [{"byteLength": 232, "uri": ")" + name + R"(.bin"}],
+  "bufferViews": [{"buffer": 0, "byteOffset": 0, "byteLength": 36}, {"buffer": 0, "byteOffset": 36, "byteLength": 6},
+                  {"buffer": 0, "byteOffset": 44, "byteLength": 12}, {"buffer": 0, "byteOffset": 56, "byteLength": 48},
+                  {"buffer": 0, "byteOffset": 104, "byteLength": 128}],
+  "accessors": [{"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3", "min": [0, 1, 0], "max": [1, 2.5, 0]},
+                {"bufferView": 1, "componentType": 5123, "count": 3, "type": "SCALAR"},
+                {"bufferView": 2, "componentType": 5121, "count": 3, "type": "VEC4"},
+                {"bufferView": 3, "componentType": 5126, "count": 3, "type": "VEC4"},
+                {"bufferView": 4, "componentType": 5126, "count": )" + std::to_string(f.inverse_binds) + R"(, "type": "MAT4"}],
+  "nodes": [{"name": "Pelvis", "translation": [0, 1, 0], "children": [1]}, {"name": "Spine", "translation": [0, 1, 0]},
+            {"name": "Body", "mesh": 0, "skin": 0}],
+  "skins": [{"joints": [0, 1], "inverseBindMatrices": 4}],
+  "meshes": [{"primitives": [{"attributes": {"POSITION": 0, )" + f.joints_accessor + R"(}, "indices": 1}]}]})";
+}
+
+TEST(Meshes, ASkinnedMeshKeepsItsJointsAndWeightsAndABadSkinIsOneLineNamingTheFile) {
+  TempDir dir;
+  write_skinned(dir.path(), "good", {});
+  write_skinned(dir.path(), "no_weights", {.joints_accessor = R"("JOINTS_0": 2)"});
+  write_skinned(dir.path(), "joint_past_end", {.vertex_joint = 7});
+  write_skinned(dir.path(), "one_bind", {.inverse_binds = 1});
+  LogCapture log;
+  MeshCache cache(dir.path());
+  auto mesh = cache.get("good.gltf");
+  ASSERT_NE(mesh, nullptr) << log.text();
+  ASSERT_NE(mesh->skin, nullptr);
+  const MeshSkin& skin = *mesh->skin;
+  EXPECT_EQ(skin.joint_names, (std::vector<std::string>{"Pelvis", "Spine"}));
+  ASSERT_EQ(skin.joints.size(), 3u);
+  ASSERT_EQ(skin.weights.size(), 3u);
+  EXPECT_EQ(skin.joints[1], glm::u8vec4(0, 1, 0, 0));
+  EXPECT_LT(glm::length(skin.weights[1] - Vec4(0.5f, 0.5f, 0, 0)), 1e-6f) << "weights are made to sum to 1";
+  EXPECT_EQ(skin.joints[2].x, 1);
+  EXPECT_LT(glm::length(skin.rest_position(1) - Vec3(0, 2, 0)), 1e-6f) << "the spine turns where its bind matrix puts it";
+  EXPECT_EQ(log.text(), "");
+
+  const struct {
+    const char* file;
+    const char* says;
+  } bad[] = {
+      {"no_weights.gltf", "meshes/no_weights.gltf: a skinned mesh's primitive has no JOINTS_0 and WEIGHTS_0"},
+      {"joint_past_end.gltf", "meshes/joint_past_end.gltf: a vertex names a joint the skin does not have"},
+      {"one_bind.gltf", "meshes/one_bind.gltf: a skin needs one inverse bind matrix per joint"},
+  };
+  for (const auto& c : bad) {
+    LogCapture one;
+    EXPECT_EQ(cache.get(c.file), nullptr) << c.file;
+    EXPECT_EQ(cache.get(c.file), nullptr) << c.file << ", asked again";
+    EXPECT_NE(one.text().find(c.says), std::string::npos) << one.text();
+    EXPECT_EQ(std::count(one.text().begin(), one.text().end(), '\n'), 1) << one.text();
+  }
+}
+
+// The people of the game: every body carries the figure's eleven joints where the
+// figure has them, and every vertex is weighted.
+TEST(Meshes, TheShippedBodiesAreSkinnedToTheFiguresJoints) {
+  LogCapture log;
+  MeshCache cache(source_content_dir() / "meshes");
+  for (const char* name : {"body_slim.glb", "body_heavy.glb", "body_average.glb"}) {
+    SCOPED_TRACE(name);
+    auto mesh = cache.get(name);
+    ASSERT_NE(mesh, nullptr) << log.text();
+    ASSERT_NE(mesh->skin, nullptr);
+    const MeshSkin& skin = *mesh->skin;
+    std::map<std::string, Vec3> rest;
+    for (size_t j = 0; j < skin.joint_names.size(); ++j) rest[skin.joint_names[j]] = skin.rest_position(j);
+    for (const char* joint : {"Pelvis", "Spine", "Head", "ShoulderL", "ElbowL", "ShoulderR", "ElbowR", "HipL", "KneeL", "HipR",
+                              "KneeR"})
+      EXPECT_EQ(rest.count(joint), 1u) << joint;
+    EXPECT_LT(glm::length(rest["Pelvis"] - Vec3(0, 0.95f, 0)), 0.01f);
+    EXPECT_LT(rest["ShoulderL"].x, -0.2f) << "the left side is at -x, as the figure's";
+    EXPECT_GT(rest["KneeR"].x, 0.05f);
+    EXPECT_NEAR(mesh->bounds_max.y, 1.8f, 0.06f) << "as tall as the figure";
+    EXPECT_GT(mesh->bounds_max.z, 0.1f) << "the toes point along +z";
+    ASSERT_EQ(skin.weights.size(), mesh->vertices.size());
+    for (size_t v = 0; v < skin.weights.size(); ++v) {
+      const Vec4 w = skin.weights[v];
+      ASSERT_NEAR(w.x + w.y + w.z + w.w, 1.0f, 1e-4f) << "vertex " << v;
+      for (int c = 0; c < 4; ++c) ASSERT_LT(skin.joints[v][c], skin.joint_names.size());
+    }
+  }
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 #include "platform/render/character_look.h"
 #include "platform/render/material.h"
+#include "platform/render/mesh_data.h"
 #include "platform/render/mesh_renderer.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
 #include <regex>
 #include <set>
@@ -263,6 +265,72 @@ TEST(Poses, PoseFilesAreReadOnlyFromInsideThePosesFolder) {
     }
   }
   EXPECT_EQ(std::count(tw.log().text().begin(), tw.log().text().end(), '\n'), 6) << tw.log().text();
+}
+
+// A skinned body bends with the figure's joints: a vertex carried by one joint alone goes
+// exactly where the figure's part on that joint goes, in every pose, wherever the
+// character stands and however it is turned.
+TEST(Poses, APoseCarriesASkinnedVertexWhereTheFiguresJointTakesIt) {
+  TestWorld tw;
+  ASSERT_TRUE(tw.load_scene_text(R"({"objects": [{"id": "h", "name": "Hero", "position": [2, 0.5, 3], "rotation": [0, 90, 0],
+    "components": [{"type": "CharacterLook", "body": "mesh:body_slim.glb", "suit": "material:hero"}]}]})"));
+  const CharacterLook& look = *tw.component<CharacterLook>("Hero");
+  MeshCache meshes(source_content_dir() / "meshes");
+  auto body = meshes.get("body_slim.glb");
+  ASSERT_NE(body, nullptr);
+  ASSERT_NE(body->skin, nullptr);
+  const MeshSkin& skin = *body->skin;
+  // The vertex furthest from its joint among those carried by it alone (a fingertip, a heel).
+  auto lone_vertex = [&](const std::string& joint) {
+    const auto k = static_cast<size_t>(std::find(skin.joint_names.begin(), skin.joint_names.end(), joint) - skin.joint_names.begin());
+    size_t best = 0;
+    float reach = -1;
+    for (size_t v = 0; v < skin.weights.size(); ++v)
+      if (skin.joints[v].x == k && skin.weights[v].x > 0.999f) {
+        const float d = glm::length(body->vertices[v].position - skin.rest_position(k));
+        if (d > reach) reach = d, best = v;
+      }
+    EXPECT_GT(reach, 0.2f) << joint << " carries some vertex alone";
+    return std::pair{k, best};
+  };
+  Pose rest;
+  rest.has.set();
+  Pose reach = rest, kick = rest;
+  reach.rotation[static_cast<size_t>(Joint::ShoulderL)] = quat_from_euler_degrees(Vec3(-80, 10, -20));
+  reach.rotation[static_cast<size_t>(Joint::ElbowL)] = quat_from_euler_degrees(Vec3(-60, 0, 0));
+  kick.rotation[static_cast<size_t>(Joint::Pelvis)] = quat_from_euler_degrees(Vec3(10, 30, 0));
+  kick.rotation[static_cast<size_t>(Joint::HipL)] = quat_from_euler_degrees(Vec3(-70, 0, 5));
+  kick.rotation[static_cast<size_t>(Joint::KneeL)] = quat_from_euler_degrees(Vec3(50, 0, 0));
+  kick.drop = 0.3f;
+  const struct {
+    const char* what;
+    const Pose& pose;
+    const char* joint;
+    size_t part;  // the figure's part on that joint: 4 the left forearm, 7 the left shin
+  } cases[] = {
+      {"a fingertip, standing", rest, "ElbowL", 4},
+      {"a fingertip, reaching forward", reach, "ElbowL", 4},
+      {"a heel, kicking from a crouch", kick, "KneeL", 7},
+  };
+  const std::vector<FigurePart> rest_parts = look.parts(rest);
+  ASSERT_EQ(rest_parts.size(), 15u);
+  std::vector<glm::mat4> rest_joints, joints;
+  look.skin_matrices(rest, skin, rest_joints);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto [k, v] = lone_vertex(c.joint);
+    const Vec3 at_rest = Vec3(rest_joints[k] * Vec4(body->vertices[v].position, 1));
+    const glm::mat4 moved = look.parts(c.pose)[c.part].model * glm::inverse(rest_parts[c.part].model);
+    const Vec3 expected = Vec3(moved * Vec4(at_rest, 1));
+    look.skin_matrices(c.pose, skin, joints);
+    const Vec3 skinned = Vec3(joints[k] * Vec4(body->vertices[v].position, 1));
+    EXPECT_LT(glm::length(skinned - expected), 1e-3f)
+        << "skinned " << skinned.x << " " << skinned.y << " " << skinned.z << ", the figure's part takes it to " << expected.x
+        << " " << expected.y << " " << expected.z;
+  }
+  const Vec3 standing_tip = Vec3(rest_joints[lone_vertex("ElbowL").first] * Vec4(body->vertices[lone_vertex("ElbowL").second].position, 1));
+  EXPECT_NEAR(standing_tip.y, 0.5f + 0.83f, 0.08f) << "at rest the hand hangs at the hip, above the character's feet";
+  EXPECT_NEAR(standing_tip.z, 3.0f + 0.26f, 0.06f) << "turned 90 degrees, the left hand (-x) is on the +z side";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/anim/animator.h"
+#include "platform/render/character_look.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
 #include "screenshot_support.h"
@@ -178,31 +179,72 @@ TEST_F(Drawing, HiddenObjectsAndDisabledRenderersDrawNothing) {
 }
 
 TEST_F(Drawing, ACharacterCrouchingHasALowerHeadThanStanding) {
-  // Seen from the side against the sky: the highest row the figure covers is its head.
-  auto top_row = [&](const char* state) {
+  // The jointed figure and the skinned body, posed by the same animator states.
+  const struct {
+    const char* look;
+    const char* body;
+  } looks[] = {{"figure", ""}, {"skinned", R"(, "body": "mesh:body_slim.glb", "suit": "material:hero")"}};
+  for (const auto& l : looks) {
+    SCOPED_TRACE(l.look);
+    // Seen from the side against the sky: the highest row the figure covers is its head.
+    auto top_row = [&](const char* state) {
+      TestWorld tw;
+      EXPECT_TRUE(tw.load_scene_text(stage(R"({"id": "f", "name": "Figure", "position": [0, 0, 0], "rotation": [0, 90, 0],
+          "components": [{"type": "Animator"}, {"type": "CharacterLook", "torso": "material:hero", "head": "material:skin",
+          "arms": "material:hero", "legs": "material:hero_suit")" + std::string(l.body) + "}]}",
+                                           "sky_day", R"("position": [0, 1, -4], "rotation": [0, 0, 0])")));
+      tw.component<Animator>("Figure")->Play(state, 0, 0.2f);
+      tw.step();
+      const Frame f = draw(tw, std::string(l.look) + "_" + state);
+      TestWorld empty;
+      EXPECT_TRUE(empty.load_scene_text(stage("", "sky_day", R"("position": [0, 1, -4], "rotation": [0, 0, 0])")));
+      draw_world(empty.world());
+      Frame sky;
+      sky.width = kWidth;
+      sky.height = kHeight;
+      sky.rgba = renderer().read_pixels(kWidth, kHeight);
+      for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+          if (glm::length(f.at(x, y) - sky.at(x, y)) > 0.15f) return y;
+      return kHeight;
+    };
+    const int standing = top_row("Grounded");
+    const int crouching = top_row("Crouching");
+    EXPECT_LT(standing, kHeight / 2) << "a standing figure reaches above the camera's height";
+    EXPECT_GT(crouching - standing, 20) << "standing head at row " << standing << ", crouching at " << crouching;
+  }
+}
+
+// A skinned body's arm is where its pose puts it: swinging, the right hand reaches up where
+// the jointed figure puts its own, so the suit covers sky that a standing body leaves open;
+// and the frame is the same drawn twice (each body's joints handed over per draw).
+TEST_F(Drawing, ASkinnedArmRaisedCoversTheSkyAboveTheShoulder) {
+  Vec3 right_hand(0);  // where the jointed figure puts its right hand in the swing
+  auto draw_state = [&](const char* state, int layer, Frame* again) {
     TestWorld tw;
-    EXPECT_TRUE(tw.load_scene_text(stage(R"({"id": "f", "name": "Figure", "position": [0, 0, 0], "rotation": [0, 90, 0],
-        "components": [{"type": "Animator"}, {"type": "CharacterLook", "torso": "material:hero", "head": "material:skin",
-        "arms": "material:hero", "legs": "material:hero_suit"}]})", "sky_day", R"("position": [0, 1, -4], "rotation": [0, 0, 0])")));
-    tw.component<Animator>("Figure")->Play(state, 0, 0.2f);
+    EXPECT_TRUE(tw.load_scene_text(stage(R"({"id": "h", "name": "Hero", "position": [0, 0, 0], "rotation": [0, 180, 0],
+        "components": [{"type": "Animator"}, {"type": "CharacterLook", "body": "mesh:body_slim.glb", "suit": "material:hero"}]})",
+                                         "sky_day", R"("position": [0, 1.3, -3.5], "rotation": [0, 0, 0])")));
+    tw.component<Animator>("Hero")->Play(state, layer, 0.0f);
     tw.step();
-    const Frame f = draw(tw, std::string("figure_") + state);
-    TestWorld empty;
-    EXPECT_TRUE(empty.load_scene_text(stage("", "sky_day", R"("position": [0, 1, -4], "rotation": [0, 0, 0])")));
-    draw_world(empty.world());
-    Frame sky;
-    sky.width = kWidth;
-    sky.height = kHeight;
-    sky.rgba = renderer().read_pixels(kWidth, kHeight);
-    for (int y = 0; y < kHeight; ++y)
-      for (int x = 0; x < kWidth; ++x)
-        if (glm::length(f.at(x, y) - sky.at(x, y)) > 0.15f) return y;
-    return kHeight;
+    CharacterLook& look = *tw.component<CharacterLook>("Hero");
+    right_hand = Vec3(look.parts(look.current_pose())[11].model[3]);  // 11: the right hand's ball
+    const Frame f = draw(tw, std::string("skinned_") + state);
+    if (again) *again = draw(tw, std::string("skinned_") + state + "_again");
+    return f;
   };
-  const int standing = top_row("Grounded");
-  const int crouching = top_row("Crouching");
-  EXPECT_LT(standing, kHeight / 2) << "a standing figure reaches above the camera's height";
-  EXPECT_GT(crouching - standing, 20) << "standing head at row " << standing << ", crouching at " << crouching;
+  Frame again;
+  const Frame standing = draw_state("Grounded", 0, nullptr);
+  const Frame swinging = draw_state("Swing Roll And Jump", 1, &again);  // the actions layer
+  ASSERT_GT(right_hand.y, 1.8f) << "the swing raises the right hand above the head";
+  ASSERT_LT(right_hand.x, 0.0f) << "facing the camera (turned 180 degrees), the body's right is at world -x";
+  const Vec2 above = pixel_of(right_hand);
+  const Vec3 open = standing.at(static_cast<int>(above.x), static_cast<int>(above.y));
+  const Vec3 covered = swinging.at(static_cast<int>(above.x), static_cast<int>(above.y));
+  EXPECT_GT(open.b, open.r) << "sky above the shoulder while the arms hang";
+  EXPECT_GT(covered.r, covered.b + 0.1f) << "the red sleeve covers it with the arm raised: " << covered.r << " " << covered.g << " "
+                                         << covered.b;
+  EXPECT_EQ(swinging.rgba, again.rgba);
 }
 
 // Texture names reach the GL loader from materials, widgets and the ads SDK:
@@ -230,8 +272,8 @@ TEST_F(Drawing, OnlyImagesInsideTheTexturesFolderAreLoaded) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const TextureRef ref{{c.name}};
-    EXPECT_EQ(own.texture_size(ref), c.loads ? glm::ivec2(64, 64) : glm::ivec2(1, 1));
-    EXPECT_EQ(own.texture_size(ref), c.loads ? glm::ivec2(64, 64) : glm::ivec2(1, 1)) << "the same, once read";
+    EXPECT_EQ(own.texture_size(ref), c.loads ? glm::ivec2(256, 256) : glm::ivec2(1, 1));
+    EXPECT_EQ(own.texture_size(ref), c.loads ? glm::ivec2(256, 256) : glm::ivec2(1, 1)) << "the same, once read";
     if (!c.says.empty()) {
       EXPECT_NE(log.text().find(c.says), std::string::npos) << log.text();
     }

@@ -18,7 +18,7 @@ struct TextureFolder {
     namespace fs = std::filesystem;
     fs::create_directories(content / "textures" / "skins");
     fs::create_directories(content / "materials");
-    const fs::path real = source_content_dir() / "textures" / "skins" / "crimson.png";  // 64 x 64
+    const fs::path real = source_content_dir() / "textures" / "skins" / "crimson.png";  // 256 x 256
     fs::copy_file(real, content / "textures" / "skins" / "red.png");
     fs::copy_file(real, outside);
     fs::create_symlink(content / "textures" / "skins" / "red.png", content / "textures" / "alias.png");
