@@ -175,6 +175,7 @@ def canvas(s, id, order=0, active=True, name=None):
 PANEL = [0.08, 0.1, 0.16, 0.88]
 ACCENT = [0.95, 0.62, 0.12, 1]
 GOOD = [0.2, 0.62, 0.3, 1]
+PAID = [0.5, 0.92, 0.55, 1]  # what a job paid, on a dark panel
 BAD = [0.75, 0.2, 0.18, 1]
 
 
@@ -251,6 +252,18 @@ def dialogue(s, present, zone_pos, client_spots, client_materials, title, choice
         s.get(dlg)["components"].append(fields)
         job_panel(s, n, title, choices(n))
     zone(s, "dialogue_zone", zone_pos, (3, 2, 3), tag="ShowroomBuy", name="DialogueZone")
+    # Walking away from the desk and back serves the next client still waiting there (the desk zone goes
+    # off while a client talks, and comes back once the player has left the desk's area).
+    zone(s, "desk_area", zone_pos, (8, 2, 8), name="DeskArea", components=[
+        {"type": "ZoneEvents", "tag": "Player", "onExit": [show("dialogue_zone")]}])
+    s.add("desk_queue", name="DeskQueue", active=False, components=[{
+        "type": "DeskQueue", "Clients": [ref("client%d" % n) for n in present],
+        "Conversations": [ref("conversation%d" % n) for n in present], "NobodyLeft": ref("nobody_left")}])
+    canvas(s, "nobody_left", 4, active=False, name="NobodyLeft")
+    panel(s, "nobody_box", "nobody_left", (0.5, 1), (0, -130), (560, 64), [0.1, 0.3, 0.55, 0.9], name="Box",
+          pivot=(0.5, 1))
+    text(s, "nobody_text", "nobody_box", (0.5, 0.5), (0, 0), (540, 56), "Every client has been served", 26,
+         name="Text")
     canvas(s, "loc_panel", 4, active=False, name="LocPanel")
     panel(s, "loc_box", "loc_panel", (0.5, 1), (0, -30), (700, 70), [0.1, 0.3, 0.55, 0.9], name="Box",
           pivot=(0.5, 1))
@@ -260,11 +273,16 @@ def dialogue(s, present, zone_pos, client_spots, client_materials, title, choice
 
 def job_panel(s, n, title, choices):
     jid = "job%d" % n
+    pay = CONVERSATION_PAY.get(n)
+    below = 50 if pay else 0  # the line that says what the job paid
     canvas(s, jid, 6, active=False, name="JobPanel%d" % n)
-    panel(s, jid + "_box", jid, (0.5, 0.5), (0, 20), (620, 120 + 90 * len(choices)), name="Box")
+    panel(s, jid + "_box", jid, (0.5, 0.5), (0, 20), (620, 120 + below + 90 * len(choices)), name="Box")
     text(s, jid + "_title", jid + "_box", (0.5, 1), (0, -50), (560, 60), title, 34, ACCENT, name="Title")
+    if pay:
+        text(s, jid + "_paid", jid + "_box", (0.5, 1), (0, -100), (560, 40), "", 26, PAID, name="Paid")
+        job_pay(s, jid, pay, jid + "_paid")
     for i, (label, clicks) in enumerate(choices):
-        button(s, "%s_%d" % (jid, i), jid + "_box", (0.5, 1), (0, -130 - 90 * i), (520, 70), label, clicks,
+        button(s, "%s_%d" % (jid, i), jid + "_box", (0.5, 1), (0, -130 - below - 90 * i), (520, 70), label, clicks,
                color=GOOD if i < len(choices) - 1 else ACCENT, name=label.title().replace(" ", ""),
                back=i == len(choices) - 1)  # the last choice goes back to the floor
 
@@ -314,12 +332,25 @@ def price_screen(s, id, title, owner_component, owner, rows, labels_per_car, ext
                  "%s $%d" % (kinds[k] if k > 0 else row[0], row[1 + k]), 24,
                  name="Price%d%s" % (i + 1, "abc"[k]), active=False)
             label_ids[k].append(ref(lid, "Transform"))
+    text(s, id + "_refused", id + "_bar", (0.5, 1), (0, 40), (900, 44), "", 26, ACCENT, name="Refused", active=False)
+    s.get(id + "_refused")["components"][0]["pivot"] = [0.5, 0]
     button(s, id + "_buy", id + "_bar", (0.5, 0), (170, 30), (200, 70), "Buy",
            [call(owner, "BuyFun", comp=owner_component)], color=GOOD, name="Buy")
     for bid, name, label, clicks, x in extra_buttons:
         button(s, bid, id + "_bar", (0.5, 0), (x, 30), (200, 70), label, clicks, name=name,
                color=GOOD if x > 0 else ACCENT, back=label in ("Back", "Close"))  # the screen's way out
     return label_ids
+
+
+# What each finished side job pays into "TotalEarning" (the earnings the cars are bought with), by the
+# panel that says it is done: the conversations that sell or wash a car, the tyres and mirror, the parking
+# and the pet. Worked through once they pay $1,750, more than the second car on each car screen.
+CONVERSATION_PAY = {2: 500, 6: 300}
+TYRES_PAY, PARKING_PAY, PET_PAY = 400, 250, 300
+
+
+def job_pay(s, panel_id, amount, label_id):
+    s.get(panel_id)["components"].append({"type": "JobPay", "Amount": amount, "PaidText": ref(label_id, "Text")})
 
 
 # ---------------------------------------------------------------- Showroom
@@ -352,6 +383,8 @@ def showroom():
     s.add("door_r_leaf", name="Leaf", parent="door_r", pos=(-1, 2.75, 0), scale=(2, 5.5, 0.1),
           components=[look("cube", "showroom_door")])
     zone(s, "price_zone", (0, 1, -7), (6, 2, 2), tag="Cube3", name="PriceZone")
+    zone(s, "price_area", (0, 1, -7), (10, 2, 6), name="PriceArea", components=[
+        {"type": "ZoneEvents", "tag": "Player", "onExit": [show("price_panel", False)]}])
     street_exit(s, (0, 1, -17))
     zone(s, "door_zone", (0, 1, -2), (6, 2, 2), tag="Cube2", name="DoorZone")
     s.add("cube1", name="Cube1", pos=(0, 0, 9), components=[look("cylinder", "zone_marker", shadows=False)],
@@ -387,7 +420,7 @@ def showroom():
         "totalEarningTxt": ref("sale_panel_earn", "Text"), "activeObjectIdx": 0,
         "vehicleList": [ref("ec%d" % i) for i in range(4)],
         "Vehicle2Price": STOCK_CARS[1][1], "Vehicle3Price": STOCK_CARS[2][1], "Vehicle4Price": STOCK_CARS[3][1],
-        "Car_Prices": None, "buyBtn": ref("sale_panel_buy")}], character={"parkinglot": ref("conversation1")})
+        "Car_Prices": None, "buyBtn": ref("sale_panel_buy"), "RefusedText": ref("sale_panel_refused", "Text")}], character={"parkinglot": ref("desk_queue")})
 
     hud_buttons(s, [("open_chooser", "Cars", "Choose a car", [show("chooser"), show("play_cam"), show(HUD, False)])])
 
@@ -415,7 +448,7 @@ def showroom():
         "type": "CarSelection", "totalEarningTxt": ref("stock_earn", "Text"), "activeObjectIdx": 0,
         "vehicleList": [ref("sc%d" % i) for i in range(4)], "Vehicle2Price": STOCK_CARS[1][1],
         "Vehicle3Price": STOCK_CARS[2][1], "Vehicle4Price": STOCK_CARS[3][1], "Car_Prices": labels[0],
-        "buyBtn": ref("stock_buy")})
+        "buyBtn": ref("stock_buy"), "RefusedText": ref("stock_refused", "Text")})
 
     # The car chooser: three prices per car, buy a locked one, drive an owned one.
     canvas(s, "chooser", 3, active=False, name="CarChooser")
@@ -424,8 +457,7 @@ def showroom():
                                   [("chooser_play", "Play", "Drive", [call("chooser", "NextBtnFun", comp="VehicleSelect")],
                                     170),
                                    ("chooser_back", "Back", "Back",
-                                    [show("chooser", False), call("chooser", "CamDelay", comp="VehicleSelect"),
-                                     show(HUD)], -200)], parent="chooser", name="Screen")
+                                    [show("chooser", False), show("play_cam", False), show(HUD)], -200)], parent="chooser", name="Screen")
     s.get("chooser")["components"].append({
         "type": "VehicleSelect", "totalEarningTxt": ref("chooser_bar_earn", "Text"), "activeObjectIdx": 0,
         "rightButton": ref("chooser_bar_right"), "PlayCam": ref("play_cam"), "leftButton": ref("chooser_bar_left"),
@@ -433,7 +465,8 @@ def showroom():
         **{"Car%d" % (i + 1): ref("owned%d" % (i + 1)) for i in range(6)},
         **{"Vehicle%dPrice" % (i + 1): CHOOSER_CARS[i][1] for i in range(6)},
         "Actual_Prices": chooser_labels[0], "Selling_Prices": chooser_labels[1], "Offer_Prices": chooser_labels[2],
-        "buyBtn": ref("chooser_bar_buy"), "playbtn": ref("chooser_play")})
+        "buyBtn": ref("chooser_bar_buy"), "playbtn": ref("chooser_play"),
+        "RefusedText": ref("chooser_bar_refused", "Text")})
 
     stock = lambda n: ("Buy stock cars", back_to_floor(n, [show("stock_screen"), show(HUD, False)]))
     showroom_talks = {
@@ -473,10 +506,13 @@ def prompt(s, id, parent, label, text_value, y, active=False):
     text(s, id + "_text", id, (0.5, 0.5), (0, 0), (700, 56), text_value, 26, name="Text")
 
 
-def dialog_box(s, id, name, title, body, buttons, active=False, order=4):
-    """A centred panel with a title, a line of text and its buttons."""
+def dialog_box(s, id, name, title, body, buttons, active=False, order=4, pay=0):
+    """A centred panel with a title, a line of text and its buttons; `pay`: what the finished job pays."""
     canvas(s, id, order, active=active, name=name)
-    panel(s, id + "_box", id, (0.5, 0.5), (0, 0), (640, 300), name="Box")
+    panel(s, id + "_box", id, (0.5, 0.5), (0, 0), (640, 360 if pay else 300), name="Box")
+    if pay:
+        text(s, id + "_paid", id + "_box", (0.5, 0.5), (0, -62), (600, 40), "", 26, PAID, name="Paid")
+        job_pay(s, id, pay, id + "_paid")
     text(s, id + "_title", id + "_box", (0.5, 1), (0, -45), (600, 60), title, 36, ACCENT, name="Title")
     text(s, id + "_body", id + "_box", (0.5, 0.5), (0, 10), (600, 90), body, 26, name="Body")
     for i, (bid, label, clicks) in enumerate(buttons):
@@ -569,7 +605,7 @@ def garage():
     s.add("dog_head", name="Head", parent="dog", pos=(0, 0.6, 0.45), scale=(0.3, 0.3, 0.3),
           components=[look("cube", "pet_dog")])
 
-    player(s, "player", (-4, 0, 4), rot=(0, 180, 0), character={"parkinglot": ref("conversation4")}, extra=[{
+    player(s, "player", (-4, 0, 4), rot=(0, 180, 0), character={"parkinglot": ref("desk_queue")}, extra=[{
         "type": "VantuTrigger", "AdoptPanel": ref("adopt_panel"), "RfpsCanvas": ref(HUD),
         "PetfoodPanel": ref("food_panel"), "feedthepets": ref("feed_prompt"), "Dogbowl": ref(bowls["SalePanel"]),
         "Dogbowl1": ref(bowls["AdPanel"]), "Dogbowl2": ref(bowls["VipCarPanel"]), "handfood": ref("hand_food"),
@@ -630,9 +666,9 @@ def garage():
                [("mirror_fit", "Fit it", [show("mirror_panel", False), call("tyre_zone", "mirrior",
                                                                               comp="TRIGGERTYRE")])])
     dialog_box(s, "mirror_done", "MirrorDone", "Job done", "Tyres and mirror are fitted. The client is happy.",
-               [("mirror_ok", "OK", [show("mirror_done", False)])])
+               [("mirror_ok", "OK", [show("mirror_done", False)])], pay=TYRES_PAY)
     dialog_box(s, "parked_panel", "ParkedPanel", "Parked!", "The car is in its spot.",
-               [("parked_ok", "OK", [show("parked_panel", False)])])
+               [("parked_ok", "OK", [show("parked_panel", False)])], pay=PARKING_PAY)
     canvas(s, "out_panel", 4, active=False, name="OutPanel")
     button(s, "out_button", "out_panel", (1, 0.5), (-40, 0), (260, 80), "Get out of the car",
            [call("park_car", "GetOut", comp="ParkingCar"), show("out_panel", False), show("car_controls", False)],
@@ -648,7 +684,7 @@ def garage():
     dialog_box(s, "shower_panel", "ShowerPanel", "Shower", "Give the pet a good wash.",
                [("shower_done", "Wash", [show("shower_panel", False)] + back)])
     dialog_box(s, "pet_success", "SuccessPanel", "Well done!", "The pet is happy.",
-               [("pet_success_ok", "Continue", [show("pet_success", False)] + back)], order=7)
+               [("pet_success_ok", "Continue", [show("pet_success", False)] + back)], order=7, pay=PET_PAY)
     s.write("Garage", {"render": {"skybox": "material:sky_day"}})
 
 

@@ -5,6 +5,8 @@
 #include "jobs/door_slider.h"
 #include "jobs/door_trigger.h"
 #include "jobs/game_controller_two.h"
+#include "jobs/job_pay.h"
+#include "jobs/desk_queue.h"
 #include "jobs/guidlenies.h"
 #include "jobs/new_trigger_for_tyre.h"
 #include "jobs/new_vantu_script.h"
@@ -23,6 +25,8 @@ void register_jobs_types() {
   register_once([] {
     register_textinputdialog();
     register_showroom_screen();
+    register_job_pay();
+    register_desk_queue();
     register_car_selection();
     register_gamecontrollertwo();
     register_vehicle_select();

@@ -21,8 +21,14 @@ void ShowroomScreen::Start() {
   store().set_int(keys::Vehicle1, 1);
 }
 
-void ShowroomScreen::LeftFun() { carousel().browse(activeObjectIdx, -1); }
-void ShowroomScreen::RightFun() { carousel().browse(activeObjectIdx, +1); }
+void ShowroomScreen::LeftFun() {
+  carousel().browse(activeObjectIdx, -1);
+  tell_refusal(RefusedText, "");
+}
+void ShowroomScreen::RightFun() {
+  carousel().browse(activeObjectIdx, +1);
+  tell_refusal(RefusedText, "");
+}
 void ShowroomScreen::BuyFun() { showDialogs(); }
 
 void ShowroomScreen::showDialogs() {
@@ -33,11 +39,17 @@ void ShowroomScreen::showDialogs() {
   // Only cars 2 to 4 are sold here, for strictly more than their price.
   if (number < 2 || number > 4 || earnings <= prices[number - 2] || store().get_int(flag, 0) != 0) {
     debug_log("OKkk");
+    if (number < 1 || number > 4) tell_refusal(RefusedText, "This car is not for sale here.");
+    else if (number == 1 || store().get_int(flag, 0) != 0) tell_refusal(RefusedText, "This car is yours already.");
+    else
+      tell_refusal(RefusedText, "Not enough earnings: you need more than $" + std::to_string(prices[number - 2]) +
+                                    ", you have $" + std::to_string(earnings) + ".");
     return;
   }
   store().set_int(keys::TotalEarning, earnings_after(earnings, prices[number - 2]));
   refs_.set_active(buyBtn, "buyBtn", false);
   store().set_int(flag, 1);
+  show_earnings(refs_, totalEarningTxt, store());  // what is left to spend
 }
 
 void ShowroomScreen::NextBtnFun() { store().set_int(keys::Vehicle, activeObjectIdx + 1); }
@@ -53,6 +65,7 @@ void register_showroom_screen() {
       .field("Car_Prices", &ShowroomScreen::Car_Prices)
       .field("buyBtn", &ShowroomScreen::buyBtn)
       .field("insuficientCash", &ShowroomScreen::insuficientCash)
+      .field("RefusedText", &ShowroomScreen::RefusedText)
       .op("LeftFun", &ShowroomScreen::LeftFun)
       .op("RightFun", &ShowroomScreen::RightFun)
       .op("BuyFun", &ShowroomScreen::BuyFun)

@@ -20,7 +20,8 @@ public:
   int Vehicle2Price = 0, Vehicle3Price = 0, Vehicle4Price = 0;
   std::vector<Ref<Transform>> Car_Prices;  ///< one price label per car
   Ref<GameObject> buyBtn;
-  Ref<GameObject> insuficientCash;  ///< kept for the scenes; a failed purchase shows no panel
+  Ref<GameObject> insuficientCash;  ///< kept for the scenes; a refusal is told through RefusedText
+  Ref<Text> RefusedText;            ///< why the last purchase was refused; hidden again on browsing
 
   void Start() override;
   void LeftFun();

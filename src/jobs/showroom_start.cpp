@@ -26,4 +26,11 @@ int earnings_after(int earnings, int price) {
   return static_cast<int>(std::clamp<long long>(left, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
+void tell_refusal(const Ref<Text>& label, const std::string& why) {
+  Text* t = label.get();
+  if (!t) return;
+  t->text = why;
+  t->game_object().set_active(!why.empty());
+}
+
 }  // namespace sky

@@ -121,6 +121,8 @@ void textinputdialog::advance(int n) {
   if (c < std::numeric_limits<int>::max()) ++c;
 }
 
+void textinputdialog::OnDisable() { cancel_invoke("OnRFps"); }
+
 void textinputdialog::OnRFps() { refs_.set_active(RFPSPanel, "RFPSPanel", true); }
 void textinputdialog::OffRFps() { refs_.set_active(RFPSPanel, "RFPSPanel", false); }
 

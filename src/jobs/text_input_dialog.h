@@ -24,6 +24,9 @@ public:
   Ref<GameObject> Chat1, Chat2, Chat3, Chat4, Chat5, Chat6;  ///< each conversation's panel
 
   void Update() override;
+  /// Closing the conversation drops the controls' pending return: whatever
+  /// closed it (a job panel's button) decides what the player sees next.
+  void OnDisable() override;
 
   /// Applies the current step of conversation N (run every frame, 1 to 6 in order).
   void A1();

@@ -41,8 +41,14 @@ void VehicleSelect::setLocks() {
   isLocked = !owned;
 }
 
-void VehicleSelect::LeftFun() { carousel().browse(activeObjectIdx, -1); }
-void VehicleSelect::RightFun() { carousel().browse(activeObjectIdx, +1); }
+void VehicleSelect::LeftFun() {
+  carousel().browse(activeObjectIdx, -1);
+  tell_refusal(RefusedText, "");
+}
+void VehicleSelect::RightFun() {
+  carousel().browse(activeObjectIdx, +1);
+  tell_refusal(RefusedText, "");
+}
 
 void VehicleSelect::BuyFun() {
   if (isLocked) showDialogs();
@@ -64,6 +70,9 @@ void VehicleSelect::showDialogs() {
     refs_.set_active(playbtn, "playbtn", true);
   } else {
     debug_log("OKkk");
+    if (number >= 1 && number <= progress::VehicleCount)
+      tell_refusal(RefusedText, "Not enough earnings: this car costs $" + std::to_string(prices[number - 1]) +
+                                    ", you have $" + std::to_string(earnings) + ".");
   }
   show_earnings(refs_, totalEarningTxt, store());
 }
@@ -104,6 +113,7 @@ void register_vehicle_select() {
       .field("Offer_Prices", &V::Offer_Prices)
       .field("buyBtn", &V::buyBtn)
       .field("playbtn", &V::playbtn)
+      .field("RefusedText", &V::RefusedText)
       .field("insuficientCash", &V::insuficientCash)
       .op("LeftFun", &V::LeftFun)
       .op("RightFun", &V::RightFun)

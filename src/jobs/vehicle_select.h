@@ -25,6 +25,7 @@ public:
       Vehicle6Price = 0;
   std::vector<Ref<Transform>> Actual_Prices, Selling_Prices, Offer_Prices;  ///< three labels per car
   Ref<GameObject> buyBtn, playbtn;
+  Ref<Text> RefusedText;  ///< why the last purchase was refused; hidden again on browsing
   Ref<GameObject> insuficientCash;  ///< kept for the scenes; a failed purchase shows no panel
 
   void Start() override;

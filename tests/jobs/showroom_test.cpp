@@ -176,7 +176,7 @@ TEST(Showroom, FirstOpeningOwnsCarOneShowsZeroEarningsAndOnlyTheEntranceWritesCo
   EXPECT_EQ(tw.world().clock().time_scale(), 1);
 }
 
-TEST(Showroom, OnlyTheChooserRefreshesItsEarningsLabel) {
+TEST(Showroom, EveryScreenShowsTheEarningsLeftAfterAPurchase) {
   Showroom r(1000, 1, 1, 1);
   TestWorld& tw = r.tw;
   r.buy(Screen::Chooser);
@@ -186,7 +186,7 @@ TEST(Showroom, OnlyTheChooserRefreshesItsEarningsLabel) {
   r.call(Screen::Sale, "RightFun");
   r.buy(Screen::Sale);  // car 3 for 200
   EXPECT_EQ(r.earnings(), 500);
-  EXPECT_EQ(text_of(tw, "SaleEarnings"), "1000") << "the purchase screen keeps the earnings it opened with";
+  EXPECT_EQ(text_of(tw, "SaleEarnings"), "500") << "the purchase screen shows what is left to spend";
   EXPECT_EQ(text_of(tw, "ChooserEarnings"), "500") << "the chooser follows the store every frame";
 }
 

@@ -1,0 +1,33 @@
+#include "jobs/desk_queue.h"
+
+#include "platform/engine/reflection.h"
+
+namespace sky {
+
+void DeskQueue::OnEnable() {
+  // The queue is switched on by the desk zone and goes off again at once, so the next visit switches it on anew.
+  game_object().set_active(false);
+  for (size_t i = 0; i < Clients.size() && i < Conversations.size(); ++i) {
+    const GameObject* client = Clients[i].get();
+    if (client && client->active_self()) {
+      set_active(Conversations[i], true);
+      return;
+    }
+  }
+  if (!NobodyLeft) return;
+  set_active(NobodyLeft, true);
+  invoke("HideNobodyLeft", NobodyLeftSeconds);
+}
+
+void DeskQueue::HideNobodyLeft() { set_active(NobodyLeft, false); }
+
+void register_desk_queue() {
+  register_component<DeskQueue>("DeskQueue")
+      .field("Clients", &DeskQueue::Clients)
+      .field("Conversations", &DeskQueue::Conversations)
+      .field("NobodyLeft", &DeskQueue::NobodyLeft)
+      .field("NobodyLeftSeconds", &DeskQueue::NobodyLeftSeconds)
+      .op("HideNobodyLeft", &DeskQueue::HideNobodyLeft);
+}
+
+}  // namespace sky

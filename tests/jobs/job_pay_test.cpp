@@ -1,0 +1,158 @@
+// Side jobs that pay: each finished job pays its amount into the showroom's
+// earnings ("TotalEarning") as its panel says it is done, the earnings buy the
+// second car, the desk serves every waiting client, a refused car says why,
+// and the car chooser gives the view back at once.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "jobs_scene.h"
+
+namespace sky::test {
+namespace {
+
+bool click(TestWorld& tw, const std::string& path) {
+  auto* b = tw.component<Button>(path);
+  return b && b->click();
+}
+
+TEST(JobPay, EveryFinishedJobPaysItsAmountAndSaysSoOnItsPanel) {
+  struct Job {
+    const char* scene;
+    const char* panel;  // opened when the job is done
+    int pays;
+  };
+  const Job jobs[] = {
+      {"Showroom", "JobPanel2", 500},  // the client conversation that sells a car
+      {"Garage", "JobPanel6", 300},    // the car wash
+      {"Garage", "MirrorDone", 400},   // tyres and mirror fitted
+      {"Garage", "ParkedPanel", 250},  // the car parked
+      {"Garage", "SuccessPanel", 300}, // the pet cared for
+  };
+  for (const Job& job : jobs) {
+    SCOPED_TRACE(job.panel);
+    TestWorld tw;
+    tw.store().set_int("TotalEarning", 100);
+    ASSERT_TRUE(tw.load_scene(job.scene));
+    tw.step(2, kFrame);
+    set_active(tw, job.panel, true);
+    tw.step(1, kFrame);
+    EXPECT_EQ(tw.store().get_int("TotalEarning", 0), 100 + job.pays);
+    const std::string paid = std::string(job.panel) + "/Box/Paid";
+    EXPECT_EQ(text_of(tw, paid), "+$" + std::to_string(job.pays) + " earned. Earnings: $" + std::to_string(100 + job.pays));
+    set_active(tw, job.panel, false);
+    set_active(tw, job.panel, true);  // done once more: paid once more
+    tw.step(1, kFrame);
+    EXPECT_EQ(tw.store().get_int("TotalEarning", 0), 100 + 2 * job.pays);
+  }
+  // The talks that only lead on (buying a client's car, advertising, a repair handed to the bay) pay nothing.
+  TestWorld tw;
+  ASSERT_TRUE(tw.load_scene("Showroom"));
+  tw.step(2, kFrame);
+  for (const char* panel : {"JobPanel1", "JobPanel3"}) set_active(tw, panel, true);
+  tw.step(1, kFrame);
+  EXPECT_FALSE(tw.store().has_key("TotalEarning"));
+}
+
+TEST(JobPay, TheJobsOfTheGarageBuyTheSecondCarOnTheStockScreen) {
+  TestWorld tw;
+  ASSERT_TRUE(tw.load_scene("Garage"));
+  tw.step(2, kFrame);
+  for (const char* panel : {"JobPanel6", "MirrorDone", "ParkedPanel", "SuccessPanel"}) {
+    set_active(tw, panel, true);
+    tw.step(1, kFrame);
+    set_active(tw, panel, false);
+  }
+  EXPECT_EQ(tw.store().get_int("TotalEarning", 0), 1250);
+  ASSERT_TRUE(tw.load_scene("Showroom"));
+  tw.step(2, kFrame);
+  set_active(tw, "StockScreen", true);
+  tw.step(1, kFrame);
+  EXPECT_EQ(text_of(tw, "StockScreen/Screen/Bar/Earnings"), "1250");
+  ASSERT_TRUE(click(tw, "StockScreen/Screen/Bar/Right"));  // the estate, $1200
+  tw.step(1, kFrame);
+  ASSERT_TRUE(click(tw, "StockScreen/Screen/Bar/Buy"));
+  tw.step(1, kFrame);
+  EXPECT_EQ(tw.store().get_int("Vehicle2", 0), 1) << "the second car is bought with the jobs' pay";
+  EXPECT_EQ(text_of(tw, "StockScreen/Screen/Bar/Earnings"), "50");
+  // The next one is too dear: the screen says so.
+  ASSERT_TRUE(click(tw, "StockScreen/Screen/Bar/Right"));
+  tw.step(1, kFrame);
+  EXPECT_FALSE(active(tw, "StockScreen/Screen/Bar/Refused"));
+  set_active(tw, "StockScreen/Screen/Bar/Buy", true);
+  ASSERT_TRUE(click(tw, "StockScreen/Screen/Bar/Buy"));
+  tw.step(1, kFrame);
+  ASSERT_TRUE(active(tw, "StockScreen/Screen/Bar/Refused"));
+  EXPECT_EQ(text_of(tw, "StockScreen/Screen/Bar/Refused"), "Not enough earnings: you need more than $2000, you have $50.");
+}
+
+TEST(ShowroomDesk, AfterBackToTheFloorTheDeskServesTheNextClientAndThenSaysNobodyIsLeft) {
+  TestWorld tw;
+  ASSERT_TRUE(tw.load_scene("Showroom"));
+  tw.step(2, kFrame);
+  GameObject* player = tw.find("FPS Player");
+  auto walk_to_desk = [&] {
+    player->transform().set_position(Vec3(0, 0, 9.5f));  // away from the desk
+    tw.step(3, kFrame);
+    player->transform().set_position(Vec3(6, 0, 9.5f));  // at the desk
+    tw.step(3, kFrame);
+  };
+  const char* const conversations[] = {"Conversation1", "Conversation2", "Conversation3"};
+  for (int n = 0; n < 3; ++n) {
+    SCOPED_TRACE(conversations[n]);
+    walk_to_desk();
+    ASSERT_TRUE(active(tw, conversations[n])) << "the desk served nobody";
+    const std::string chat = std::string(conversations[n]) + "/Chat" + std::to_string(n + 1) + "/Next";
+    for (int k = 0; k < 14 && active(tw, chat); ++k) {
+      ASSERT_TRUE(click(tw, chat));
+      tw.step(1, kFrame);
+    }
+    const std::string panel = "JobPanel" + std::to_string(n + 1);
+    ASSERT_TRUE(active(tw, panel));
+    ASSERT_TRUE(click(tw, panel + "/Box/BackToTheFloor"));
+    tw.step(1, kFrame);
+    EXPECT_TRUE(active(tw, "FPS Player/PlayerHUD")) << "the controls come back";
+    tw.step_seconds(2, kFrame);
+    EXPECT_TRUE(active(tw, "FPS Player/PlayerHUD")) << "and stay";
+  }
+  walk_to_desk();
+  EXPECT_TRUE(active(tw, "NobodyLeft"));
+  EXPECT_EQ(text_of(tw, "NobodyLeft/Box/Text"), "Every client has been served");
+}
+
+TEST(ShowroomScreens, TheStockScreenKeepsTheControlsAwayAndTheChooserGivesTheViewBackAtOnce) {
+  TestWorld tw;
+  ASSERT_TRUE(tw.load_scene("Showroom"));
+  tw.step(2, kFrame);
+  // From the first client's job panel to the stock screen: the controls stay away for good.
+  set_active(tw, "Conversation1", true);
+  tw.step(1, kFrame);
+  for (int k = 0; k < 14 && active(tw, "Conversation1/Chat1/Next"); ++k) {
+    ASSERT_TRUE(click(tw, "Conversation1/Chat1/Next"));
+    tw.step(1, kFrame);
+  }
+  tw.step(10, kFrame);  // resting at its end, the conversation queues the controls' return every frame
+  ASSERT_TRUE(click(tw, "JobPanel1/Box/BuyStockCars"));
+  tw.step(1, kFrame);
+  ASSERT_TRUE(active(tw, "StockScreen"));
+  tw.step_seconds(3, kFrame);
+  EXPECT_FALSE(active(tw, "FPS Player/PlayerHUD")) << "the controls came back over the stock screen";
+  ASSERT_TRUE(click(tw, "StockScreen/Screen/Bar/Close"));
+  tw.step(1, kFrame);
+
+  // The chooser: Back gives the view back at once, and it opens again on the cars at once.
+  ASSERT_TRUE(click(tw, "FPS Player/PlayerHUD/Cars"));
+  tw.step(1, kFrame);
+  ASSERT_TRUE(active(tw, "PlayCam"));
+  ASSERT_TRUE(click(tw, "CarChooser/Screen/Bar/Back"));
+  tw.step(1, kFrame);
+  EXPECT_FALSE(active(tw, "PlayCam")) << "the view stays on the cars after Back";
+  tw.step_seconds(1, kFrame);
+  ASSERT_TRUE(click(tw, "FPS Player/PlayerHUD/Cars"));
+  tw.step(1, kFrame);
+  tw.step_seconds(4, kFrame);
+  EXPECT_TRUE(active(tw, "PlayCam")) << "reopened within 4 s, the chooser lost its camera";
+}
+
+}  // namespace
+}  // namespace sky::test
