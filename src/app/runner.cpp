@@ -108,6 +108,7 @@ std::string runner_usage() {
          "  --headless             no window; frames step by --dt\n"
          "  --window WxH           window size in pixels (default 1280x720)\n"
          "  --fullscreen           full screen at the desktop's resolution\n"
+         "  --gles                 draw through OpenGL ES 3.0 (a phone's and WebGL 2's dialect) instead of OpenGL 3.3\n"
          "  --screenshot FILE      at the end of a window run, its last frame as a PNG\n"
          "  --content DIR          the content folder (default: content/ next to the binary, else the source tree's)\n"
          "  --scene NAME|INDEX     first scene, by name or build index (default: build index 0)\n"
@@ -147,6 +148,8 @@ bool parse_runner_options(const std::vector<std::string>& args, RunnerOptions& o
       o.headless = true;
     } else if (a == "--fullscreen") {
       o.fullscreen = true;
+    } else if (a == "--gles") {
+      o.gles = true;
     } else if (a == "--window" || a == "--screenshot") {
       if (!value(v)) return fail(a + " needs a value");
       if (a == "--screenshot") {
@@ -244,6 +247,7 @@ int run_skyrope(const RunnerOptions& in) {
     std::fprintf(stderr, "skyrope: %s\n", message.c_str());
     return 2;
   };
+  if (o.headless && o.gles) return refuse("--gles chooses how the window draws; drop --headless");
   if (o.headless && !o.screenshot.empty())
     return refuse("--screenshot draws the window's frame; drop --headless (SDL_VIDEODRIVER=offscreen draws without a display)");
   if (o.content_dir.empty()) o.content_dir = default_content_dir();
@@ -340,6 +344,7 @@ int run_skyrope(const RunnerOptions& in) {
     ws.width = o.window_width;
     ws.height = o.window_height;
     ws.fullscreen = o.fullscreen;
+    ws.gles = o.gles;
     ws.fixed_dt = o.dt_given ? o.dt : 0;
     ws.content_dir = o.content_dir;
     if (!window->open(world, ws, &error))

@@ -19,6 +19,7 @@ struct RunnerOptions {
   int window_width = 1280;            ///< --window WxH
   int window_height = 720;
   bool fullscreen = false;
+  bool gles = false;                  ///< --gles: an OpenGL ES 3.0 context, as a phone or a browser gives
   std::filesystem::path screenshot;   ///< PNG of the last frame (window runs)
   std::optional<double> seconds;
   std::optional<int64_t> frames;

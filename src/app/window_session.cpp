@@ -38,6 +38,7 @@ bool WindowSession::open(World& world, const WindowSessionOptions& options, std:
   wo.width = options.width;
   wo.height = options.height;
   wo.fullscreen = options.fullscreen;
+  wo.gles = options.gles;
   // A fixed frame delta is a recording run: no waiting on the display's refresh.
   wo.vsync = options.fixed_dt <= 0;
   if (!window_->open(wo, error)) return false;

@@ -19,6 +19,7 @@ struct WindowSessionOptions {
   int width = 1280;
   int height = 720;
   bool fullscreen = false;
+  bool gles = false;   ///< an OpenGL ES 3.0 context
   float fixed_dt = 0;  ///< > 0: every frame advances this much (repeatable screenshots); 0: real time
   std::filesystem::path content_dir;
 };

@@ -2,6 +2,7 @@
 // the end of the run, and a window that loses focus suspends the game.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <stb_image.h>
 
 #include <sys/stat.h>
 
@@ -221,6 +222,80 @@ TEST_F(KeyboardRun, InTheGameplayCityJPunches) {
     punched = state.find("Punch") != std::string::npos;
   }
   EXPECT_TRUE(punched) << "J plays a punch on the hero's action layer";
+}
+
+}  // namespace
+}  // namespace sky::test
+
+namespace sky::test {
+namespace {
+
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<unsigned char> rgb;
+};
+
+Picture read_png(const std::filesystem::path& file) {
+  Picture p;
+  int channels = 0;
+  unsigned char* data = stbi_load(file.string().c_str(), &p.width, &p.height, &channels, 3);
+  if (data) p.rgb.assign(data, data + static_cast<size_t>(p.width) * static_cast<size_t>(p.height) * 3);
+  stbi_image_free(data);
+  return p;
+}
+
+// The same frames through OpenGL 3.3 and through OpenGL ES 3.0 (--gles): the
+// menu's widgets, and the Arena's 3D yard, HUD and bars over characters under
+// the developer overlay with its wireframes, look the same within a small tolerance (drivers may round a
+// shade differently, never draw something else).
+TEST_F(WindowRun, TheGlesPathDrawsTheSameFramesAsDesktopGl) {
+  RunnerOptions parsed;
+  std::string error;
+  ASSERT_TRUE(parse_runner_options({"--gles", "--frames", "3"}, parsed, &error)) << error;
+  EXPECT_TRUE(parsed.gles);
+  RunnerOptions headless = parsed;
+  headless.headless = true;
+  EXPECT_EQ(run_skyrope(headless), 2) << "--gles says how a window draws: refused with --headless";
+  const auto overlay_script = tmp.path() / "overlay.json";
+  std::ofstream(overlay_script) << R"([{"at": 0.2, "press": "DeveloperOverlay"}, {"at": 0.25, "press": "DebugColliders"}])";
+  const struct {
+    const char* scene;
+    int frames;
+    std::filesystem::path script;
+  } cases[] = {{"Main Menu", 30, {}}, {"Arena", 30, overlay_script}};
+  for (const auto& c : cases) {
+    Picture shots[2];
+    for (int gles = 0; gles < 2; ++gles) {
+      RunnerOptions o;
+      o.content_dir = source_content_dir();
+      o.scene = c.scene;
+      o.data_dir = tmp.path() / (std::string(c.scene) + std::to_string(gles));
+      o.frames = c.frames;
+      o.dt = 1.0f / 60;
+      o.dt_given = true;
+      o.window_width = 480;
+      o.window_height = 270;
+      o.gles = gles == 1;
+      o.script = c.script;
+      o.screenshot = tmp.path() / (std::string(c.scene) + (gles ? "_gles.png" : ".png"));
+      ASSERT_EQ(run_skyrope(o), 0) << c.scene << (gles ? " on OpenGL ES" : "");
+      shots[gles] = read_png(o.screenshot);
+    }
+    const std::string label = std::string(c.scene) + (c.script.empty() ? "" : " with the developer overlay");
+    ASSERT_EQ(shots[0].rgb.size(), shots[1].rgb.size()) << label;
+    ASSERT_FALSE(shots[0].rgb.empty()) << label;
+    size_t far_off = 0;
+    double sum = 0;
+    for (size_t i = 0; i < shots[0].rgb.size(); i += 3) {
+      int worst = 0;
+      for (size_t k = 0; k < 3; ++k) worst = std::max(worst, std::abs(shots[0].rgb[i + k] - shots[1].rgb[i + k]));
+      sum += worst;
+      if (worst > 24) ++far_off;
+    }
+    const size_t pixels = shots[0].rgb.size() / 3;
+    EXPECT_LT(sum / static_cast<double>(pixels), 1.0) << label << ": mean difference in 0..255 levels";
+    EXPECT_LE(far_off, pixels / 1000) << label << ": pixels more than 24 levels apart";
+  }
 }
 
 }  // namespace

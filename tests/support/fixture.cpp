@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <fstream>
 #include <cmath>
 #include <unistd.h>
@@ -35,6 +36,14 @@ std::vector<std::string> read_lines(const std::filesystem::path& file) {
 }
 
 std::filesystem::path source_content_dir() { return SKY_SOURCE_CONTENT_DIR; }
+
+bool drawing_on_gles() { return std::getenv("SKY_TEST_GLES") != nullptr; }
+
+std::filesystem::path screenshot_folder() {
+  std::filesystem::path folder = drawing_on_gles() ? "screenshots/gles" : "screenshots";
+  std::filesystem::create_directories(folder);
+  return folder;
+}
 
 int lines_starting_with(std::string_view text, std::string_view prefix) {
   int n = 0;

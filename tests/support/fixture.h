@@ -28,6 +28,10 @@ private:
 
 /// The content folder of the source tree.
 std::filesystem::path source_content_dir();
+/// Drawing tests run twice: on OpenGL 3.3, and with SKY_TEST_GLES set (ctest's "Gles." copies) on OpenGL ES 3.0.
+bool drawing_on_gles();
+/// Where drawing tests leave their frames: screenshots/, or screenshots/gles/ for the ES copies.
+std::filesystem::path screenshot_folder();
 
 /// The lines of a text file (a run's log), without their line ends; empty when unreadable.
 std::vector<std::string> read_lines(const std::filesystem::path& file);

@@ -22,7 +22,7 @@ DeveloperOverlay::DeveloperOverlay(RenderWindow& window, Renderer& renderer) : w
   ImGui::GetIO().IniFilename = nullptr;
   ImGui::StyleColorsDark();
   imgui_ready_ = ImGui_ImplSDL2_InitForOpenGL(static_cast<SDL_Window*>(window.sdl_window()), window.gl_context()) &&
-                 ImGui_ImplOpenGL3_Init("#version 330");
+                 ImGui_ImplOpenGL3_Init(window.gles() ? "#version 300 es" : "#version 330");
   // Wireframes sit under the widgets; the overlay's panels above everything.
   wire_pass_ = renderer_.add_overlay(-100, [this](const OverlayFrame& f) { draw_colliders(f); });
   pass_ = renderer_.add_overlay(1000, [this](const OverlayFrame& f) { draw(f); });

@@ -1,7 +1,8 @@
 #include "platform/render/render_window.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
+
+#include "platform/render/gl.h"
 
 namespace sky {
 
@@ -26,15 +27,15 @@ bool RenderWindow::open(const WindowOptions& options, std::string* error) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) return fail("cannot start SDL video");
   sdl_video_ = true;
 #ifdef __EMSCRIPTEN__
-  // WebGL 2, which is OpenGL ES 3.0.
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  const bool gles = true;  // WebGL 2, which is OpenGL ES 3.0
 #else
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  const bool gles = options.gles;
 #endif
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gles ? 0 : 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+  // ES resolves a multisampled target only into a window of the same format: eight bits of each, alpha too.
+  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, gles ? 8 : 0);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
@@ -46,13 +47,16 @@ bool RenderWindow::open(const WindowOptions& options, std::string* error) {
                              options.height, flags);
   if (!window_) return fail("cannot open a window");
   context_ = SDL_GL_CreateContext(window_);
-  if (!context_) return fail("cannot make an OpenGL 3.3 context");
+  const char* wanted = gles ? "OpenGL ES 3.0" : "OpenGL 3.3";
+  if (!context_) return fail(std::string("cannot make an ") + wanted + " context");
   SDL_GL_MakeCurrent(window_, context_);
   // Late swaps tear rather than stall a frame, where the driver offers that.
   if (options.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
   if (!options.vsync) SDL_GL_SetSwapInterval(0);
-  if (epoxy_gl_version() < (epoxy_is_desktop_gl() ? 33 : 30)) {
-    if (error) *error = "OpenGL 3.3 is needed, this context offers " + std::to_string(epoxy_gl_version());
+  gles_ = current_gl_dialect() == GlDialect::Es;
+  const int version = current_gl_version();
+  if (gles_ != gles || version < (gles_ ? 30 : 33)) {
+    if (error) *error = std::string(wanted) + " is needed, this context is " + current_gl_description();
     close();
     return false;
   }

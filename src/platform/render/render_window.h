@@ -1,7 +1,8 @@
 #pragma once
-// The game window: an SDL2 window with an OpenGL 3.3 core context (through
-// epoxy). Under SDL_VIDEODRIVER=offscreen it is an offscreen surface (EGL on
-// Mesa), so tests and CI draw without a display.
+// The game window: an SDL2 window with an OpenGL 3.3 core context, or an
+// OpenGL ES 3.0 one (what a phone's GPU and WebGL 2 speak) when asked. Under
+// SDL_VIDEODRIVER=offscreen it is an offscreen surface (EGL on Mesa), so tests
+// and CI draw without a display.
 #include <functional>
 #include <string>
 
@@ -16,6 +17,7 @@ struct WindowOptions {
   bool fullscreen = false;
   bool vsync = true;
   bool hidden = false;  ///< tests: nothing shows even with a display
+  bool gles = false;    ///< an OpenGL ES 3.0 context instead of desktop OpenGL 3.3 core
   std::string title = "Skyrope";
 };
 
@@ -29,6 +31,8 @@ public:
   /// Opens the window and its context; false with one message in `error`.
   bool open(const WindowOptions& options, std::string* error);
   bool is_open() const { return window_ != nullptr; }
+  /// The context's GL and GLSL dialect (meaningful once open).
+  bool gles() const { return gles_; }
 
   /// Drawable size in pixels (may differ from the window size on high-DPI screens).
   int width() const;
@@ -64,6 +68,7 @@ private:
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
   bool sdl_video_ = false;
+  bool gles_ = false;
 };
 
 }  // namespace sky

@@ -1,6 +1,5 @@
 #include "platform/render/renderer.h"
 
-#include <epoxy/gl.h>
 #include <stb_image.h>
 #include <stb_image_write.h>
 
@@ -11,6 +10,7 @@
 
 #include "platform/engine/content_path.h"
 #include "platform/base/log.h"
+#include "platform/render/gl.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_data.h"
 #include "platform/render/shaders.h"
@@ -21,7 +21,9 @@ namespace {
 
 GLuint compile(GLenum kind, const char* source, std::string& log) {
   GLuint s = glCreateShader(kind);
-  glShaderSource(s, 1, &source, nullptr);
+  // Every source is written once for both dialects; the prelude says which one this context speaks.
+  const char* parts[2] = {shader_prelude(current_gl_dialect()), source};
+  glShaderSource(s, 2, parts, nullptr);
   glCompileShader(s);
   GLint ok = 0;
   glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -318,7 +320,7 @@ bool Renderer::init(std::string* error) {
   if (!g.lit) return false;
   g.shadow = link(shaders::kShadowVertex, shaders::kShadowFragment, "shadow", error);
   std::string skinned_shadow = shaders::kShadowVertex;
-  skinned_shadow.insert(skinned_shadow.find('\n') + 1, "#define SKINNED\n");
+  skinned_shadow.insert(0, "#define SKINNED\n");
   g.shadow_skinned = link(skinned_shadow.c_str(), shaders::kShadowFragment, "skinned shadow", error);
   if (!g.shadow_skinned) return false;
   g.shadow_skinned_u.bind(g.shadow_skinned);
@@ -372,7 +374,8 @@ void Renderer::set_shadow_map_size(int texels) {
   if (!shadow_size_) return;
   glGenTextures(1, &g.shadow_tex);
   glBindTexture(GL_TEXTURE_2D, g.shadow_tex);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadow_size_, shadow_size_, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadow_size_, shadow_size_, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+               nullptr);  // the format and type pair both dialects accept
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -393,8 +396,8 @@ Renderer::LitProgram* Renderer::lit_program(unsigned features, std::string* erro
   auto it = g.lit_variants.find(features);
   if (it != g.lit_variants.end()) return it->second.program ? &it->second : nullptr;
   std::string vertex = shaders::kLitVertex, fragment = shaders::kLitFragment;
-  vertex.insert(vertex.find('\n') + 1, lit_defines(features));
-  fragment.insert(fragment.find('\n') + 1, lit_defines(features));
+  vertex.insert(0, lit_defines(features));
+  fragment.insert(0, lit_defines(features));
   LitProgram& p = g.lit_variants[features];
   std::string why;
   p.program = link(vertex.c_str(), fragment.c_str(), "lit", &why);

@@ -97,6 +97,7 @@ public:
   /// Samples per pixel of the 3D pass (smooth edges); 1 turns multisampling off. Default 4, 1 on a
   /// software rasteriser (Mesa's llvmpipe, SwiftShader), where each sample costs as much as a pixel.
   void set_multisampling(int samples) { samples_ = samples < 1 ? 1 : samples; }
+  int multisampling() const { return samples_; }
 
 private:
   struct Gpu;

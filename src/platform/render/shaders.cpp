@@ -2,8 +2,7 @@
 
 namespace sky::shaders {
 
-const char* const kLitVertex = R"(#version 330 core
-layout(location = 0) in vec3 a_position;
+const char* const kLitVertex = R"(layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
 layout(location = 3) in mat4 a_model;
@@ -47,10 +46,9 @@ void main() {
 // Built once per combination of features a material and the frame use (see lit_features):
 // a software or phone GPU runs both sides of a branch for every pixel, so a feature a draw
 // does not use is compiled out rather than branched around. The renderer puts the #defines
-// (PATTERN 0..3, TEXTURED, UNLIT, SHADOWS, SOFT_SHADOWS, POINT_LIGHTS, SKINNED) after the version
-// line of both stages.
-const char* const kLitFragment = R"(#version 330 core
-in vec3 v_world;
+// (PATTERN 0..3, TEXTURED, UNLIT, SHADOWS, SOFT_SHADOWS, POINT_LIGHTS, SKINNED) at the start of
+// both stages, after the dialect's prelude.
+const char* const kLitFragment = R"(in vec3 v_world;
 in vec3 v_normal;
 in vec2 v_uv;
 in vec3 v_local;
@@ -198,8 +196,7 @@ void main() {
 }
 )";
 
-const char* const kShadowVertex = R"(#version 330 core
-layout(location = 0) in vec3 a_position;
+const char* const kShadowVertex = R"(layout(location = 0) in vec3 a_position;
 layout(location = 3) in mat4 a_model;
 #ifdef SKINNED
 layout(location = 7) in vec4 a_joints;
@@ -221,12 +218,10 @@ void main() {
 }
 )";
 
-const char* const kShadowFragment = R"(#version 330 core
-void main() {}
+const char* const kShadowFragment = R"(void main() {}
 )";
 
-const char* const kSkyVertex = R"(#version 330 core
-out vec2 v_ndc;
+const char* const kSkyVertex = R"(out vec2 v_ndc;
 void main() {
   // One triangle covering the screen, at the far plane.
   vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
@@ -235,8 +230,7 @@ void main() {
 }
 )";
 
-const char* const kSkyFragment = R"(#version 330 core
-in vec2 v_ndc;
+const char* const kSkyFragment = R"(in vec2 v_ndc;
 out vec4 o_color;
 uniform mat4 u_inv_view_proj;
 uniform vec3 u_camera;
@@ -267,21 +261,18 @@ void main() {
 }
 )";
 
-const char* const kLineVertex = R"(#version 330 core
-layout(location = 0) in vec3 a_position;
+const char* const kLineVertex = R"(layout(location = 0) in vec3 a_position;
 uniform mat4 u_view_proj;
 void main() { gl_Position = u_view_proj * vec4(a_position, 1.0); }
 )";
 
-const char* const kLineFragment = R"(#version 330 core
-out vec4 o_color;
+const char* const kLineFragment = R"(out vec4 o_color;
 uniform vec4 u_color;
 void main() { o_color = u_color; }
 )";
 
 // Particles and screen quads: coloured sprites, round and soft-edged where u_round is 1.
-const char* const kSpriteVertex = R"(#version 330 core
-layout(location = 0) in vec3 a_position;
+const char* const kSpriteVertex = R"(layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec2 a_corner;
 layout(location = 2) in vec4 a_color;
 uniform mat4 u_view_proj;
@@ -294,8 +285,7 @@ void main() {
 }
 )";
 
-const char* const kSpriteFragment = R"(#version 330 core
-in vec2 v_corner;
+const char* const kSpriteFragment = R"(in vec2 v_corner;
 in vec4 v_color;
 uniform float u_round;
 out vec4 o_color;

@@ -1,5 +1,8 @@
 #pragma once
-// GLSL sources of the renderer's programs (OpenGL 3.3 core).
+// GLSL sources of the renderer's programs, written once for both dialects
+// (GLSL 330 core and GLSL ES 300): no version line, link_program puts the
+// current context's prelude first; no implicit int-to-float conversions and
+// no desktop-only built-ins, which ES does not have.
 #include <string>
 
 namespace sky::shaders {

@@ -1,6 +1,5 @@
 #include "platform/render/ui_renderer.h"
 
-#include <epoxy/gl.h>
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +8,7 @@
 #include "platform/base/log.h"
 #include "platform/engine/transform.h"
 #include "platform/render/camera.h"
+#include "platform/render/gl.h"
 #include "platform/render/shaders.h"
 #include "platform/ui/joystick.h"
 #include "platform/ui/touch_button.h"
@@ -18,8 +18,7 @@
 namespace sky {
 namespace {
 
-const char* const kUiVertex = R"(#version 330 core
-layout(location = 0) in vec2 a_pos;
+const char* const kUiVertex = R"(layout(location = 0) in vec2 a_pos;
 layout(location = 1) in vec2 a_uv;
 layout(location = 2) in vec4 a_color;
 layout(location = 3) in float a_coverage;
@@ -44,8 +43,7 @@ void main() {
 
 // Rounded corners come from a distance to the rectangle's edge, so they are
 // smooth without multisampling.
-const char* const kUiFragment = R"(#version 330 core
-in vec2 v_uv;
+const char* const kUiFragment = R"(in vec2 v_uv;
 in vec4 v_color;
 in float v_coverage;
 in vec2 v_local;

@@ -36,6 +36,7 @@ void DrawingTest::SetUpTestSuite() {
   o.height = kHeight;
   o.hidden = true;
   o.vsync = false;
+  o.gles = drawing_on_gles();
   std::string error;
   if (!window->open(o, &error)) {
     skip_reason_ = "no OpenGL context can be made here: " + error;
@@ -61,6 +62,7 @@ void DrawingTest::SetUp() {
     if (skip_reason_.rfind("no OpenGL context", 0) == 0) GTEST_SKIP() << skip_reason_;
     FAIL() << skip_reason_;
   }
+  ASSERT_EQ(window_->gles(), drawing_on_gles()) << "the context is not of the dialect asked for";
 }
 
 Frame DrawingTest::draw(TestWorld& tw, const std::string& name) {
@@ -69,8 +71,7 @@ Frame DrawingTest::draw(TestWorld& tw, const std::string& name) {
   f.width = kWidth;
   f.height = kHeight;
   f.rgba = renderer_->read_pixels(kWidth, kHeight);
-  std::filesystem::create_directories("screenshots");
-  renderer_->write_png("screenshots/" + name + ".png", kWidth, kHeight, nullptr);
+  renderer_->write_png(screenshot_folder() / (name + ".png"), kWidth, kHeight, nullptr);
   window_->swap();
   return f;
 }

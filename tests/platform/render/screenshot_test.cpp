@@ -300,7 +300,7 @@ TEST_F(Drawing, AHandMadeListDrawsItsParticlesAndScreenQuadsWithoutAScene) {
   list.quads.push_back({Vec2(0, 0), Vec2(40, 30), {1, 0, 0, 0.5f}});
   renderer().render(list, kWidth, kHeight);
   const Frame f{kWidth, kHeight, renderer().read_pixels(kWidth, kHeight)};
-  renderer().write_png("screenshots/hand_made_list.png", kWidth, kHeight, nullptr);
+  renderer().write_png(screenshot_folder() / "hand_made_list.png", kWidth, kHeight, nullptr);
   const Vec3 spark = f.at(kWidth / 2, kHeight / 2);
   EXPECT_GT(spark.g, 0.8f) << "the spark's centre is fully its colour";
   EXPECT_LT(spark.r, 0.2f);
@@ -313,6 +313,44 @@ TEST_F(Drawing, AHandMadeListDrawsItsParticlesAndScreenQuadsWithoutAScene) {
   EXPECT_NEAR(flash.g, 0.05f, 0.03f);
   EXPECT_LT(glm::length(f.at(60, 10) - Vec3(0.1f)), 0.02f) << "the flash ends at its rectangle";
   EXPECT_EQ(renderer().stats().objects_drawn, 0);
+}
+
+}  // namespace
+}  // namespace sky::test
+
+namespace sky::test {
+namespace {
+
+// Multisampling draws into a multisampled renderbuffer and resolves it into the
+// window with a blit, the one way both dialects have. A cube turned 30 degrees
+// over a plain background: with four samples its slanted edges get in-between
+// colours, without them every pixel is either cube or background.
+TEST_F(Drawing, FourSamplesSmoothTheSlantedEdgesOfACube) {
+  TestWorld tw;
+  Material red;
+  red.color = {0.9f, 0.1f, 0.1f, 1};
+  red.shader = MaterialShader::Unlit;
+  tw.world().system<MaterialLibrary>().put("flat_red", red);
+  ASSERT_TRUE(tw.load_scene_text(R"({"objects": [
+    {"id": "cam", "name": "Camera", "tag": "MainCamera", "position": [0, 0, -4], "components": [
+      {"type": "Camera", "backgroundColor": [0, 0, 0, 1]}]},
+    )" + cube("Cube", "flat_red", "[0, 0, 0]", R"("rotation": [0, 0, 30])", "[1.5, 1.5, 1.5]") + "]}"));
+  auto blended_pixels = [&](const char* name) {
+    const Frame f = draw(tw, name);
+    int between = 0;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x)
+        if (const float r = f.at(x, y).r; r > 0.1f && r < 0.8f) ++between;
+    return between;
+  };
+  const int samples = renderer().multisampling();
+  renderer().set_multisampling(1);
+  const int hard = blended_pixels("edges_1_sample");
+  renderer().set_multisampling(4);
+  const int smooth = blended_pixels("edges_4_samples");
+  renderer().set_multisampling(samples);
+  EXPECT_LT(hard, 5) << "one sample: no in-between colours";
+  EXPECT_GT(smooth, 100) << "four samples: the edges are blended";
 }
 
 }  // namespace

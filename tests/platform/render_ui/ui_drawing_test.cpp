@@ -46,6 +46,7 @@ protected:
     o.height = 1080;
     o.hidden = true;
     o.vsync = false;
+    o.gles = drawing_on_gles();
     std::string error;
     if (!window->open(o, &error)) {
       skip_ = "no OpenGL context can be made here: " + error;
@@ -79,8 +80,7 @@ protected:
     system.attach(renderer_.get(), nullptr);
     system.draw(w, h);
     Frame f{w, h, renderer_->read_pixels(w, h)};
-    std::filesystem::create_directories("screenshots");
-    renderer_->write_png("screenshots/" + name + ".png", w, h, nullptr);
+    renderer_->write_png(screenshot_folder() / (name + ".png"), w, h, nullptr);
     window_->swap();
     return f;
   }
