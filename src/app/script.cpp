@@ -9,6 +9,7 @@
 #include "platform/engine/json_file.h"
 #include "platform/base/log.h"
 #include "platform/engine/world.h"
+#include "platform/input/virtual_inputs.h"
 #include "platform/store/kv_store.h"
 #include "platform/ui/widgets.h"
 
@@ -36,10 +37,19 @@ std::string check_entry(const Json& e) {
   auto need_number = [&](const char* key) -> std::string {
     return e.contains(key) && e[key].is_number() ? "" : std::string("\"") + key + "\" must be a number";
   };
+  // A name no part of the game reads would press nothing, silently.
+  auto need_input = [&](const char* key, bool axis) -> std::string {
+    const std::string name = e[key].get<std::string>();
+    if (axis ? virtual_input::is_axis(name) : virtual_input::is_button(name)) return "";
+    return std::string("\"") + key + "\": \"" + name + "\" is not a virtual " + (axis ? "axis" : "button") +
+           " of the game (the README's input table lists them)";
+  };
   std::string err;
-  if (e.contains("press")) err = need_string("press");
-  if (e.contains("hold") && (err = need_string("hold")).empty()) err = need_number("for");
-  if (e.contains("axis") && (err = need_string("axis")).empty()) err = need_number("value");
+  if (e.contains("press") && (err = need_string("press")).empty()) err = need_input("press", false);
+  if (e.contains("hold") && (err = need_string("hold")).empty() && (err = need_input("hold", false)).empty())
+    err = need_number("for");
+  if (e.contains("axis") && (err = need_string("axis")).empty() && (err = need_input("axis", true)).empty())
+    err = need_number("value");
   if (e.contains("click")) err = need_string("click");
   if (e.contains("slide") && (err = need_string("slide")).empty()) err = need_number("value");
   if (e.contains("call")) {

@@ -10,6 +10,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/base/log.h"
 #include "platform/engine/world.h"
+#include "platform/input/virtual_inputs.h"
 #include "platform/nav/nav_system.h"
 #include "platform/physics/physics_system.h"
 #include "platform/render/camera.h"
@@ -31,8 +32,8 @@ constexpr float kThreat = 5;            // m: an enemy this close is fought firs
 constexpr float kStrike = 1.5f;         // m: close enough for a punch or a kick
 constexpr float kCorner = 0.6f;         // m: a path corner this close is passed
 
-const char* const kMoveX = "HorizontalJoystick";
-const char* const kMoveY = "VerticalJoystick";
+const char* const kMoveX = virtual_input::kHorizontalJoystick;
+const char* const kMoveY = virtual_input::kVerticalJoystick;
 
 float flat_distance(const Vec3& a, const Vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
@@ -238,7 +239,7 @@ void Bot::play(World& w, GameObject& player) {
     }
     stand(w);
     if (now - last_punch_ >= kBlowInterval) {
-      w.input().press(punch_kick_ ? "kick" : "Punch");
+      w.input().press(punch_kick_ ? virtual_input::kKick : virtual_input::kPunch);
       punch_kick_ = !punch_kick_;
       last_punch_ = now;
     }

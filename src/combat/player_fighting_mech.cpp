@@ -2,6 +2,7 @@
 
 #include "platform/engine/reflection.h"
 #include "platform/engine/world.h"
+#include "platform/input/virtual_inputs.h"
 
 namespace sky {
 
@@ -87,10 +88,10 @@ void PlayerFightingMech::start_attack() {
 
 bool PlayerFightingMech::GetInputHit() {
   const Input& in = input();
-  const bool punch = in.get_button_down("Punch");
-  const bool kick = in.get_button_down("kick");
-  const bool ball = in.get_button_down("Energyball");
-  const bool shock = in.get_button_down("ElectricShock");
+  const bool punch = in.get_button_down(virtual_input::kPunch);
+  const bool kick = in.get_button_down(virtual_input::kKick);
+  const bool ball = in.get_button_down(virtual_input::kEnergyball);
+  const bool shock = in.get_button_down(virtual_input::kElectricShock);
   if (ball) {
     Hit_ = kEnergyBall;
   } else if (punch) {

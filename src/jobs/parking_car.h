@@ -4,6 +4,7 @@
 // steers on the ground plane every physics step; getting out hands it back.
 #include "platform/engine/component.h"
 #include "jobs/scene_refs.h"
+#include "platform/input/virtual_inputs.h"
 
 namespace sky {
 
@@ -11,8 +12,8 @@ class FollowCamera;
 
 class ParkingCar : public Behaviour {
 public:
-  static constexpr const char* kThrottleAxis = "VerticalJoystick";  ///< -1..1, forward and back
-  static constexpr const char* kSteerAxis = "HorizontalJoystick";   ///< -1..1, right and left
+  static constexpr const char* kThrottleAxis = virtual_input::kVerticalJoystick;  ///< -1..1, forward and back
+  static constexpr const char* kSteerAxis = virtual_input::kHorizontalJoystick;   ///< -1..1, right and left
 
   Ref<GameObject> driver;         ///< the player; hidden while driving
   Ref<FollowCamera> followCamera;  ///< follows the car while driving

@@ -7,6 +7,7 @@
 #include "combat/reaction_controller.h"
 #include "platform/base/log.h"
 #include "platform/engine/world.h"
+#include "platform/input/virtual_inputs.h"
 #include "platform/kit/follow_camera.h"
 #include "platform/kit/roaming_character.h"
 #include "platform/kit/third_person_user_control.h"
@@ -412,7 +413,7 @@ Sequence Actions::Crawling() {
       a->SetFloat("Forward", v);
       a->SetFloat("Turn", h);
     }
-    if (input().get_button_down("Drop")) {
+    if (input().get_button_down(virtual_input::kDrop)) {
       end_crawl_row();
       Complete = true;
     }

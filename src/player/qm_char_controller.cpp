@@ -3,6 +3,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/reflection.h"
 #include "platform/engine/world.h"
+#include "platform/input/virtual_inputs.h"
 #include "platform/physics/physics_system.h"
 
 namespace sky {
@@ -43,7 +44,7 @@ void QM_CharController::Update() {
   PhysicsSystem& physics = PhysicsSystem::of(world());
   const float dt = time().delta_time();
 
-  if (input().get_button_down("Jump")) {
+  if (input().get_button_down(virtual_input::kJump)) {
     auto wall = physics.raycast(t.position(), t.forward(), jumpRange, kDefaultRaycastLayers, QueryTriggers::Ignore,
                                 rigidbody_.get());
     if (wall) {
@@ -53,7 +54,7 @@ void QM_CharController::Update() {
     }
   }
 
-  t.rotate(kUp, input().get_axis("Horizontal") * turnSpeed * dt);
+  t.rotate(kUp, input().get_axis(virtual_input::kHorizontal) * turnSpeed * dt);
 
   auto ground = physics.raycast(t.position(), -myNormal, kInfinity, kDefaultRaycastLayers, QueryTriggers::Ignore,
                                 rigidbody_.get());
@@ -69,7 +70,7 @@ void QM_CharController::Update() {
   myNormal = myNormal + (surfaceNormal - myNormal) * follow;
   t.set_rotation(nlerp(t.rotation(), standing_on(myNormal), follow));
 
-  t.set_position(t.position() + t.forward() * (input().get_axis("Vertical") * moveSpeed * dt));
+  t.set_position(t.position() + t.forward() * (input().get_axis(virtual_input::kVertical) * moveSpeed * dt));
 }
 
 void QM_CharController::JumpToWall(const Vec3& point, const Vec3& normal) {

@@ -33,7 +33,7 @@ public:
   void Update() override {
     ++frames;
     axis = input().get_axis("Horizontal");
-    for (const char* b : {"Jump", "Fire"}) {
+    for (const char* b : {"Jump", "Crouch"}) {
       if (input().get_button_down(b)) say(std::string(b) + " down");
       if (input().get_button_up(b)) say(std::string(b) + " up");
     }
@@ -203,6 +203,9 @@ TEST_F(Runner, MalformedScriptsAndSeedsAreRefused) {
       {R"([{"print": "Probe"}])", "entry 1"},
       {R"([{"at": 0, "quit": true}, {"at": 0, "press": "A", "print": "B"}])", "entry 2"},
       {R"([{"at": 0, "hold": "Jump"}])", "\"for\""},
+      {R"([{"at": 0, "press": "Fire"}])", "entry 1: \"press\": \"Fire\" is not a virtual button"},
+      {R"([{"at": 0, "hold": "Horizontal", "for": 1}])", "\"hold\": \"Horizontal\" is not a virtual button"},
+      {R"([{"at": 0, "axis": "Jump", "value": 1}])", "\"axis\": \"Jump\" is not a virtual axis"},
       {R"([{"at": 0, "fly": "Probe"}])", "exactly one"},
       {R"([{"at": -1, "quit": true}])", "\"at\""},
       {R"([{"at": 0, "call": "Probe", "component": "RunnerProbe"}])", "\"op\""},
@@ -410,7 +413,7 @@ TEST_F(Runner, ScriptEntries) {
     {"at": 0.5, "print": "Probe", "component": "RunnerProbe", "field": "frames"},
     {"at": 0.5, "print": "Probe", "component": "RunnerProbe", "field": "fixed"},
     {"at": 0.6, "press": "Jump"},
-    {"at": 0.8, "hold": "Fire", "for": 0.3},
+    {"at": 0.8, "hold": "Crouch", "for": 0.3},
     {"at": 0.9, "axis": "Horizontal", "value": 0.5},
     {"at": 0.9, "print": "Probe", "component": "RunnerProbe", "field": "axis"},
     {"at": 1.0, "print": "Probe", "component": "RunnerProbe", "field": "axis"},
@@ -445,10 +448,10 @@ TEST_F(Runner, ScriptEntries) {
       "0.50\t@print Probe RunnerProbe.fixed=15",  // and before its physics steps
       "0.60\tRunnerProbe: Jump down",             // input is polled before the entries
       "0.70\tRunnerProbe: Jump up",
-      "0.80\tRunnerProbe: Fire down",
+      "0.80\tRunnerProbe: Crouch down",
       "0.90\t@print Probe RunnerProbe.axis=0.0",
       "1.00\t@print Probe RunnerProbe.axis=0.5",
-      "1.10\tRunnerProbe: Fire up",
+      "1.10\tRunnerProbe: Crouch up",
       "1.20\t@missing UI Transform.nope",
   };
   auto lines = r.lines();

@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <nlohmann/json.hpp>
 
+#include "platform/base/log.h"
 #include "platform/input/input.h"
+#include "platform/input/virtual_inputs.h"
 
 namespace sky {
 
@@ -65,6 +68,18 @@ void only_keys(const Json& entry, std::initializer_list<const char*> allowed) {
     if (std::none_of(allowed.begin(), allowed.end(), [&](const char* a) { return k == a; }))
       throw BindingError{"unknown key \"" + k + "\""};
   }
+}
+
+// A name that nothing reads is a typo in the file: one line per such name; its
+// binding is kept (it does no harm) and every other binding works.
+void warn_unknown_names(const InputBindings& b, const std::string& label) {
+  std::set<std::string> said;
+  for (const AxisBinding& a : b.axes)
+    if (!virtual_input::is_axis(a.axis) && said.insert(a.axis).second)
+      debug_log(label + ": \"" + a.axis + "\" is not a virtual axis of the game; nothing reads it");
+  for (const ButtonBinding& bb : b.buttons)
+    if (!virtual_input::is_button(bb.button) && said.insert(bb.button).second)
+      debug_log(label + ": \"" + bb.button + "\" is not a virtual button of the game; nothing reads it");
 }
 
 }  // namespace
@@ -140,6 +155,7 @@ bool InputBindings::read(const Json& doc, const std::string& label, InputBinding
     if (error) *error = label + ": " + (where.empty() ? "" : where + ": ") + e.message;
     return false;
   }
+  warn_unknown_names(b, label);
   out = std::move(b);
   return true;
 }

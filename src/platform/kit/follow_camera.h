@@ -10,13 +10,14 @@
 #include "platform/engine/component.h"
 #include "platform/engine/reflection.h"
 #include "platform/engine/transform.h"
+#include "platform/input/virtual_inputs.h"
 
 namespace sky {
 
 class FollowCamera : public Behaviour {
 public:
-  static constexpr const char* kLookHorizontal = "LookHorizontal";  ///< -1..1, turns the yaw
-  static constexpr const char* kLookVertical = "LookVertical";      ///< -1..1, turns the pitch
+  static constexpr const char* kLookHorizontal = virtual_input::kLookHorizontal;  ///< -1..1, turns the yaw
+  static constexpr const char* kLookVertical = virtual_input::kLookVertical;      ///< -1..1, turns the pitch
   static constexpr float kManualHoldSeconds = 3;  ///< a hand on the look axes suspends the swing-back this long
   static constexpr float kMinDistance = 0.4f;     ///< closest the camera comes to the point it looks at (m)
 

@@ -4,6 +4,7 @@
 // and jump, to the CharacterMover on its object. Switched off (enabled =
 // false) it sends nothing, e.g. while the player crawls on a wall.
 #include "platform/engine/component.h"
+#include "platform/input/virtual_inputs.h"
 
 namespace sky {
 
@@ -15,12 +16,12 @@ enum class ControlMode { Joystick, Keyboard };
 class ThirdPersonUserControl : public Behaviour {
 public:
   // Virtual axes and buttons read, by control mode.
-  static constexpr const char* kJoystickHorizontal = "HorizontalJoystick";  ///< on-screen stick, -1..1
-  static constexpr const char* kJoystickVertical = "VerticalJoystick";
-  static constexpr const char* kKeyboardHorizontal = "Horizontal";  ///< keyboard axes, -1..1
-  static constexpr const char* kKeyboardVertical = "Vertical";
-  static constexpr const char* kCrouchButton = "Crouch";  ///< held
-  static constexpr const char* kJumpButton = "Jump";      ///< went down
+  static constexpr const char* kJoystickHorizontal = virtual_input::kHorizontalJoystick;  ///< on-screen stick, -1..1
+  static constexpr const char* kJoystickVertical = virtual_input::kVerticalJoystick;
+  static constexpr const char* kKeyboardHorizontal = virtual_input::kHorizontal;  ///< keyboard axes, -1..1
+  static constexpr const char* kKeyboardVertical = virtual_input::kVertical;
+  static constexpr const char* kCrouchButton = virtual_input::kCrouch;  ///< held
+  static constexpr const char* kJumpButton = virtual_input::kJump;      ///< went down
 
   ControlMode controlMode = ControlMode::Joystick;
 

@@ -9,6 +9,7 @@
 
 #include "platform/engine/reflection.h"
 #include "platform/engine/world.h"
+#include "platform/input/virtual_inputs.h"
 #include "platform/nav/nav_system.h"
 #include "platform/physics/collider.h"
 #include "platform/render/render_window.h"
@@ -52,8 +53,8 @@ bool DeveloperOverlay::handle(const SDL_Event& event) {
 
 void DeveloperOverlay::after_input(World& world) {
   world_ = &world;
-  if (world.input().get_button_down("DeveloperOverlay")) visible_ = !visible_;
-  if (world.input().get_button_down("DebugColliders")) colliders_ = !colliders_;
+  if (world.input().get_button_down(virtual_input::kDeveloperOverlay)) visible_ = !visible_;
+  if (world.input().get_button_down(virtual_input::kDebugColliders)) colliders_ = !colliders_;
   const float dt = world.clock().unscaled_delta_time() * 1000;
   frame_ms_ = frame_ms_ <= 0 ? dt : frame_ms_ * 0.9f + dt * 0.1f;
 }

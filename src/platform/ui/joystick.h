@@ -5,14 +5,15 @@
 
 #include "platform/engine/component.h"
 #include "platform/engine/handle.h"
+#include "platform/input/virtual_inputs.h"
 #include "platform/ui/pointer_handler.h"
 
 namespace sky {
 
 class Joystick : public Behaviour, public PointerHandler {
 public:
-  std::string horizontalAxis = "HorizontalJoystick";
-  std::string verticalAxis = "VerticalJoystick";
+  std::string horizontalAxis = virtual_input::kHorizontalJoystick;
+  std::string verticalAxis = virtual_input::kVerticalJoystick;
   /// How far the thumb travels for a full deflection, as a fraction of the half size.
   float handleRange = 1;
   /// Deflections below this (0..1) read as 0, so a resting thumb does not creep.

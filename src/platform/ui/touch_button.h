@@ -5,13 +5,14 @@
 #include <string>
 
 #include "platform/engine/component.h"
+#include "platform/input/virtual_inputs.h"
 #include "platform/ui/pointer_handler.h"
 
 namespace sky {
 
 class TouchButton : public Behaviour, public PointerHandler {
 public:
-  std::string buttonName = "Jump";
+  std::string buttonName = virtual_input::kJump;
 
   bool is_pressed() const { return !pointers_.empty(); }
 

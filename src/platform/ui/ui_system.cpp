@@ -6,6 +6,7 @@
 #include "platform/engine/transform.h"
 #include <optional>
 
+#include "platform/input/virtual_inputs.h"
 #include "platform/ui/joystick.h"
 #include "platform/ui/pointer_handler.h"
 #include "platform/ui/widget_parts.h"
@@ -169,7 +170,7 @@ void UiSystem::after_input() {
     for (const PointerEvent& e : input.pointer_events()) route(e);
   }
   update_hover();
-  if (input.get_button_down("Cancel") && handle_back()) input.consume("Cancel");
+  if (input.get_button_down(virtual_input::kCancel) && handle_back()) input.consume(virtual_input::kCancel);
   if (overlay_keys_ && overlay_keys_()) return;
   navigate();
 }
@@ -216,7 +217,7 @@ void UiSystem::navigate() {
   Vec2 dir{0, 0};
   for (auto& m : moves)
     if (input.get_button_down(m.button)) dir = m.dir;
-  const bool submit = input.get_button_down("Submit");
+  const bool submit = input.get_button_down(virtual_input::kSubmit);
   Button* current = focused_.get();
   if (dir == Vec2{0, 0} && !submit) {
     if (current && !current->is_active_and_enabled()) focused_.reset();
@@ -261,7 +262,7 @@ void UiSystem::navigate() {
     if (best) focused_ = Ref<Button>(best);
   } else if (submit && current) {
     current->click();
-    input.consume("Submit");
+    input.consume(virtual_input::kSubmit);
   }
   for (auto& [b, p] : candidates) b->highlighted = b == focused_.get();
 }

@@ -3,10 +3,13 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 
 #include "platform/engine/json_file.h"
+#include "platform/input/virtual_inputs.h"
 #include "support/fixture.h"
 
 namespace sky::test {
@@ -161,6 +164,59 @@ TEST(InputBindingsFile, BadEntriesAreRefusedNamingTheEntry) {
     EXPECT_NE(error.find(message), std::string::npos) << error;
     EXPECT_EQ(error.rfind("input.json: ", 0), 0u) << error;
   }
+}
+
+TEST(InputBindingsFile, NamesNothingReadsAreSaidOncePerNameAndTheRestStillWorks) {
+  LogCapture log;
+  InputBindings b;
+  std::string error;
+  ASSERT_TRUE(InputBindings::read(nlohmann::json::parse(R"({
+    "axes": [{"axis": "Horizontal", "positive": ["D"]}, {"axis": "Horizontl", "positive": ["L"]},
+             {"axis": "Jump", "positive": ["K"]}],
+    "buttons": [{"button": "Jump", "keys": ["Space"]}, {"button": "Fire", "keys": ["F"]},
+                {"button": "Fire", "keys": ["G"]}, {"button": "LookVertical", "keys": ["H"]}]
+  })"), "input.json", b, &error)) << error;
+  EXPECT_EQ(log.text(),
+            "input.json: \"Horizontl\" is not a virtual axis of the game; nothing reads it\n"
+            "input.json: \"Jump\" is not a virtual axis of the game; nothing reads it\n"
+            "input.json: \"Fire\" is not a virtual button of the game; nothing reads it\n"
+            "input.json: \"LookVertical\" is not a virtual button of the game; nothing reads it\n")
+      << "an axis name bound as a button (and the reverse) is a mistake too; a repeated name is said once";
+  EXPECT_EQ(b.axes.size(), 3u);
+  EXPECT_EQ(b.buttons.size(), 4u);
+
+  LogCapture shipped;
+  nlohmann::json doc;
+  ASSERT_TRUE(read_json_file(source_content_dir() / "config" / "input.json", "config/input.json", doc, &error)) << error;
+  ASSERT_TRUE(InputBindings::read(doc, "config/input.json", b, &error)) << error;
+  EXPECT_EQ(shipped.text(), "") << "the game's own bindings name only its virtual inputs";
+}
+
+// The on-screen stick and buttons of every shipped scene and template write
+// inputs the game reads: a misspelt "buttonName" would be a dead button.
+TEST(InputBindingsFile, EveryOnScreenControlInTheContentNamesAVirtualInput) {
+  int controls = 0;
+  std::function<void(const nlohmann::json&, const std::string&)> walk = [&](const nlohmann::json& j, const std::string& file) {
+    if (j.is_object()) {
+      for (const char* key : {"buttonName", "horizontalAxis", "verticalAxis"}) {
+        if (!j.contains(key) || !j[key].is_string()) continue;
+        const std::string name = j[key].get<std::string>();
+        const bool axis = std::string(key) != "buttonName";
+        EXPECT_TRUE(axis ? virtual_input::is_axis(name) : virtual_input::is_button(name)) << file << ": " << key << " " << name;
+        ++controls;
+      }
+    }
+    if (j.is_structured())
+      for (const auto& item : j) walk(item, file);
+  };
+  for (const char* folder : {"scenes", "templates"}) {
+    for (const auto& entry : std::filesystem::directory_iterator(source_content_dir() / folder)) {
+      if (entry.path().extension() != ".json") continue;
+      std::ifstream in(entry.path());
+      walk(nlohmann::json::parse(in), entry.path().filename().string());
+    }
+  }
+  EXPECT_GT(controls, 20) << "the HUDs were found";
 }
 
 TEST(InputBindingsFile, TheReadmeControlsTableListsEveryBinding) {
