@@ -1,10 +1,15 @@
 #include "combat/hit_cap.h"
 
+#include "combat/hit_feedback.h"
 #include "combat/reaction_controller.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/reflection.h"
 
 namespace sky {
+
+namespace {
+constexpr int kHeavyDamage = 15;  // a kick's packet and up shake the camera harder
+}  // namespace
 
 void HitCap::Start() { ThisCap = get_component<CapsuleCollider>(); }
 
@@ -16,7 +21,10 @@ void HitCap::OnTriggerEnter(Collider& other) {
     cap->set_enabled(false);
   }
   GameObject& struck = other.game_object();
-  if (auto* health = struck.get_component<HealthManager>()) health->OnHit(HitPacket);
+  if (auto* health = struck.get_component<HealthManager>()) {
+    health->OnHit(HitPacket);
+    hit_feedback::hit(world(), struck, HitPacket.Damage >= kHeavyDamage);
+  }
   if (auto* reactions = struck.get_component<ReactionController>()) reactions->React(Reaction);
 }
 

@@ -48,7 +48,6 @@ constexpr std::array<IntroRow, 15> kIntro{{
 
 constexpr float kIntroDelay = 3;        // game seconds from level start to statement and voiceover
 constexpr float kCelebration = 12;      // game seconds of celebration before the success panel
-constexpr int kSuccessCoins = 200;
 constexpr int kLevelOpenStep = 2;
 
 /// The ad service, or null when the run has none (tests, scenes started directly).
@@ -180,7 +179,7 @@ void GameManager::OnSucessAfter(float time_) {
 
 void GameManager::OnSucess() {
   KeyValueStore& s = store();
-  s.set_int(keys::coins, s.get_int(keys::coins, 0) + kSuccessCoins);
+  s.set_int(keys::coins, s.get_int(keys::coins, 0) + GameManager::kSuccessCoins);
   s.set_int(keys::LevelOpen, s.get_int(keys::LevelOpen, progress::LevelOpenDefault) + kLevelOpenStep);
   const int next_level = s.get_int(keys::CurrentLevel, 0) + 1;
   s.set_int(keys::CurrentLevel, next_level);

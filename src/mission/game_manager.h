@@ -16,6 +16,8 @@ namespace sky {
 
 class GameManager : public Behaviour {
 public:
+  /// Coins a won mission pays.
+  static constexpr int kSuccessCoins = 200;
   /// The running level's controller; set before its first frame.
   static inline Ref<GameManager> instance;
 

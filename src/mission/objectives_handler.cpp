@@ -1,5 +1,6 @@
 #include "mission/objectives_handler.h"
 
+#include "combat/health_manager.h"
 #include "mission/game_manager.h"
 #include "platform/engine/reflection.h"
 #include "platform/engine/world.h"
@@ -102,6 +103,19 @@ void ObjectivesHandler::count_down(ObjectiveTypes type, float success_delay) {
 void ObjectivesHandler::EnemyKilled() { count_down(ObjectiveTypes::kill, 3); }
 
 void ObjectivesHandler::Destroyed() { count_down(ObjectiveTypes::Destroy, 1); }
+
+std::vector<GameObject*> ObjectivesHandler::open_targets(int index) const {
+  std::vector<GameObject*> out;
+  const Mission* m = mission();
+  if (!m || index < 0 || index >= static_cast<int>(m->Objectives.size()) || success_reported_) return out;
+  for (const AssociateObject& a : m->Objectives[static_cast<size_t>(index)].AssociatedObjects) {
+    GameObject* g = a.AssociatedObject.get();
+    if (!g || !g->active_in_hierarchy() || g->is_destroy_pending()) continue;
+    if (auto* health = g->get_component<HealthManager>(); health && health->Dead) continue;
+    out.push_back(g);
+  }
+  return out;
+}
 
 void register_objectives_handler() {
   register_enum<ObjectiveTypes>({{"kill", ObjectiveTypes::kill},

@@ -63,6 +63,15 @@ public:
   /// Targets still to go in the current kill or destroy objective.
   int enemies_left() const { return enemies; }
   int current_objective() const { return CurrentObjective; }
+  /// The targets of objective `index` of the mission being played that are
+  /// still to do: there, active, and not knocked out. Empty outside the mission.
+  std::vector<GameObject*> open_targets(int index) const;
+  /// The mission being played once InitMission ran; null before or for a bad index.
+  const Mission* mission() const {
+    return mission_started_ && CurrentMission >= 0 && CurrentMission < static_cast<int>(AllMissions.size())
+               ? &AllMissions[static_cast<size_t>(CurrentMission)]
+               : nullptr;
+  }
   /// True once the mission's success has been reported (nothing counts after).
   bool success_reported() const { return success_reported_; }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "combat/health_manager.h"
+#include "combat/hit_feedback.h"
 #include "combat/reaction_controller.h"
 #include "platform/base/log.h"
 #include "platform/engine/world.h"
@@ -99,10 +100,10 @@ void Actions::fire(const Action& row) {
 
 // ------------------------------------------------------------ punch and kick
 
-Sequence Actions::Punch() { return strike(); }
-Sequence Actions::kick() { return strike(); }
+Sequence Actions::Punch() { return strike(false); }
+Sequence Actions::kick() { return strike(true); }
 
-Sequence Actions::strike() {
+Sequence Actions::strike(bool heavy) {
   const Vec3 here = transform().position();
   for (Collider* c : PhysicsSystem::of(world()).overlap_sphere(here, kStrikeRadius, EnemyLayer)) {
     GameObject& struck = c->game_object();
@@ -111,6 +112,11 @@ Sequence Actions::strike() {
     debug_log("name: " + struck.name());
     face_yaw(c->transform().position() - here);
     health->OnHit();
+    if (health->Dead) {
+      hit_feedback::knock_out(world(), struck);
+    } else {
+      hit_feedback::hit(world(), struck, heavy);
+    }
     if (auto* reactions = struck.get_component<ReactionController>()) reactions->React();
     break;
   }

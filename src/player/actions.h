@@ -92,7 +92,7 @@ public:
 
 private:
   Sequence Dispatch();
-  Sequence strike();
+  Sequence strike(bool heavy);
   void fire(const Action& row);
   bool grab_plays_past(float normalized_time);
   void set_line_point(int index, const Vec3& p);

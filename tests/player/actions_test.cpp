@@ -20,6 +20,7 @@
 #include "platform/physics/physics_system.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/render_system.h"
 #include "platform/ui/rect_transform.h"
 #include "player/fall_recovery.h"
 #include "support/fixture.h"
@@ -180,6 +181,29 @@ TEST_P(Strike, StrikesTheFirstLivingCharacterInReachAndFacesIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PunchAndKick, Strike, ::testing::Values("Punch", "kick"));
+
+TEST_F(ActionsTest, ALandedBlowFlashesAndSparksAKickShakesTheCameraAKnockOutBurstsBigger) {
+  struct Case {
+    const char* button;
+    float health;
+    size_t particles_at_least;
+    bool shakes;
+  };
+  for (Case c : {Case{"Punch", 30, 15, false}, Case{"kick", 30, 23, true}, Case{"Punch", 10, 58, true}}) {
+    SCOPED_TRACE(std::string(c.button) + (c.health <= 10 ? ", knock-out" : ""));
+    TestWorld fresh;
+    ASSERT_TRUE(fresh.load_scene_text(action_scene(enemy("E1", {0, 0, 1.5f}, c.health))));
+    fresh.step(2, kFrame);
+    ParticleSystem& particles = RenderSystem::of(fresh.world()).particles();
+    ASSERT_EQ(particles.alive(), 0u);
+    fresh.press(c.button);
+    fresh.step(1, kFrame);
+    EXPECT_GE(particles.alive(), c.particles_at_least);
+    EXPECT_EQ(fresh.component<FollowCamera>("Camera")->shaking(), c.shakes);
+    fresh.step_seconds(1.5, kFrame);
+    EXPECT_EQ(particles.alive(), 0u) << "a burst is over in a moment";
+  }
+}
 
 TEST_F(ActionsTest, PunchWithNothingInReachChangesNothingNotEvenTheFacing) {
   load(enemy("Far", {0, 0, 4}));

@@ -33,6 +33,7 @@ def r2(v):
 
 class City:
     def __init__(self, plan):
+        self.landmarks = []
         self.plan = plan
         self.rng = random.Random(plan["seed"])
         g = plan["grid"]
@@ -176,6 +177,8 @@ class City:
                   "position": [r2(-0.5 / (2 * half - 2) - 0.02), 0.42, 0], "scale": [0.02, 0.12, 0.5],
                   "components": [{"type": "MeshRenderer", "mesh": "mesh:cube", "materials": ["material:sign"]}]})
         door_x = front_x - 0.9
+        # The doors are landmarks on the HUD's minimap.
+        self.landmarks.append(f"#{bid}_door/Transform")
         self.add({"id": f"{bid}_door", "name": f"{name}Door", "parent": "#city", "position": [r2(door_x), 1, bz],
                   "components": [{"type": "BoxCollider", "isTrigger": True, "size": [1.2, 2, 3]},
                                  {"type": "ZoneEvents", "tag": "Player",
@@ -616,6 +619,25 @@ def screens(city):
          "components": [rt((0.5, 1), (45, -50), (80, 60)), {"type": "Text", "text": "0", "fontSize": 40,
                                                             "alignment": "MiddleCenter", "raycastTarget": False}]})
 
+    # Guidance, in objects of their own so the HUD's layout can move them: the
+    # minimap in the top left corner (the banner sits top right) and the marker
+    # on the current objective, moved over the screen by its component.
+    add({"id": "hudmap", "name": "Minimap", "parent": "#ingameui",
+         "components": [rt((0, 1), (20, -20), (190, 190), pivot=(0, 1)),
+                        {"type": "Image", "color": [0.05, 0.08, 0.12, 0.62], "raycastTarget": False},
+                        {"type": "MinimapHud", "Range": 45, "Landmarks": list(city.landmarks)}]})
+    add({"id": "objmarker", "name": "ObjectiveMarker", "parent": "#ingameui",
+         "components": [rt((0.5, 0.5), (0, 0), (140, 100)),
+                        {"type": "ObjectiveMarker", "Arrow": "#objmarker_arrow/Text", "Distance": "#objmarker_dist/Text"}]})
+    add({"id": "objmarker_arrow", "name": "Arrow", "parent": "#objmarker",
+         "components": [rt((0.5, 0.5), (0, 18), (140, 56)),
+                        {"type": "Text", "text": "", "fontSize": 44, "color": [1, 0.85, 0.2, 1], "alignment": "MiddleCenter",
+                         "raycastTarget": False}]})
+    add({"id": "objmarker_dist", "name": "Distance", "parent": "#objmarker",
+         "components": [rt((0.5, 0.5), (0, -26), (140, 36)),
+                        {"type": "Text", "text": "", "fontSize": 26, "color": [1, 1, 1, 1], "alignment": "MiddleCenter",
+                         "raycastTarget": False}]})
+
     # The on-screen controls: the stick on the left, the action buttons on the right.
     add({"id": "controls", "name": "Controls", "components": [{"type": "Canvas", "enabled": False, "sortingOrder": 2}]})
     # The stick and the action buttons come with the player (see frame_objects); crouching is the level's.
@@ -656,7 +678,8 @@ def screens(city):
            [{"target": gm, "call": "StartGamePlay"}], color=(0.15, 0.55, 0.25, 0.95))
     add({"id": "tpanel", "name": "TPanel", "active": False, "parent": "#panels",
          "components": [rt((0, 0.5), (240, 0), (420, 160), pivot=(0.5, 0.5)), {"type": "Image", "color": [0, 0, 0, 0.5],
-                                                                              "raycastTarget": False}]})
+                                                                              "raycastTarget": False},
+                        {"type": "HintBox", "HideAfter": 10}]})
     add({"id": "tpanel_text", "name": "Text", "parent": "#tpanel",
          "components": [rt(stretch=True), {"type": "Text", "text": "Drag the stick to run. PUNCH and KICK fight.",
                                            "fontSize": 24, "alignment": "MiddleCenter", "raycastTarget": False}]})
@@ -665,6 +688,12 @@ def screens(city):
     panel("successpanel", "SuccessPanel", "Mission complete", [("next", "Next", gm, "OnNext", "NEXT"),
                                                               ("successrestart", "Restart", gm, "OnRestart", "AGAIN"),
                                                               ("successhome", "Home", gm, "OnMainMenu", "HOME")])
+    # What the win paid and opened, written when the panel shows.
+    add({"id": "successpay", "name": "Pay", "parent": "#successpanel",
+         "components": [rt((0.5, 0.5), (0, 40), (900, 70)),
+                        {"type": "Text", "text": "", "fontSize": 36, "color": [1, 0.85, 0.3, 1], "alignment": "MiddleCenter",
+                         "raycastTarget": False},
+                        {"type": "SuccessPay"}]})
     panel("failpanel", "FailPanel", "Mission failed", [("failrestart", "Restart", gm, "OnRestart", "RETRY"),
                                                       ("failhome", "Home", gm, "OnMainMenu", "HOME")])
     panel("playerfailpanel", "PlayerFailPanel", "You are down", [("revive", "Revive", "#player/HealthManager", "Revive", "REVIVE"),

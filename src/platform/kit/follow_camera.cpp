@@ -38,6 +38,8 @@ void FollowCamera::shake(float amplitude, float seconds) {
   shake_end_ = now + seconds;
 }
 
+bool FollowCamera::shaking() const { return time().real_time() < shake_end_ && shake_amplitude_ > 0; }
+
 void FollowCamera::auto_turn(const Transform& t, float dt) {
   const Vec3 moved = t.position() - last_target_;
   const float speed = dt > 0 ? glm::length(Vec3{moved.x, 0, moved.z}) / dt : 0;

@@ -42,6 +42,8 @@ public:
   bool surface_view() const { return surface_view_; }
   /// A short shake of `amplitude` metres that dies out over `seconds` (hits).
   void shake(float amplitude, float seconds);
+  /// A shake is dying out now.
+  bool shaking() const;
   /// The next LateUpdate puts the camera in place at once (after a teleport of the target).
   void snap() { placed_ = false; }
   /// How far from the point it looks at the camera is held now (m): less

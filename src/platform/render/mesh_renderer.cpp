@@ -45,7 +45,8 @@ void register_mesh_renderer_types() {
       .property("positionCount", &LineRenderer::positionCount, &LineRenderer::set_positionCount)
       .field("width", &LineRenderer::width)
       .field("material", &LineRenderer::material)
-      .field("color", &LineRenderer::color);
+      .field("color", &LineRenderer::color)
+      .field("tube", &LineRenderer::tube);
 }
 
 }  // namespace sky

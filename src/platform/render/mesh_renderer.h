@@ -37,7 +37,10 @@ public:
   std::vector<Vec3> positions;  ///< world space
   float width = 0.05f;
   MaterialRef material;
-  Color color{1, 1, 1, 1};      ///< multiplies the material's colour
+  Color color{1, 1, 1, 1};      ///< multiplies the material's colour (flat lines)
+  /// Drawn as a lit round tube `width` across (a rope, a web) instead of a
+  /// flat camera-facing band; the material's own colour and shading then.
+  bool tube = false;
   void OnEnable() override;
   void OnDisable() override;
 

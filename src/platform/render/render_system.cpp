@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtx/quaternion.hpp>
 
 #include "platform/engine/game_object.h"
 #include "platform/engine/transform.h"
@@ -61,6 +62,7 @@ const DrawList& RenderSystem::collect(int width, int height) {
   collect_meshes();
   collect_figures(view);
   collect_lines();
+  particles_.fill(list_.particles);
   return list_;
 }
 
@@ -147,8 +149,36 @@ void RenderSystem::collect_lines() {
     if (line->positions.size() < 2 || !drawn(*line)) continue;
     const Material* m = materials.find(line->material);
     if (!m) continue;
-    list_.add_line(line->positions, line->width, m->color * line->color);
+    if (line->tube) {
+      collect_tube(*line, *m);
+    } else {
+      list_.add_line(line->positions, line->width, m->color * line->color);
+    }
   }
+}
+
+// One cylinder per segment (the cylinder mesh is 2 m tall and 1 m across,
+// along its y axis), the whole line one group on screen.
+void RenderSystem::collect_tube(const LineRenderer& line, const Material& material) {
+  auto cylinder = meshes().get("cylinder");
+  if (!cylinder || material.shader == MaterialShader::Sky) return;
+  Vec3 lo = line.positions.front(), hi = lo;
+  for (const Vec3& p : line.positions) {
+    lo = glm::min(lo, p);
+    hi = glm::max(hi, p);
+  }
+  const Vec3 pad(line.width);
+  list_.begin_group((lo + hi) * 0.5f, (hi - lo) * 0.5f + pad);
+  for (size_t i = 0; i + 1 < line.positions.size(); ++i) {
+    const Vec3 a = line.positions[i], b = line.positions[i + 1];
+    const float length = glm::distance(a, b);
+    if (length < 1e-5f) continue;
+    const Quat along = glm::rotation(Vec3(0, 1, 0), (b - a) / length);
+    glm::mat4 model = glm::translate(glm::mat4(1), (a + b) * 0.5f) * glm::mat4_cast(along);
+    model = glm::scale(model, Vec3(line.width, length * 0.5f, line.width));
+    list_.meshes.push_back({cylinder.get(), 0, &material, model, false});
+  }
+  list_.end_group();
 }
 
 void RenderSystem::draw(int width, int height) {

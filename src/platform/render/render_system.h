@@ -10,6 +10,7 @@
 
 #include "platform/engine/world.h"
 #include "platform/render/draw_list.h"
+#include "platform/render/particle_system.h"
 
 namespace sky {
 
@@ -40,6 +41,13 @@ public:
   /// Collects and draws the frame into the current framebuffer without showing it (screenshots, tests).
   void draw(int width, int height);
   void render() override;
+  /// Particles age with game time (a paused game holds its sparks in the air).
+  void animate(float dt) override { particles_.step(dt); }
+  /// A new scene starts without the old one's sparks.
+  void before_scene_unload() override { particles_.clear(); }
+
+  /// The world's particles: game code emits bursts, every frame's list draws them.
+  ParticleSystem& particles() { return particles_; }
 
   // Registration by the components themselves (OnEnable / OnDisable).
   void add(MeshRenderer& r) { renderers_.push_back(&r); }
@@ -64,6 +72,7 @@ private:
   /// A look's skinned body in `pose`, when it has one that loads; false to draw the jointed figure.
   bool add_body(const CharacterLook& look, const Pose& pose, MaterialLibrary& materials, MeshCache& cache);
   void collect_lines();
+  void collect_tube(const LineRenderer& line, const Material& material);
   void collect_lights();
 
   World& world_;
@@ -76,6 +85,7 @@ private:
   std::vector<Light*> lights_;
   DrawList list_;
   std::vector<glm::mat4> skin_scratch_;
+  ParticleSystem particles_;
 };
 
 }  // namespace sky

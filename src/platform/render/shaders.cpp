@@ -134,6 +134,11 @@ void main() {
     vec2 cell = vec2(across + 0.5 * u_pattern_size.x, height) / u_pattern_size;
     vec2 f = fract(cell);
     float frame = step(0.2, f.x) * step(f.x, 0.8) * step(0.3, f.y) * step(f.y, 0.85);
+    // Bays a few pixels across or less cannot be drawn: hard steps there turn
+    // a far wall into shimmering noise as the camera moves. Fade them to
+    // their average cover (0.6 x 0.55 of a bay) as they shrink.
+    vec2 footprint = fwidth(cell);
+    frame = mix(frame, 0.33, smoothstep(0.15, 0.45, max(footprint.x, footprint.y)));
     float glass = frame * step(1.0, cell.y) * step(height, v_scale.y - 0.6);
     float lit = step(0.62, hash(floor(cell) + floor(v_local_normal.xz * 7.0)));
     vec3 window = u_pattern_color * (0.8 + 0.4 * hash(floor(cell) * 1.7));
@@ -150,7 +155,9 @@ void main() {
   float centre = step(abs(across), 0.12) * step(fract(along / u_pattern_size.y), 0.5);
   float edge = step(half_width - 0.45, abs(across)) * step(abs(across), half_width - 0.3);
   base = mix(base, u_pattern_color, max(centre, edge * 0.8));
-  base *= 0.92 + 0.08 * hash(floor(v_local.xz * 2.0));
+  // The same for the road's grain: a hash per half metre is noise once it is under a pixel.
+  vec2 grain = fwidth(v_local.xz * 2.0);
+  base *= 0.92 + 0.08 * mix(hash(floor(v_local.xz * 2.0)), 0.5, smoothstep(0.3, 0.8, max(grain.x, grain.y)));
 #elif PATTERN == 3
   vec2 plane = n_local.y > 0.5 ? v_local.xz : (n_local.x > n_local.z ? v_local.zy : v_local.xy);
   vec2 f = fract(plane / u_pattern_size);

@@ -111,3 +111,33 @@ TEST_F(Bridge, AnObjectDestroyedThisFrameIsNoLongerDrawnAndNoCameraLooksAtTheOri
 
 }  // namespace
 }  // namespace sky::test
+
+namespace sky::test {
+namespace {
+
+TEST(RopeLines, ATubeLineIsOneLitCylinderPerSegmentFromPointToPoint) {
+  TestWorld tw;
+  ASSERT_TRUE(tw.load_scene_text(R"({"objects": [
+    {"id": "cam", "name": "Camera", "tag": "MainCamera", "components": [{"type": "Camera"}]},
+    {"id": "web", "name": "Web", "components": [{"type": "LineRenderer", "positions": [[0, 1, 2], [0, 3, 9], [1, 3, 9]],
+      "width": 0.05, "material": "material:web", "tube": true}]}]})"));
+  tw.step(1);
+  const DrawList& list = RenderSystem::of(tw.world()).collect(320, 240);
+  EXPECT_TRUE(list.lines.empty()) << "no flat band";
+  ASSERT_EQ(list.meshes.size(), 2u);
+  ASSERT_EQ(list.groups.size(), 1u);
+  const Vec3 ends[][2] = {{{0, 1, 2}, {0, 3, 9}}, {{0, 3, 9}, {1, 3, 9}}};
+  for (size_t i = 0; i < 2; ++i) {
+    const MeshDraw& d = list.meshes[i];
+    // The cylinder's ends (y = +-1) land on the segment's points; its radius (0.5) on half the width.
+    const Vec3 top = Vec3(d.model * Vec4(0, 1, 0, 1)), bottom = Vec3(d.model * Vec4(0, -1, 0, 1));
+    EXPECT_LT(glm::distance(bottom, ends[i][0]), 1e-4f);
+    EXPECT_LT(glm::distance(top, ends[i][1]), 1e-4f);
+    const Vec3 rim = Vec3(d.model * Vec4(0.5f, 0, 0, 1)) - Vec3(d.model * Vec4(0, 0, 0, 1));
+    EXPECT_NEAR(glm::length(rim), 0.025f, 1e-5f);
+    EXPECT_FALSE(d.cast_shadows);
+  }
+}
+
+}  // namespace
+}  // namespace sky::test

@@ -1,0 +1,33 @@
+#pragma once
+// The marker on the current objective: an arrow at the edge of the screen
+// pointing to the nearest target of the current objective still to do, with
+// its distance in metres; over the target itself when it is on screen but
+// far, and hidden when it is on screen and close.
+#include "platform/engine/component.h"
+#include "platform/ui/widgets.h"
+
+namespace sky {
+
+class ObjectiveMarker : public Behaviour {
+public:
+  static constexpr float kEdgeInset = 70;  ///< reference pixels kept from the screen's edge
+
+  Ref<Text> Arrow;     ///< a glyph turned toward the target by choice of glyph
+  Ref<Text> Distance;  ///< "42 m"
+  float HideWithin = 10;  ///< metres: a target on screen and this close needs no marker
+
+  void LateUpdate() override;
+  /// Whether the marker shows now, and where (reference pixels from the screen's centre, y up).
+  bool showing() const { return showing_; }
+  Vec2 at() const { return at_; }
+
+private:
+  void show(bool on);
+
+  bool showing_ = false;
+  Vec2 at_{0};
+};
+
+void register_objective_marker();
+
+}  // namespace sky
