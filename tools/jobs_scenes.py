@@ -203,12 +203,15 @@ def button(s, id, parent, anchor, pos, size, label, clicks, color=ACCENT, name=N
 # The player's own on-screen controls (the template's HUD): the conversations,
 # panels and pet zones hide and show this.
 HUD = "p_hud"
+# The top of the screen where the banner ad sits (320 x 50 dp at the top right: 100 reference pixels high
+# on every screen, since both scale with the screen's height): nothing the player needs goes there.
+BANNER_STRIP = 100
 
 
 def hud_buttons(s, buttons):
-    """The scene's own buttons, along the top right of the player's controls."""
+    """The scene's own buttons, along the top right of the player's controls, under the banner's strip."""
     for i, (bid, name, label, clicks) in enumerate(buttons):
-        button(s, bid, HUD, (1, 1), (-40 - i * 250, -40), (230, 70), label, clicks, name=name, font=22)
+        button(s, bid, HUD, (1, 1), (-40 - i * 250, -BANNER_STRIP - 20), (230, 70), label, clicks, name=name, font=22)
         s.get(bid)["components"][0]["pivot"] = [1, 1]
 
 
@@ -272,19 +275,22 @@ def dialogue(s, present, zone_pos, client_spots, client_materials, title, choice
 
 
 def job_panel(s, n, title, choices):
+    """Conversation n's job panel: under the banner's strip, narrow enough to leave the stick and the action
+    buttons free on a 4:3 tablet, since the controls come back while it is up."""
     jid = "job%d" % n
     pay = CONVERSATION_PAY.get(n)
-    below = 50 if pay else 0  # the line that says what the job paid
+    below = 44 if pay else 0  # the line that says what the job paid
     canvas(s, jid, 6, active=False, name="JobPanel%d" % n)
-    panel(s, jid + "_box", jid, (0.5, 0.5), (0, 20), (620, 120 + below + 90 * len(choices)), name="Box")
-    text(s, jid + "_title", jid + "_box", (0.5, 1), (0, -50), (560, 60), title, 34, ACCENT, name="Title")
+    panel(s, jid + "_box", jid, (0.5, 1), (0, -BANNER_STRIP - 10), (356, 96 + below + 74 * len(choices)), name="Box",
+          pivot=(0.5, 1))
+    text(s, jid + "_title", jid + "_box", (0.5, 1), (0, -40), (340, 50), title, 32, ACCENT, name="Title")
     if pay:
-        text(s, jid + "_paid", jid + "_box", (0.5, 1), (0, -100), (560, 40), "", 26, PAID, name="Paid")
+        text(s, jid + "_paid", jid + "_box", (0.5, 1), (0, -84), (340, 36), "", 20, PAID, name="Paid")
         job_pay(s, jid, pay, jid + "_paid")
     for i, (label, clicks) in enumerate(choices):
-        button(s, "%s_%d" % (jid, i), jid + "_box", (0.5, 1), (0, -130 - below - 90 * i), (520, 70), label, clicks,
+        button(s, "%s_%d" % (jid, i), jid + "_box", (0.5, 1), (0, -110 - below - 74 * i), (336, 62), label, clicks,
                color=GOOD if i < len(choices) - 1 else ACCENT, name=label.title().replace(" ", ""),
-               back=i == len(choices) - 1)  # the last choice goes back to the floor
+               back=i == len(choices) - 1, font=24)  # the last choice goes back to the floor
 
 
 def close_talk(n):
@@ -426,7 +432,7 @@ def showroom():
 
     # What the price zone shows: the display cars and what they cost.
     canvas(s, "price_panel", 2, active=False, name="PricePanel")
-    panel(s, "price_box", "price_panel", (0.5, 1), (0, -30), (640, 260), name="Box", pivot=(0.5, 1))
+    panel(s, "price_box", "price_panel", (0.5, 1), (0, -BANNER_STRIP - 20), (640, 260), name="Box", pivot=(0.5, 1))
     text(s, "price_title", "price_box", (0.5, 1), (0, -40), (600, 50), "Showroom prices", 34, ACCENT, name="Title")
     text(s, "price_list", "price_box", (0.5, 0.5), (0, -25), (600, 160),
          "\n".join("%s  $%d" % (n, p) for n, p, _ in STOCK_CARS[1:]), 28, name="List")
@@ -634,17 +640,18 @@ def garage():
     s.get("car_out")["components"][0]["pivot"] = [1, 1]
     s.add("hud", name="Hud", components=[{"type": "Canvas", "sortingOrder": 1},
                                          rt((0, 0), (0, 0), (0, 0), (0.5, 0.5), (1, 1))])
-    button(s, "guide_button", "hud", (0, 1), (40, -40), (300, 70), "Pet yard this way", [], name="GuideButton",
-           color=[0.1, 0.3, 0.55, 0.9], font=22)
+    # The guide and the tip sit between the banner's strip and the centred dialogs.
+    button(s, "guide_button", "hud", (0, 1), (40, -BANNER_STRIP - 10), (220, 64), "Pet yard this way", [],
+           name="GuideButton", color=[0.1, 0.3, 0.55, 0.9], font=20)
     s.get("guide_button")["components"][0]["pivot"] = [0, 1]
     # A tip that takes itself away a moment after it is tapped.
-    s.add("tip", name="Tip", parent="hud", components=[rt((0.5, 1), (0, -130), (600, 64), (0.5, 1)),
+    s.add("tip", name="Tip", parent="hud", components=[rt((0.5, 1), (0, -BANNER_STRIP - 6), (400, 64), (0.5, 1)),
                                                        {"type": "Image", "color": [0.1, 0.3, 0.55, 0.9]},
                                                        {"type": "newVantuScript"},
                                                        {"type": "Button", "onClick": [call("tip", "ButtonFunction",
                                                                                            comp="newVantuScript")]}])
-    text(s, "tip_text", "tip", (0.5, 0.5), (0, 0), (580, 56), "Clients at the counter, tyres left, parking right",
-         22, name="Text")
+    text(s, "tip_text", "tip", (0.5, 0.5), (0, 0), (390, 60), "Clients at the counter, tyres left, parking right",
+         20, name="Text")
     prompt(s, "spare_prompt", "hud", "SparePrompt", "Fit the spare wheel on the service car", -210)
     prompt(s, "feed_prompt", "hud", "FeedThePets", "Feed the pets: put the food in a bowl", -210)
     prompt(s, "drink_prompt", "hud", "DrinkThePet", "Give the pet a drink: fill a water bowl", -280)

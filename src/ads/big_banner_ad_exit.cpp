@@ -10,7 +10,8 @@ void Big_BannerADExit::OnEnable() {
 }
 
 void Big_BannerADExit::OnDisable() {
-  // Deliberately nothing: medium rectangle 1 stays on screen after this panel goes.
+  // The rectangle goes with its dialog: left up, it would lie over the menu's own buttons after "No".
+  if (GoogleAds* ads = GoogleAds::instance.get()) ads->HideMediumBanner();
 }
 
 void register_big_banner_ad_exit_type() { register_component<Big_BannerADExit>("Big_BannerADExit"); }

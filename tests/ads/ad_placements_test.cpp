@@ -20,7 +20,8 @@ TEST(BannerPanels, MediumRectanglesFollowTheirPanels) {
   };
   for (Case c : {Case{"Big_BannerAD", &GoogleAds::MediumRectangleView, true},
                  Case{"Big_BannerAD2", &GoogleAds::MediumRectangleView2, true},
-                 Case{"Big_BannerADExit", &GoogleAds::MediumRectangleView, false}}) {
+                 // The exit dialog's rectangle goes with it too: left up, it lay over the menu's buttons.
+                 Case{"Big_BannerADExit", &GoogleAds::MediumRectangleView, true}}) {
     SCOPED_TRACE(c.type);
     AdsRun run({}, std::string(R"({"id": "p", "name": "Panel", "active": false, "components": [{"type": ")") +
                        c.type + R"("}]})");

@@ -605,18 +605,19 @@ def screens(city):
     # The in-game HUD: pause, the target counter, the day and night switch.
     add({"id": "hud", "name": "HUD", "components": [{"type": "Canvas"}]})
     add({"id": "ingameui", "name": "InGameUI", "active": False, "parent": "#hud", "components": [rt(stretch=True)]})
-    button(add, "pause", "Pause", "ingameui", "II", (1, 1), (-60, -60), (80, 80), [{"target": gm, "call": "OnClickPause"}],
+    # Below the banner's strip (the top 100 reference pixels, where the banner ad sits at the top right).
+    button(add, "pause", "Pause", "ingameui", "II", (1, 1), (-60, -160), (80, 80), [{"target": gm, "call": "OnClickPause"}],
            back=True)
     add({"id": "counter", "name": "Counter", "parent": "#ingameui",
-         "components": [rt((0.5, 1), (0, -50), (220, 70)), {"type": "Image", "color": [0, 0, 0, 0.45], "raycastTarget": False}]})
+         "components": [rt((0.5, 1), (0, -150), (220, 70)), {"type": "Image", "color": [0, 0, 0, 0.45], "raycastTarget": False}]})
     add({"id": "num", "name": "Num", "parent": "#ingameui",
-         "components": [rt((0.5, 1), (-45, -50), (80, 60)), {"type": "Text", "text": "0", "fontSize": 40,
+         "components": [rt((0.5, 1), (-45, -150), (80, 60)), {"type": "Text", "text": "0", "fontSize": 40,
                                                              "alignment": "MiddleCenter", "raycastTarget": False}]})
     add({"id": "of", "name": "Of", "parent": "#ingameui",
-         "components": [rt((0.5, 1), (0, -50), (30, 60)), {"type": "Text", "text": "/", "fontSize": 40,
+         "components": [rt((0.5, 1), (0, -150), (30, 60)), {"type": "Text", "text": "/", "fontSize": 40,
                                                            "alignment": "MiddleCenter", "raycastTarget": False}]})
     add({"id": "totalnum", "name": "TotalNum", "parent": "#ingameui",
-         "components": [rt((0.5, 1), (45, -50), (80, 60)), {"type": "Text", "text": "0", "fontSize": 40,
+         "components": [rt((0.5, 1), (45, -150), (80, 60)), {"type": "Text", "text": "0", "fontSize": 40,
                                                             "alignment": "MiddleCenter", "raycastTarget": False}]})
 
     # Guidance, in objects of their own so the HUD's layout can move them: the
@@ -646,11 +647,13 @@ def screens(city):
     # Day or night, asked when play begins (the controller's skyp).
     add({"id": "sky", "name": "Sky", "active": False, "components": [{"type": "Canvas", "sortingOrder": 8}]})
     add({"id": "skyback", "name": "Back", "parent": "#sky",
-         "components": [rt((0.5, 0.5), (0, 0), (520, 220)), {"type": "Image", "color": [0, 0, 0, 0.6]}]})
-    label(add, "skytitle", "skyback", "Day or night?", 32)
-    button(add, "day", "Day", "sky", "DAY", (0.5, 0.5), (-110, -50), (180, 70),
+         "components": [rt((0.5, 0.5), (0, 60), (440, 200)), {"type": "Image", "color": [0, 0, 0, 0.6]}]})
+    add({"id": "skytitle", "name": "Label", "parent": "#skyback",
+         "components": [rt((0.5, 1), (0, -45), (420, 60)), {"type": "Text", "text": "Day or night?", "fontSize": 32,
+                                                             "alignment": "MiddleCenter", "raycastTarget": False}]})
+    button(add, "day", "Day", "sky", "DAY", (0.5, 0.5), (-110, 20), (180, 70),
            [{"target": "#skies/SkyboxController", "call": "SetDaySkybox"}])
-    button(add, "night", "Night", "sky", "NIGHT", (0.5, 0.5), (110, -50), (180, 70),
+    button(add, "night", "Night", "sky", "NIGHT", (0.5, 0.5), (110, 20), (180, 70),
            [{"target": "#skies/SkyboxController", "call": "SetNightSkybox"}])
 
     add({"id": "panels", "name": "Panels", "components": [{"type": "Canvas", "sortingOrder": 10}]})
@@ -677,12 +680,13 @@ def screens(city):
     button(add, "play", "Play", "missionpanel", "PLAY", (0.5, 0.5), (0, -170), (260, 90),
            [{"target": gm, "call": "StartGamePlay"}], color=(0.15, 0.55, 0.25, 0.95))
     add({"id": "tpanel", "name": "TPanel", "active": False, "parent": "#panels",
-         "components": [rt((0, 0.5), (240, 0), (420, 160), pivot=(0.5, 0.5)), {"type": "Image", "color": [0, 0, 0, 0.5],
-                                                                              "raycastTarget": False},
+         # Under the minimap, clear of the stick and of the day or night question.
+         "components": [rt((0, 1), (20, -230), (240, 200), pivot=(0, 1)), {"type": "Image", "color": [0, 0, 0, 0.5],
+                                                                           "raycastTarget": False},
                         {"type": "HintBox", "HideAfter": 10}]})
     add({"id": "tpanel_text", "name": "Text", "parent": "#tpanel",
          "components": [rt(stretch=True), {"type": "Text", "text": "Drag the stick to run. PUNCH and KICK fight.",
-                                           "fontSize": 24, "alignment": "MiddleCenter", "raycastTarget": False}]})
+                                           "fontSize": 22, "alignment": "MiddleCenter", "raycastTarget": False}]})
     panel("pausepanel", "PausePanel", "Paused", [("resume", "Resume", gm, "OnResume", "RESUME"),
                                                 ("pausehome", "Home", gm, "OnMainMenu", "HOME")], back="resume")
     panel("successpanel", "SuccessPanel", "Mission complete", [("next", "Next", gm, "OnNext", "NEXT"),

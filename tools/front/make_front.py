@@ -26,6 +26,13 @@ STALE = []
 
 LEVELS = 15
 
+# Where the ads sit, in reference pixels (both scale with the screen's height, so these hold on every
+# screen): the banner (320 x 50 dp) along the top right, 640 x 100; a medium rectangle (300 x 250 dp) in the
+# top left, 600 x 500. The screens leave the banner's strip free, and the panels that come with a medium
+# rectangle (exit, settings) sit to its right, which a 4:3 tablet's 960 reference pixels still leave.
+BANNER_STRIP = 100
+MREC_WIDTH = 600
+SIDE_PANEL = 340  # a panel beside the medium rectangle
 # The skins: name and price in coins (the suits themselves are painted by make_suits.SUITS).
 SKINS = [
     ("crimson", 0),
@@ -160,6 +167,19 @@ def level_locks(scene, owner, notice_parent):
          "Locks": [ref("lock%d" % i) for i in range(LEVELS)], "Notice": ref("locked_notice", "Text")})
 
 
+# Fifteen level buttons, five by three, between the title (under the banner's strip) and the bottom row of
+# buttons, narrow enough for a 4:3 tablet (960 reference pixels wide).
+GRID_STEP = (185, 130)
+LEVEL_BUTTON = (165, 110)
+GRID_SIZE = (5 * GRID_STEP[0], 3 * GRID_STEP[1])
+GRID_AT = (0, -45)
+
+
+def grid_cell(i):
+    col, row = i % 5, i // 5
+    return ((col - 2) * GRID_STEP[0], (1 - row) * GRID_STEP[1])
+
+
 def tween(direction, delay=0.0, time=0.6, children=None, **extra):
     t = {"type": "tweens", "buttonTween": direction, "startpos_anim": 1000, "easetype": "easeInOutBack",
          "delaytime": delay, "complete_animtime": time}
@@ -248,11 +268,11 @@ def main_menu():
     # Back on the main panel asks whether to leave; a panel over it answers first (it is drawn later).
     s.add("main", "MainPanel", "menu", components=[stretch(), tween("slideToRightSide", time=0.7),
                                                    {"type": "BackKey", "onBack": [call("menu", "OnClickExitBtn", comp="MainMenu")]}])
-    label(s, "title", "main", "SKYROPE", 96, WHITE, rect((80, -70), (700, 120), (0, 1), pivot=(0, 1)),
+    label(s, "title", "main", "SKYROPE", 96, WHITE, rect((80, -BANNER_STRIP - 10), (700, 120), (0, 1), pivot=(0, 1)),
           align="MiddleLeft", name="Title")
-    label(s, "subtitle", "main", "the city needs a hero", 30, SOFT, rect((84, -190), (700, 50), (0, 1), pivot=(0, 1)),
+    label(s, "subtitle", "main", "the city needs a hero", 30, SOFT, rect((84, -225), (700, 50), (0, 1), pivot=(0, 1)),
           align="MiddleLeft", name="Subtitle")
-    s.add("coins", "Coins", "main", components=[rect((80, -270), (330, 64), (0, 1), pivot=(0, 1)), image(PANEL)])
+    s.add("coins", "Coins", "main", components=[rect((80, -290), (330, 64), (0, 1), pivot=(0, 1)), image(PANEL)])
     # The purse the shop spends ("coins"), as the shop shows it.
     label(s, "coins_caption", "coins", "Coins", 26, GOLD, rect((16, 0), (120, 64), (0, 0.5), pivot=(0, 0.5)),
           align="MiddleLeft", name="Caption")
@@ -260,12 +280,12 @@ def main_menu():
                                                        text("0", 32, WHITE, "MiddleRight"),
                                                        {"type": "cashText", "CoinText": ref("coins_value", "Text")}])
     # The menu's own counter ("TotalCoins"): bonus points, not coins, so no one expects the shop to take them.
-    s.add("bonus", "Bonus", "main", components=[rect((80, -342), (330, 56), (0, 1), pivot=(0, 1)), image(PANEL)])
+    s.add("bonus", "Bonus", "main", components=[rect((80, -362), (330, 56), (0, 1), pivot=(0, 1)), image(PANEL)])
     label(s, "bonus_caption", "bonus", "Bonus points", 22, SOFT, rect((16, 0), (180, 56), (0, 0.5), pivot=(0, 0.5)),
           align="MiddleLeft", name="Caption")
     label(s, "bonus_value", "bonus", "0", 28, WHITE, rect((-16, 0), (130, 56), (1, 0.5), pivot=(1, 0.5)),
           align="MiddleRight", name="Value")
-    button(s, "addcoins", "main", "+1000 bonus points", [call("menu", "AddCoins", 1000, "MainMenu")], (80, -406),
+    button(s, "addcoins", "main", "+1000 bonus points", [call("menu", "AddCoins", 1000, "MainMenu")], (80, -426),
            (330, 56), GREY, (0, 1), "AddCoins", 24, pivot=(0, 1))
     col = [("play", "Play", "OnClickPlayBtn", ACCENT), ("settingsbtn", "Settings", "OnClicksettingbtn", BLUE),
            ("rate", "Rate us", "OnClickRateBtn", BLUE), ("more", "More games", "OnClickMoreGamesBtn", BLUE),
@@ -279,35 +299,36 @@ def main_menu():
     button(s, "privacy", "main", "Privacy policy", [call("menu", "ppolicy", comp="MainMenu")], (80, 40), (250, 56),
            PANEL, (0, 0), "Privacy", 22, pivot=(0, 0))
 
-    # Exit confirmation, with the medium rectangle while it is up.
+    # Exit confirmation, with the medium rectangle while it is up: beside it on the right, below the banner.
     s.add("exit", "ExitPanel", "menu", active=False,
-          components=[rect((0, 0), (640, 360)), image(PANEL), tween("bringToTop", time=0.6),
-                      {"type": "Big_BannerADExit"}])
-    label(s, "exit_q", "exit", "Leave Skyrope?", 44, WHITE, rect((0, 90), (600, 80)), name="Question")
-    button(s, "exit_yes", "exit", "Yes", [call("menu", "quit", comp="MainMenu")], (-140, -70), (220, 76), ACCENT,
+          components=[rect((-10, -BANNER_STRIP - 20), (SIDE_PANEL, 300), (1, 1), pivot=(1, 1)), image(PANEL),
+                      tween("bringToTop", time=0.6), {"type": "Big_BannerADExit"}])
+    label(s, "exit_q", "exit", "Leave Skyrope?", 34, WHITE, rect((0, 80), (320, 70)), name="Question")
+    button(s, "exit_yes", "exit", "Yes", [call("menu", "quit", comp="MainMenu")], (-80, -60), (140, 76), ACCENT,
            name="Yes")
-    button(s, "exit_no", "exit", "No", [call("menu", "OnClickExitNoBtn", comp="MainMenu")], (140, -70), (220, 76),
+    button(s, "exit_no", "exit", "No", [call("menu", "OnClickExitNoBtn", comp="MainMenu")], (80, -60), (140, 76),
            BLUE, name="No", extra=[BACK])
 
-    # Settings: the two volume sliders.
+    # Settings: the two volume sliders, beside the medium rectangle on the right, below the banner.
     s.add("settings", "SettingsPanel", "menu", active=False,
-          components=[rect((0, 0), (720, 440)), image(PANEL), tween("bringToDown", time=0.6),
+          components=[rect((-10, -BANNER_STRIP - 20), (SIDE_PANEL, 560), (1, 1), pivot=(1, 1)), image(PANEL),
+                      tween("bringToDown", time=0.6),
                       {"type": "VolumeControl", "volumeSlider": ref("vol1", "Slider"),
                        "volumeSlide2r": ref("vol2", "Slider"), "audioSource": ref("music", "AudioSource"),
                        "audioSource1": ref("effects", "AudioSource")},
                       {"type": "Big_BannerAD"}])
-    label(s, "settings_t", "settings", "Settings", 48, WHITE, rect((0, 160), (600, 70)), name="Title")
+    label(s, "settings_t", "settings", "Settings", 44, WHITE, rect((0, 220), (320, 70)), name="Title")
     for i, (id, caption) in enumerate([("vol1", "Music"), ("vol2", "Sound")]):
-        y = 60 - i * 100
-        label(s, id + "_caption", "settings", caption, 30, SOFT, rect((-250, y), (180, 50)), align="MiddleLeft",
+        y = 120 - i * 130
+        label(s, id + "_caption", "settings", caption, 30, SOFT, rect((0, y), (280, 44)), align="MiddleLeft",
               name=caption + "Label")
         s.add(id, caption + "Slider", "settings",
-              components=[rect((70, y), (420, 24)), image(GREY),
+              components=[rect((0, y - 56), (260, 24)), image(GREY),
                           {"type": "Slider", "value": 1, "fillRect": ref(id + "_fill", "RectTransform"),
                            "handleRect": ref(id + "_knob", "RectTransform")}])
         s.add(id + "_fill", "Fill", id, components=[stretch(), image(ACCENT, raycastTarget=False)])
         s.add(id + "_knob", "Handle", id, components=[rect((0, 0), (40, 40)), image(WHITE, raycastTarget=False)])
-    button(s, "settings_ok", "settings", "OK", [call("menu", "OnClicksettingokBtn", comp="MainMenu")], (0, -150),
+    button(s, "settings_ok", "settings", "OK", [call("menu", "OnClicksettingokBtn", comp="MainMenu")], (0, -200),
            (220, 76), ACCENT, name="Ok", extra=[BACK])
 
 
@@ -318,9 +339,11 @@ def main_menu():
                    "PriceText": ref("price", "Text"), "Playerm": "material:hero", "levelpanel": ref("levels"),
                    "ShortText": ref("short_why", "Text")}
     canvas(s, "shop", "ShopCanvas", 1, active=False, extra=[shop_fields])
-    s.add("shop_top", "TopBar", "shop", components=[rect((0, 0), (0, 110), (0, 1), (1, 1), (0.5, 1)), image(PANEL)])
-    label(s, "shop_t", "shop_top", "Choose your suit", 46, WHITE, name="Title")
-    s.add("cash", "Cash", "shop_top", components=[rect((-40, 0), (300, 60), (1, 0.5), pivot=(1, 0.5)),
+    # The top bar below the banner's strip, so the purse is never under the banner.
+    s.add("shop_top", "TopBar", "shop", components=[rect((0, -BANNER_STRIP), (0, 100), (0, 1), (1, 1), (0.5, 1)),
+                                                    image(PANEL)])
+    label(s, "shop_t", "shop_top", "Choose your suit", 40, WHITE, name="Title")
+    s.add("cash", "Cash", "shop_top", components=[rect((-30, 0), (200, 60), (1, 0.5), pivot=(1, 0.5)),
                                                   text("0", 34, GOLD, "MiddleRight"),
                                                   {"type": "cashText", "CoinText": ref("cash", "Text")}])
     button(s, "home", "shop_top", "Home", [call("shop", "SceneHome", comp="Shop")], (40, 0), (170, 64), GREY,
@@ -333,17 +356,18 @@ def main_menu():
                                              {"type": "Button", "onClick": [call("shop", "BuySkin", comp="Shop")]}])
     label(s, "buy_caption", "buy", "Buy", 28, NIGHT, rect((-80, 0), (140, 90)), name="Caption")
     label(s, "price", "buy", "0", 36, NIGHT, rect((70, 0), (180, 90)), name="Price")
-    button(s, "select", "shop", "Select", [call("shop", "SelectedSkin", comp="Shop")], (0, 60), (360, 90), ACCENT,
+    button(s, "select", "shop", "Select", [call("shop", "SelectedSkin", comp="Shop"),
+                                           call("shop", "SetActive", False, comp="Transform")], (0, 60), (360, 90), ACCENT,
            (0.5, 0), "Select", 36, pivot=(0.5, 0))
     # Short of coins: a coin reward by ad instead.
     s.add("short", "NotEnoughCoins", "shop", active=False,
-          components=[rect((0, 0), (640, 340)), image(PANEL),
+          components=[rect((0, 0), (520, 340)), image(PANEL),
                       {"type": "RewardCoins", "RewardPanel": ref("rewarded"), "NoCoinPanel": ref("short")}])
-    label(s, "short_t", "short", "Not enough coins", 44, WHITE, rect((0, 115), (600, 60)), name="Title")
-    label(s, "short_why", "short", "", 26, SOFT, rect((0, 62), (600, 44)), name="Why")
-    button(s, "short_ad", "short", "Watch an ad: +200", [call("short", "CoinsReward", comp="RewardCoins")], (0, -10),
+    label(s, "short_t", "short", "Not enough coins", 42, WHITE, rect((0, 125), (500, 60)), name="Title")
+    label(s, "short_why", "short", "", 24, SOFT, rect((0, 55), (480, 76)), name="Why")
+    button(s, "short_ad", "short", "Watch an ad: +200", [call("short", "CoinsReward", comp="RewardCoins")], (0, -40),
            (420, 76), ACCENT, name="WatchAd", font=28)
-    button(s, "short_close", "short", "Close", [call("short", "SetActive", False, comp="Transform")], (0, -105),
+    button(s, "short_close", "short", "Close", [call("short", "SetActive", False, comp="Transform")], (0, -125),
            (220, 64), GREY, name="Close", font=26, extra=[BACK])
     s.add("rewarded", "RewardPanel", "shop", active=False, components=[rect((0, 200), (500, 90)), image(GOLD)])
     label(s, "rewarded_t", "rewarded", "+200 coins!", 40, NIGHT, name="Label")
@@ -352,12 +376,11 @@ def main_menu():
     canvas(s, "levelcanvas", "LevelCanvas", 2)
     lock_entries = []
     s.add("levels", "LevelSelection", "levelcanvas", active=False, components=[stretch(), image(NIGHT)])
-    label(s, "levels_t", "levels", "Select a level", 50, WHITE, rect((0, -70), (800, 80), (0.5, 1)), name="Title")
-    grid = s.add("grid", "Grid", "levels", components=[rect((0, -30), (5 * 200, 3 * 150)), tween("bringToDown", time=0.6)])
+    label(s, "levels_t", "levels", "Select a level", 46, WHITE, rect((0, -BANNER_STRIP - 60), (800, 70), (0.5, 1)),
+          name="Title")
+    grid = s.add("grid", "Grid", "levels", components=[rect(GRID_AT, GRID_SIZE), tween("bringToDown", time=0.6)])
     for i in range(LEVELS):
-        col, row = i % 5, i // 5
-        x, y = (col - 2) * 200, (1 - row) * 150
-        button(s, "lvl%d" % i, grid, str(i + 1), [call("menu", "LoadScene", i, "MainMenu")], (x, y), (170, 120),
+        button(s, "lvl%d" % i, grid, str(i + 1), [call("menu", "LoadScene", i, "MainMenu")], grid_cell(i), LEVEL_BUTTON,
                BLUE, name="Level%d" % (i + 1), font=46)
         lock_badge(s, i, "levels")
         # The list's entries keep their per-level keys; the padlocks follow "Unlocked" like the buttons.
@@ -383,16 +406,14 @@ def levelscene():
     s.add("control", "Control", components=[{"type": "MenuCONTROL"}, {"type": "nextscene", "enabled": False}])
     canvas(s, "ui", "LevelCanvas")
     backdrop(s, "ui")
-    label(s, "title", "ui", "All levels", 50, WHITE, rect((0, -70), (800, 80), (0.5, 1)), name="Title")
+    label(s, "title", "ui", "All levels", 46, WHITE, rect((0, -BANNER_STRIP - 60), (800, 70), (0.5, 1)), name="Title")
     entries = []
-    s.add("list", "List", "ui", components=[rect((0, -30), (5 * 200, 3 * 150))])
+    s.add("list", "List", "ui", components=[rect(GRID_AT, GRID_SIZE)])
     for i in range(LEVELS):
-        col, row = i % 5, i // 5
-        x, y = (col - 2) * 200, (1 - row) * 150
         # Picking stores the level, then the gameplay scene loads by name.
         button(s, "lvl%d" % i, "list", str(i + 1),
                [call("list", "SelectLevel", i, "LeveLSelection"), call("control", "LoadScene", comp="MenuCONTROL")],
-               (x, y), (170, 120), BLUE, name="Level%d" % (i + 1), font=46)
+               grid_cell(i), LEVEL_BUTTON, BLUE, name="Level%d" % (i + 1), font=46)
         lock_badge(s, i, "list")
         entries.append({"LevelName": "Level %d" % (i + 1), "Id": i + 1})
     s.objects[[o["id"] for o in s.objects].index("list")]["components"].append({"type": "LeveLSelection", "Levels": entries})
