@@ -861,6 +861,19 @@ void Renderer::run_overlays(const OverlayFrame& frame) {
   glDisable(GL_BLEND);
 }
 
+void Renderer::keep_nearest_skinned_casters(std::vector<const MeshDraw*>& casters, const Vec3& eye) {
+  // A crowd's shadows are the dearest vertices of the frame (every body bent once more); the
+  // nearest bodies cast, and far away a missing shadow under a figure of a few pixels is not seen.
+  constexpr size_t kMaxSkinnedCasters = 24;
+  auto skinned_end = std::stable_partition(casters.begin(), casters.end(), [](const MeshDraw* d) { return d->joint_count == 0; });
+  const auto skinned = static_cast<size_t>(casters.end() - skinned_end);
+  if (skinned <= kMaxSkinnedCasters) return;
+  auto distance = [&](const MeshDraw* d) { return glm::length(Vec3(d->model[3]) - eye); };
+  std::nth_element(skinned_end, skinned_end + kMaxSkinnedCasters, casters.end(),
+                   [&](const MeshDraw* a, const MeshDraw* b) { return distance(a) < distance(b); });
+  casters.erase(skinned_end + kMaxSkinnedCasters, casters.end());
+}
+
 void Renderer::cull_and_sort(const DrawList& list, int width, int height) {
   stats_ = {};
   cull(list, view_matrices(list.view, width, height).view_projection);
@@ -932,6 +945,7 @@ void Renderer::render(const DrawList& list, int width, int height) {
       world_bounds(*it->mesh, it->model, c, e);
       return !light_box.sees(c, e);
     });
+    keep_nearest_skinned_casters(shadow_items_, eye);
     glBindFramebuffer(GL_FRAMEBUFFER, g.shadow_fbo);
     glViewport(0, 0, g.shadow_size, g.shadow_size);
     glClear(GL_DEPTH_BUFFER_BIT);
@@ -989,7 +1003,11 @@ void Renderer::render(const DrawList& list, int width, int height) {
   glUniformMatrix4fv(g.shadow_u["u_light_view_proj"], 1, GL_FALSE, glm::value_ptr(view_proj));
   g.depth_view_proj = view_proj;
   glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-  depth_items_ = items_;
+  // Skinned bodies stay out of it: they cover little of the frame, and bending every vertex
+  // once more costs more than the pixels it would spare.
+  depth_items_.clear();
+  for (const MeshDraw* d : items_)
+    if (d->joint_count == 0) depth_items_.push_back(d);
   draw_batches(depth_items_, true);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   draw_batches(items_, false);

@@ -114,6 +114,8 @@ private:
   /// Culls the list's groups into the frame's visible and shadow-casting meshes.
   void cull(const DrawList& list, const glm::mat4& view_proj);
   void draw_batches(std::vector<const MeshDraw*>& items, bool shadow_pass);
+  /// Drops all but the skinned casters nearest `eye` (rigid casters all stay).
+  static void keep_nearest_skinned_casters(std::vector<const MeshDraw*>& casters, const Vec3& eye);
   void draw_sky(const Material& sky, const glm::mat4& inv_view_proj, const Vec3& camera, const Vec3& sun_dir);
   void draw_lines(const DrawList& list, const glm::mat4& view_proj, const Vec3& camera);
   void draw_particles(const DrawList& list, const glm::mat4& view_proj, const glm::mat4& view);
