@@ -430,6 +430,7 @@ void Renderer::use_lit(LitProgram& p) {
   glUniform2f(p.u["u_shadow_texel"], f.shadow_texel, f.shadow_texel);
   glUniform1i(p.u["u_texture"], 0);
   glUniform1i(p.u["u_shadow_map"], 1);
+  glUniform1i(p.u["u_facade"], 2);
   glUniform1i(p.u["u_point_count"], static_cast<int>(f.points.size()));
   static const char* const kPosition[] = {"u_point_position[0]", "u_point_position[1]", "u_point_position[2]",
                                           "u_point_position[3]", "u_point_position[4]", "u_point_position[5]",
@@ -516,7 +517,15 @@ Renderer::Texture& Renderer::load_texture(const TextureRef& ref) {
       glBindTexture(GL_TEXTURE_2D, id);
       glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
       glGenerateMipmap(GL_TEXTURE_2D);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+      // One mip level per lookup on a CPU rasteriser (half the taps); blending two levels elsewhere.
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, gpu_->software ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
+      // Walls and streets are seen at grazing angles; where the GPU filters anisotropically
+      // (and is not the CPU, for which each extra tap is dear) they stay sharp without shimmer.
+      if (!gpu_->software && epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic")) {
+        float most = 1;
+        glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &most);
+        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, std::min(8.0f, most));
+      }
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
@@ -964,7 +973,8 @@ void Renderer::render(const DrawList& list, int width, int height) {
   const bool multisampled = bind_scene_target(width, height);
   glViewport(0, 0, width, height);
   glClearColor(background.r, background.g, background.b, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // A sky covers every pixel the meshes leave: only depth needs clearing then.
+  glClear(sky ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
   // The scene, lit by the sun, the sky's ambient and the point lights.
   LitFrame& lf = g.lit_frame;
@@ -993,6 +1003,8 @@ void Renderer::render(const DrawList& list, int width, int height) {
   for (const Point& p : points) lf.points.push_back({p.position, p.color, p.range});
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadows ? g.shadow_tex : 0);
+  glActiveTexture(GL_TEXTURE2);
+  glBindTexture(GL_TEXTURE_2D, texture(TextureRef{{"facades/bays.png"}}));
   // Opaque first, near to far; then the sky where they left the far plane; then what blends.
   const auto first_blended = std::stable_partition(items_.begin(), items_.end(), [](const MeshDraw* it) { return it->material->color.a >= 1; });
   std::vector<const MeshDraw*> blended(first_blended, items_.end());

@@ -82,6 +82,7 @@ uniform float u_point_range[kMaxPoints];
 uniform vec4 u_color;
 uniform vec3 u_emission;
 uniform sampler2D u_texture;
+uniform sampler2D u_facade;  // the facade atlas (PATTERN 1)
 uniform vec2 u_tiling;
 uniform vec3 u_pattern_color;
 uniform vec2 u_pattern_size;
@@ -128,19 +129,22 @@ void main() {
 
 #if PATTERN == 1
   if (n_local.y < 0.5) {
-    // Window bays on the walls, none on the street floor.
+    // Bays of the facade atlas on the walls, one per pattern cell: the street floor's (a shop
+    // window and a door) below the first floor, an upper floor's window above, a plain parapet
+    // at the top. Sampled with the derivatives of the unbroken cell coordinates, so the mipmaps
+    // blend far windows (no shimmer) and no seam shows where a bay's coordinates wrap.
     float across = n_local.x > n_local.z ? v_local.z : v_local.x;
     float height = v_local.y + v_scale.y * 0.5;
     vec2 cell = vec2(across + 0.5 * u_pattern_size.x, height) / u_pattern_size;
-    vec2 f = fract(cell);
-    float frame = step(0.2, f.x) * step(f.x, 0.8) * step(0.3, f.y) * step(f.y, 0.85);
-    // Bays a few pixels across or less cannot be drawn: hard steps there turn
-    // a far wall into shimmering noise as the camera moves. Fade them to
-    // their average cover (0.6 x 0.55 of a bay) as they shrink.
-    vec2 footprint = fwidth(cell);
-    frame = mix(frame, 0.33, smoothstep(0.15, 0.45, max(footprint.x, footprint.y)));
-    float glass = frame * step(1.0, cell.y) * step(height, v_scale.y - 0.6);
-    float lit = step(0.62, hash(floor(cell) + floor(v_local_normal.xz * 7.0)));
+    vec2 atlas = vec2(cell.x, cell.y * 0.5);
+    vec2 uv = vec2(cell.x, fract(cell.y) * 0.5 + (cell.y >= 1.0 ? 0.5 : 0.0));
+    vec4 bay = textureGrad(u_facade, uv, dFdx(atlas), dFdy(atlas));
+    float below_top = step(height, v_scale.y - 0.6);
+    base *= mix(vec3(0.8), bay.rgb, below_top);
+    float glass = bay.a * below_top;
+    // Which windows are lit differs from face to face; the face is told by its normal rounded
+    // (its interpolated value wobbles in the last bit, which floor() turned into stripes).
+    float lit = step(0.75, hash(floor(cell) + floor(v_local_normal.xz * 7.0 + 0.5)));
     vec3 window = u_pattern_color * (0.8 + 0.4 * hash(floor(cell) * 1.7));
     base = mix(base, window, glass);
     gloss = mix(gloss, 0.9, glass);
