@@ -355,6 +355,12 @@ CONVERSATION_PAY = {2: 500, 6: 300}
 TYRES_PAY, PARKING_PAY, PET_PAY = 400, 250, 300
 
 
+def stored_volume(s):
+    """The volume stored by the settings, back on the player's sounds as the scene starts."""
+    s.add("volume", name="Volume", components=[{"type": "VolumeControl1", "audioSource": ref("player", "AudioSource"),
+                                                "audioSource1": ref("player", "AudioSource")}])
+
+
 def job_pay(s, panel_id, amount, label_id):
     s.get(panel_id)["components"].append({"type": "JobPay", "Amount": amount, "PaidText": ref(label_id, "Text")})
 
@@ -484,6 +490,7 @@ def showroom():
                      ["client_a", "client_b", "client_c"], "Showroom jobs", showroom_talks.get,
                      "The garage is across the road")
     assert first == "conversation1"
+    stored_volume(s)
     s.write("Showroom", {"render": {"skybox": "material:sky_day"}})
 
 
@@ -517,10 +524,10 @@ def dialog_box(s, id, name, title, body, buttons, active=False, order=4, pay=0):
     canvas(s, id, order, active=active, name=name)
     panel(s, id + "_box", id, (0.5, 0.5), (0, 0), (640, 360 if pay else 300), name="Box")
     if pay:
-        text(s, id + "_paid", id + "_box", (0.5, 0.5), (0, -62), (600, 40), "", 26, PAID, name="Paid")
+        text(s, id + "_paid", id + "_box", (0.5, 0.5), (0, -28), (600, 36), "", 26, PAID, name="Paid")
         job_pay(s, id, pay, id + "_paid")
     text(s, id + "_title", id + "_box", (0.5, 1), (0, -45), (600, 60), title, 36, ACCENT, name="Title")
-    text(s, id + "_body", id + "_box", (0.5, 0.5), (0, 10), (600, 90), body, 26, name="Body")
+    text(s, id + "_body", id + "_box", (0.5, 0.5), (0, 30 if pay else 10), (600, 80 if pay else 90), body, 26, name="Body")
     for i, (bid, label, clicks) in enumerate(buttons):
         x = (i - (len(buttons) - 1) / 2) * 260
         button(s, bid, id + "_box", (0.5, 0), (x, 60), (240, 70), label, clicks, color=GOOD, name=label.title().replace(" ", ""))
@@ -692,6 +699,7 @@ def garage():
                [("shower_done", "Wash", [show("shower_panel", False)] + back)])
     dialog_box(s, "pet_success", "SuccessPanel", "Well done!", "The pet is happy.",
                [("pet_success_ok", "Continue", [show("pet_success", False)] + back)], order=7, pay=PET_PAY)
+    stored_volume(s)
     s.write("Garage", {"render": {"skybox": "material:sky_day"}})
 
 
@@ -711,7 +719,7 @@ def missions():
         "type": "ChosenVehicle", "cars": [ref("car%d" % (i + 1)) for i in range(6)], "label": ref("car_name", "Text")}])
     canvas(s, "ui", 0, name="MissionsUI")
     panel(s, "bar", "ui", (0.5, 0), (0, 30), (900, 170), name="Bar", pivot=(0.5, 0))
-    text(s, "car_name", "bar", (0.5, 1), (0, -40), (600, 50), "", 34, ACCENT, name="CarName")
+    text(s, "car_name", "bar", (0.5, 1), (0, -20), (600, 50), "", 34, ACCENT, name="CarName")  # above the buttons
     button(s, "city", "bar", (0.5, 0), (150, 30), (280, 70), "Into the city",
            [call("garage", "DriveIntoCity", comp="ChosenVehicle")], color=GOOD, name="IntoTheCity",
            back=True)  # back returns to the city the player came from

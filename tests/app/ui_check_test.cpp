@@ -172,6 +172,14 @@ private:
           if (ink_rect.min.x < n.rect.min.x - kSlack || ink_rect.max.x > n.rect.max.x + kSlack ||
               ink_rect.min.y < n.rect.min.y - kSlack || ink_rect.max.y > n.rect.max.y + kSlack)
             fault(at + ": the text \"" + t->text + "\" of " + path_of(*n.object) + " runs out of its rectangle");
+          // Nor is it under a control drawn over it.
+          for (size_t j = i + 1; j < nodes.size(); ++j) {
+            UiRect r;
+            if (!inside(nodes, static_cast<int>(j), static_cast<int>(i)) && interactive(*nodes[j].object) &&
+                !inside(nodes, static_cast<int>(i), static_cast<int>(j)) && drawn(nodes[j], r) && overlap(r, ink_rect))
+              fault(at + ": the text \"" + t->text + "\" of " + path_of(*n.object) + " is covered by " +
+                    path_of(*nodes[j].object));
+          }
           // Text the player reads is never under an ad either.
           for (const auto& [ad, rect] : ads)
             if (overlap(rect, ink_rect)) fault(at + ": the text \"" + t->text + "\" of " + path_of(*n.object) + " is under " + ad);
@@ -251,6 +259,9 @@ TEST(UiCheck, ALevelFromTheMenu) {
   c.click("Sky/Day");
   c.settle(3);
   c.check("the HUD of level 0");
+  c.tw().find("Controls/PlayerHUD/Drop")->set_active(true);  // up while the hero hangs on a web line
+  c.check("the HUD with the drop button");
+  c.tw().find("Controls/PlayerHUD/Drop")->set_active(false);
   c.click("HUD/InGameUI/Pause");
   c.check("the pause panel");
   c.click("Panels/PausePanel/Resume");
@@ -274,6 +285,13 @@ TEST(UiCheck, TheShowroomGarageAndMissions) {
   c.click("CarChooser/Screen/Bar/Buy");
   c.check("the car chooser refusing a car");
   c.click("CarChooser/Screen/Bar/Back");
+  c.click("FPS Player/PlayerHUD/Cars");
+  c.click("CarChooser/Screen/Bar/Left");  // back to the first car, the one the player owns
+  c.click("CarChooser/Screen/Bar/Play");  // drive the first car into "Missions"
+  c.wait_for_scene("Missions");
+  c.check("the missions screen with the chosen car");
+  ASSERT_TRUE(c.tw().load_scene("Showroom"));
+  c.settle(2);
   GameObject* player = c.tw().find("FPS Player");
   player->transform().set_position(Vec3(0, 0, -7));  // the price zone
   c.settle(1);

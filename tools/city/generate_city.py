@@ -642,18 +642,19 @@ def screens(city):
     # The on-screen controls: the stick on the left, the action buttons on the right.
     add({"id": "controls", "name": "Controls", "components": [{"type": "Canvas", "enabled": False, "sortingOrder": 2}]})
     # The stick and the action buttons come with the player (see frame_objects); crouching is the level's.
-    touch_button(add, "btn_crouch", "Crouch", "controls", "Crouch", "DUCK", (-110, 450), 100)
+    # Left of the action column, clear of "Drop" (shown above "Dock" while the hero hangs on a line).
+    touch_button(add, "btn_crouch", "Crouch", "controls", "Crouch", "DUCK", (-230, 380), 100)
 
     # Day or night, asked when play begins (the controller's skyp).
     add({"id": "sky", "name": "Sky", "active": False, "components": [{"type": "Canvas", "sortingOrder": 8}]})
     add({"id": "skyback", "name": "Back", "parent": "#sky",
-         "components": [rt((0.5, 0.5), (0, 60), (440, 200)), {"type": "Image", "color": [0, 0, 0, 0.6]}]})
+         "components": [rt((0.5, 0.5), (0, 60), (396, 200)), {"type": "Image", "color": [0, 0, 0, 0.6]}]})
     add({"id": "skytitle", "name": "Label", "parent": "#skyback",
-         "components": [rt((0.5, 1), (0, -45), (420, 60)), {"type": "Text", "text": "Day or night?", "fontSize": 32,
+         "components": [rt((0.5, 1), (0, -45), (380, 60)), {"type": "Text", "text": "Day or night?", "fontSize": 32,
                                                              "alignment": "MiddleCenter", "raycastTarget": False}]})
-    button(add, "day", "Day", "sky", "DAY", (0.5, 0.5), (-110, 20), (180, 70),
+    button(add, "day", "Day", "sky", "DAY", (0.5, 0.5), (-100, 20), (170, 70),
            [{"target": "#skies/SkyboxController", "call": "SetDaySkybox"}])
-    button(add, "night", "Night", "sky", "NIGHT", (0.5, 0.5), (110, 20), (180, 70),
+    button(add, "night", "Night", "sky", "NIGHT", (0.5, 0.5), (100, 20), (170, 70),
            [{"target": "#skies/SkyboxController", "call": "SetNightSkybox"}])
 
     add({"id": "panels", "name": "Panels", "components": [{"type": "Canvas", "sortingOrder": 10}]})
@@ -689,6 +690,22 @@ def screens(city):
                                            "fontSize": 22, "alignment": "MiddleCenter", "raycastTarget": False}]})
     panel("pausepanel", "PausePanel", "Paused", [("resume", "Resume", gm, "OnResume", "RESUME"),
                                                 ("pausehome", "Home", gm, "OnMainMenu", "HOME")], back="resume")
+    # The volume, stored as the menu's settings store it, back on the level's sounds as it starts.
+    add({"id": "pausevol_caption", "name": "VolumeLabel", "parent": "#pausepanel",
+         "components": [rt((0.5, 0.5), (0, 50), (400, 44)),
+                        {"type": "Text", "text": "Volume", "fontSize": 28, "alignment": "MiddleCenter",
+                         "color": [0.78, 0.82, 0.92, 1], "raycastTarget": False}]})
+    add({"id": "pausevol", "name": "VolumeSlider", "parent": "#pausepanel",
+         "components": [rt((0.5, 0.5), (0, 0), (360, 24)), {"type": "Image", "color": [0.28, 0.31, 0.4, 1]},
+                        {"type": "Slider", "value": 1, "fillRect": "#pausevol_fill/RectTransform",
+                         "handleRect": "#pausevol_knob/RectTransform"}]})
+    add({"id": "pausevol_fill", "name": "Fill", "parent": "#pausevol",
+         "components": [rt(stretch=True), {"type": "Image", "color": [0.86, 0.16, 0.2, 1], "raycastTarget": False}]})
+    add({"id": "pausevol_knob", "name": "Handle", "parent": "#pausevol",
+         "components": [rt((0.5, 0.5), (0, 0), (40, 40)), {"type": "Image", "color": [1, 1, 1, 1], "raycastTarget": False}]})
+    add({"id": "volume", "name": "Volume", "components": [{
+        "type": "VolumeControl1", "volumeSlider": "#pausevol/Slider", "audioSource": "#gm/AudioSource",
+        "audioSource1": "#celebration/AudioSource"}]})
     panel("successpanel", "SuccessPanel", "Mission complete", [("next", "Next", gm, "OnNext", "NEXT"),
                                                               ("successrestart", "Restart", gm, "OnRestart", "AGAIN"),
                                                               ("successhome", "Home", gm, "OnMainMenu", "HOME")])

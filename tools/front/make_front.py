@@ -143,10 +143,10 @@ def backdrop(scene, parent, color=NIGHT):
 
 
 def lock_badge(scene, i, locks):
-    """The padlock of level entry i: a dim cover over the whole button that takes the tap (it says what opens
+    """The padlock of level entry i: a clear cover over the whole button that takes the tap (it says what opens
     the level), with a small padlock (body and shackle) in the button's corner."""
     scene.add("lock%d" % i, "Lock", "lvl%d" % i,
-              components=[stretch(), image([0.02, 0.03, 0.08, 0.45]),
+              components=[stretch(), image([0, 0, 0, 0]),
                           {"type": "Button", "onClick": [call(locks, "Locked", i, "LevelLocks")]}])
     scene.add("lock%d_icon" % i, "Padlock", "lock%d" % i,
               components=[rect((-12, -12), (26, 30), (1, 1), pivot=(1, 1))])
@@ -262,7 +262,11 @@ def main_menu():
                    "Loading": ref("loading"), "LoadNextSceneOnPlay": False, "SceneName": "",
                    "TotalCoins": ref("bonus_value", "Text"), "Levels": levels, "shoppanel": ref("shop")}
     # No backdrop: the hero on the podium shows between the title and the buttons.
-    canvas(s, "menu", "Menu", 0, extra=[menu_fields])
+    # The volume control sits on the menu itself, so the stored volume is back on the music and the
+    # sounds as the menu starts, not only once the settings panel has been opened.
+    canvas(s, "menu", "Menu", 0, extra=[menu_fields, {
+        "type": "VolumeControl", "volumeSlider": ref("vol1", "Slider"), "volumeSlide2r": ref("vol2", "Slider"),
+        "audioSource": ref("music", "AudioSource"), "audioSource1": ref("effects", "AudioSource")}])
 
     # Main panel: the title on the left, the buttons in a column on the right.
     # Back on the main panel asks whether to leave; a panel over it answers first (it is drawn later).
@@ -312,11 +316,7 @@ def main_menu():
     # Settings: the two volume sliders, beside the medium rectangle on the right, below the banner.
     s.add("settings", "SettingsPanel", "menu", active=False,
           components=[rect((-10, -BANNER_STRIP - 20), (SIDE_PANEL, 560), (1, 1), pivot=(1, 1)), image(PANEL),
-                      tween("bringToDown", time=0.6),
-                      {"type": "VolumeControl", "volumeSlider": ref("vol1", "Slider"),
-                       "volumeSlide2r": ref("vol2", "Slider"), "audioSource": ref("music", "AudioSource"),
-                       "audioSource1": ref("effects", "AudioSource")},
-                      {"type": "Big_BannerAD"}])
+                      tween("bringToDown", time=0.6), {"type": "Big_BannerAD"}])
     label(s, "settings_t", "settings", "Settings", 44, WHITE, rect((0, 220), (320, 70)), name="Title")
     for i, (id, caption) in enumerate([("vol1", "Music"), ("vol2", "Sound")]):
         y = 120 - i * 130
