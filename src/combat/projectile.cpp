@@ -3,6 +3,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
 #include "platform/physics/collider.h"
+#include "platform/render/render_system.h"
 
 namespace sky {
 
@@ -12,7 +13,23 @@ void Projectile::Start() {
 }
 
 void Projectile::Update() {
-  transform().set_position(transform().position() + transform().transform_direction(Vec3{0, 0, 1}) * (speed * time().delta_time()));
+  const Vec3 from = transform().position();
+  transform().set_position(from + transform().transform_direction(Vec3{0, 0, 1}) * (speed * time().delta_time()));
+  // A short glowing trail where the ball has just been (look only).
+  ParticleBurst trail;
+  trail.origin = from;
+  trail.count = 2;
+  trail.spread = 1;
+  trail.speed = 0.4f;
+  trail.speed_jitter = 0.2f;
+  trail.life = 0.28f;
+  trail.gravity = 0;
+  trail.drag = 4;
+  trail.size_start = 0.32f;
+  trail.size_end = 0.04f;
+  trail.color_start = {0.6f, 0.95f, 1, 0.8f};
+  trail.color_end = {0.15f, 0.45f, 1, 0};
+  RenderSystem::of(world()).particles().emit(trail);
 }
 
 void Projectile::OnTriggerEnter(Collider& other) {

@@ -7,6 +7,7 @@
 #include "platform/engine/transform.h"
 #include "platform/engine/world.h"
 #include "platform/physics/physics_system.h"
+#include "platform/render/render_system.h"
 
 namespace sky {
 
@@ -82,7 +83,32 @@ void CharacterLocomotion::Move(const Vec3& wish, bool crouch, bool jump) {
   UpdateAnimator(move);
 }
 
+namespace {
+
+/// A puff of dust at the feet of a character coming down hard (look only), bigger the harder.
+void landing_dust(World& world, const Vec3& feet, float fall_speed) {
+  ParticleBurst dust;
+  dust.origin = feet + Vec3{0, 0.08f, 0};
+  dust.direction = {0, 1, 0};
+  dust.count = static_cast<int>(std::min(8.0f + fall_speed * 2.0f, 28.0f));
+  dust.spread = 1;
+  dust.speed = 1.2f + fall_speed * 0.12f;
+  dust.speed_jitter = 0.5f;
+  dust.life = 0.7f;
+  dust.gravity = 0.4f;
+  dust.drag = 4;
+  dust.size_start = 0.18f;
+  dust.size_end = 0.5f;
+  dust.color_start = {0.72f, 0.7f, 0.66f, 0.5f};
+  dust.color_end = {0.68f, 0.66f, 0.62f, 0};
+  RenderSystem::of(world).particles().emit(dust);
+}
+
+}  // namespace
+
 void CharacterLocomotion::CheckGroundStatus() {
+  const bool was_grounded = m_IsGrounded;
+  const float fall_speed = m_Rigidbody ? -m_Rigidbody->velocity().y : 0;
   // Starts a little above the feet so that a body resting on the ground still finds it.
   const Vec3 origin = transform().position() + kUp * 0.1f;
   auto hit = PhysicsSystem::of(world()).raycast(origin, -kUp, m_GroundCheckDistance, GroundLayer,
@@ -92,6 +118,7 @@ void CharacterLocomotion::CheckGroundStatus() {
     m_GroundNormal = hit->normal;
     m_IsGrounded = true;
     m_Animator->applyRootMotion = true;
+    if (!was_grounded && fall_speed > 4) landing_dust(world(), hit->point, fall_speed);
   } else if (PerchedOnAnEdge()) {
     // Stands on the edge with flat ground assumed, so root motion and a jump can take it away.
     m_GroundNormal = kUp;
