@@ -79,12 +79,11 @@ def street_exit(s, pos):
 
 
 def car(s, id, pos, paint, parent=None, active=True, rot=(0, 0, 0), name=None):
-    """A small car made of boxes and wheels; 4.2 m long along its z axis."""
+    """A small car: the low-poly body and glass of tools/props/make_cars.py and four wheels
+    of its own (the tyre job changes them); 4.2 m long along its z axis."""
     s.add(id, name=name or id, parent=parent, pos=pos, rot=rot, active=active)
-    s.add(id + "_body", name="Body", parent=id, pos=(0, 0.6, 0), scale=(1.8, 0.6, 4.2),
-          components=[look("cube", paint)])
-    s.add(id + "_cabin", name="Cabin", parent=id, pos=(0, 1.15, -0.3), scale=(1.6, 0.55, 2.2),
-          components=[look("cube", "car_glass")])
+    s.add(id + "_body", name="Body", parent=id, pos=(0, 0, 0), components=[look("car_shell.glb", paint, "car_glass")])
+    s.add(id + "_cabin", name="Cabin", parent=id, pos=(0, 1.15, -0.3), scale=(1.6, 0.55, 2.2))
     for i, (x, z) in enumerate([(-0.9, 1.3), (0.9, 1.3), (-0.9, -1.3), (0.9, -1.3)]):
         s.add("%s_wheel%d" % (id, i), name="Wheel%d" % i, parent=id, pos=(x, 0.35, z), rot=(0, 0, 90),
               scale=(0.7, 0.3, 0.7), components=[look("cylinder", "tyre")])

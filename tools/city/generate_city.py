@@ -247,14 +247,14 @@ class City:
                                                  {"type": "MeshRenderer", "mesh": "mesh:cube",
                                                   "materials": [f"material:{mat}"]}],
                                   "scale": [1, 1, 1]})
-                        self.add({"id": f"{cid}_body", "name": "Body", "parent": f"#{cid}", "position": [0, 0, 0],
-                                  "scale": [1.8, 1.1, 4.2],
-                                  "components": [{"type": "MeshRenderer", "mesh": "mesh:cube",
-                                                  "materials": [f"material:{mat}"]}]})
+                        # The low-poly car model (tools/props/make_cars.py) stands on the street: its
+                        # origin is at its wheels' feet, half the collider's height below the root.
+                        self.add({"id": f"{cid}_body", "name": "Body", "parent": f"#{cid}", "position": [0, -0.55, 0],
+                                  "scale": [1, 1, 1],
+                                  "components": [{"type": "MeshRenderer", "mesh": "mesh:car.glb",
+                                                  "materials": [f"material:{mat}", "material:car_glass", "material:tyre"]}]})
                         self.add({"id": f"{cid}_cabin", "name": "Cabin", "parent": f"#{cid}", "position": [0, 0.85, -0.2],
-                                  "scale": [1.6, 0.6, 2.2],
-                                  "components": [{"type": "MeshRenderer", "mesh": "mesh:cube",
-                                                  "materials": ["material:car_glass"]}]})
+                                  "scale": [1.6, 0.6, 2.2], "components": []})
                         # The root carries the collider only; its own renderer is the body.
                         self.objects[-3]["components"] = self.objects[-3]["components"][:1]
                         self.reserved.append((x, z, 5))
