@@ -50,7 +50,6 @@ public:
   /// The health component's death notice; runs once.
   void OnDeath();
 
-  bool is_dead() const { return isdead; }
 
 private:
   void start_reaction(const Reaction& r);

@@ -16,7 +16,6 @@ class FullScreenAd : public ShowingAd, public std::enable_shared_from_this<FullS
 public:
   /// True once loaded, until shown.
   bool is_loaded() const { return state_ == State::Loaded; }
-  bool is_showing() const { return state_ == State::Showing; }
   /// Drops it: pending callbacks are not delivered; on screen it vanishes.
   void destroy();
   bool is_destroyed() const { return destroyed_; }

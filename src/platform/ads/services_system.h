@@ -28,7 +28,6 @@ public:
   /// The services, made on first use; without configure() they keep their
   /// state in memory and write analytics under the temp folder.
   PhoneServices& services();
-  bool has_services() const { return services_ != nullptr; }
 
   void after_input() override;
 

@@ -35,7 +35,6 @@ public:
   ~AudioSystem() override;
 
   /// Overall volume, 0..1 (the listener's volume).
-  float master_volume() const { return master_volume_; }
   void set_master_volume(float v) { master_volume_ = v < 0 ? 0 : (v > 1 ? 1 : v); }
 
   /// Opens the sound card (window runs). Without one: one log line, and

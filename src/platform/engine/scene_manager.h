@@ -36,7 +36,6 @@ public:
   bool load_build_list(const std::filesystem::path& file, std::string* error);
   void set_build_list(std::vector<std::string> scenes);
   const std::vector<std::string>& build_list() const { return build_list_; }
-  const std::vector<std::string>& layer_names() const { return layer_names_; }
   int layer_by_name(std::string_view name) const;
   /// Pairs of layers (0..31) whose colliders never touch, from the build list.
   const std::vector<std::pair<int, int>>& ignored_layer_pairs() const { return ignored_layer_pairs_; }

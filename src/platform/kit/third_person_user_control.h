@@ -25,9 +25,6 @@ public:
 
   ControlMode controlMode = ControlMode::Joystick;
 
-  /// The move of the last physics step (world space, length up to 1); zero before the first.
-  const Vec3& last_move() const { return move_; }
-
   void Update() override;
   void FixedUpdate() override;
   void OnDisable() override;

@@ -49,7 +49,6 @@ public:
   bool pathPending() const;
   bool isPathPartial() const;     ///< the path ends short of an unreachable destination
 
-  AgentId agent_id() const { return id_; }
   NavAgentParams params() const;
 
   void OnEnable() override;

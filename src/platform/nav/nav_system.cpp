@@ -11,7 +11,6 @@
 #include "platform/nav/nav_bake.h"
 #include "platform/nav/nav_mesh_agent.h"
 #include "platform/physics/collider.h"
-#include "platform/physics/mesh_collider.h"
 #include "platform/physics/rigidbody.h"
 
 namespace sky {

@@ -13,7 +13,6 @@
 #include "platform/physics/character_joint.h"
 #include "platform/physics/fixed_joint.h"
 #include "platform/physics/hinge_joint.h"
-#include "platform/physics/mesh_collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/sphere_collider.h"
 

@@ -8,7 +8,6 @@
 #include "platform/physics/fixed_joint.h"
 #include "platform/physics/hinge_joint.h"
 #include "platform/physics/joint.h"
-#include "platform/physics/mesh_collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/sphere_collider.h"
 
@@ -21,7 +20,6 @@ void register_physics_types() {
     register_box_collider_type();
     register_sphere_collider_type();
     register_capsule_collider_type();
-    register_mesh_collider_type();
     register_joint_type();
     register_fixed_joint_type();
     register_hinge_joint_type();

@@ -34,7 +34,7 @@ void register_render_types() {
         .field("farClipPlane", &Camera::farClipPlane)
         .field("depth", &Camera::depth)
         .field("backgroundColor", &Camera::backgroundColor);
-    register_enum<LightType>({{"Directional", LightType::Directional}, {"Point", LightType::Point}, {"Spot", LightType::Spot}});
+    register_enum<LightType>({{"Directional", LightType::Directional}, {"Point", LightType::Point}});
     register_component<Light>("Light")
         .field("lightType", &Light::type)  // "type" names the component in scene files
         .field("color", &Light::color)

@@ -19,7 +19,7 @@ public:
   static Camera* main(const World& world);
 };
 
-enum class LightType { Directional, Point, Spot };
+enum class LightType { Directional, Point };
 
 class Light : public Behaviour {
 public:

@@ -27,7 +27,6 @@ public:
   void set(std::string_view sdk, std::string_view key, std::string_view value);
   void erase(std::string_view sdk, std::string_view key);
 
-  bool is_persistent() const { return db_ != nullptr; }
 
 private:
   void report_failure(std::string_view what) const;

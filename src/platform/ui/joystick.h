@@ -23,7 +23,6 @@ public:
 
   float Horizontal() const { return value_.x; }
   float Vertical() const { return value_.y; }
-  bool is_held() const { return pointer_ >= 0; }
 
   void pointer_down(const PointerContext& p) override;
   void pointer_drag(const PointerContext& p) override;
