@@ -98,19 +98,6 @@ private:
   bool takers_known_ = false;
 };
 
-/// Advances every active, enabled Animator once a frame (frame step 7) with the game delta.
-/// Points the controller cache at the world's content/animators.
-class AnimSystem : public System {
-public:
-  explicit AnimSystem(World& world);
-  void add(Animator& animator);
-  void animate(float dt) override;
-
-private:
-  World& world_;
-  std::vector<Ref<Animator>> animators_;
-};
-
 /// Registers Animator.
 void register_animator_type();
 
