@@ -15,7 +15,7 @@
 #include "app/register_types.h"
 #include "app/runner.h"
 #include "frontend/main_menu.h"
-#include "platform/ads/services_system.h"
+#include "platform/phone/services_system.h"
 #include "platform/base/log.h"
 #include "platform/engine/world.h"
 #include "platform/store/kv_store.h"

@@ -1,6 +1,6 @@
 #include "ads/google_ads.h"
 
-#include "platform/ads/services_system.h"
+#include "platform/phone/services_system.h"
 #include "platform/base/log.h"
 #include "platform/engine/world.h"
 #include "platform/store/kv_store.h"

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/ads/app_open_ad.h"
-#include "platform/ads/banner_view.h"
-#include "platform/ads/consent_information.h"
-#include "platform/ads/interstitial_ad.h"
-#include "platform/ads/rewarded_ad.h"
+#include "platform/phone/app_open_ad.h"
+#include "platform/phone/banner_view.h"
+#include "platform/phone/consent_information.h"
+#include "platform/phone/interstitial_ad.h"
+#include "platform/phone/rewarded_ad.h"
 #include "platform/engine/component.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/reflection.h"

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "platform/ads/services_system.h"
+#include "platform/phone/services_system.h"
 #include "platform/base/log.h"
 #include "platform/engine/reflection.h"
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/ads/native_ad.h"
+#include "platform/phone/native_ad.h"
 #include "platform/engine/component.h"
 #include "platform/engine/game_object.h"
 #include "platform/ui/widgets.h"

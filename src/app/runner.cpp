@@ -19,7 +19,7 @@
 #include "app/web_test_hook.h"
 #include "app/window_session.h"
 #include "bot/bot.h"
-#include "platform/ads/services_system.h"
+#include "platform/phone/services_system.h"
 #include "platform/engine/frame_loop.h"
 #include "platform/engine/json_file.h"
 #include "platform/base/log.h"

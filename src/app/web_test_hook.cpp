@@ -9,7 +9,7 @@
 #include <string>
 
 #include "app/script.h"
-#include "platform/ads/ad_overlay_system.h"
+#include "platform/phone/ad_overlay_system.h"
 #include "platform/anim/animator.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"

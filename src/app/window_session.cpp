@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "platform/ads/ad_overlay_system.h"
+#include "platform/phone/ad_overlay_system.h"
 #include "platform/audio/audio_source.h"
 #include "platform/base/log.h"
 #include "platform/engine/json_file.h"

@@ -6,7 +6,7 @@
 
 #include "combat/health_manager.h"
 #include "mission/objectives_handler.h"
-#include "platform/ads/services_system.h"
+#include "platform/phone/services_system.h"
 #include "platform/engine/game_object.h"
 #include "platform/base/log.h"
 #include "platform/engine/world.h"

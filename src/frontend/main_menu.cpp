@@ -2,7 +2,7 @@
 
 #include "ads/google_ads.h"
 #include "mission/progress_store.h"
-#include "platform/ads/services_system.h"
+#include "platform/phone/services_system.h"
 #include "platform/base/log.h"
 #include "platform/engine/reflection.h"
 #include "platform/engine/world.h"

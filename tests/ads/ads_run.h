@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ads/google_ads.h"
-#include "platform/ads/services_system.h"
+#include "platform/phone/services_system.h"
 #include "support/fixture.h"
 
 namespace sky::test {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ads_run.h"
-#include "platform/ads/ad_overlay_system.h"
+#include "platform/phone/ad_overlay_system.h"
 #include "platform/ui/ui_system.h"
 
 namespace sky::test {

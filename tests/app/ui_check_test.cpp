@@ -12,8 +12,8 @@
 
 #include "ads/google_ads.h"
 #include "mission/game_manager.h"
-#include "platform/ads/ad_overlay_system.h"
-#include "platform/ads/services_system.h"
+#include "platform/phone/ad_overlay_system.h"
+#include "platform/phone/services_system.h"
 #include "platform/render/ui_font.h"
 #include "platform/ui/joystick.h"
 #include "platform/ui/touch_button.h"

@@ -15,7 +15,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "platform/ads/services_system.h"
+#include "platform/phone/services_system.h"
 #include "support/fixture.h"
 
 namespace sky::test {

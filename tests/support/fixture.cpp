@@ -1,6 +1,6 @@
 #include "support/fixture.h"
 
-#include "platform/ads/services_system.h"
+#include "platform/phone/services_system.h"
 #include "source_paths.h"
 
 #include <gtest/gtest.h>

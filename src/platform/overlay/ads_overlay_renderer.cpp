@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "platform/ads/ad_overlay_system.h"
+#include "platform/phone/ad_overlay_system.h"
 
 namespace sky {
 namespace {

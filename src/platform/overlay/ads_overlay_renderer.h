@@ -3,7 +3,7 @@
 // anchors and sizes, a full-screen ad as a covering card, clearly a test
 // advertisement, with its countdown and close control, and above them all the
 // consent form as a modal dialog with its choices.
-#include "platform/ads/ad_overlay_system.h"
+#include "platform/phone/ad_overlay_system.h"
 #include "platform/render/ui_renderer.h"
 
 namespace sky {

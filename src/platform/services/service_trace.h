@@ -1,7 +1,7 @@
 #pragma once
 // Trace lines of the simulated SDKs: one line per SDK call and per callback,
 // written through sky::debug_log while tracing is on. The format is fixed in
-// src/platform/ads/TRACE.md:
+// src/platform/phone/TRACE.md:
 //   @<sdk> <operation> <subject> <result>[ <key>=<value>]...
 #include <initializer_list>
 #include <string>

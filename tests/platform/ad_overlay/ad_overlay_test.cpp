@@ -1,11 +1,11 @@
 // Full-screen ads in a window, driven by simulated taps and the back key:
 // the ad takes every tap, closes only through its close control once it may,
 // and closing reaches the SDK's callbacks as the headless auto-close does.
-#include "platform/ads/ad_overlay_system.h"
+#include "platform/phone/ad_overlay_system.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/ads/services_system.h"
+#include "platform/phone/services_system.h"
 #include "platform/ui/ui_system.h"
 #include "platform/ui/widgets.h"
 #include "support/fixture.h"

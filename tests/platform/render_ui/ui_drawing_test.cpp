@@ -177,8 +177,8 @@ TEST_F(WidgetDrawing, AQuarterFilledBarCoversAQuarterAndADisabledButtonShowsItsT
 }  // namespace
 }  // namespace sky::test
 
-#include "platform/ads/ad_overlay_system.h"
-#include "platform/ads/services_system.h"
+#include "platform/phone/ad_overlay_system.h"
+#include "platform/phone/services_system.h"
 #include "platform/overlay/ads_overlay_renderer.h"
 
 namespace sky::test {

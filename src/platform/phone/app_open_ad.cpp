@@ -1,4 +1,4 @@
-#include "platform/ads/app_open_ad.h"
+#include "platform/phone/app_open_ad.h"
 
 namespace sky {
 

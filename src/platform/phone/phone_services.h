@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
-#include "platform/ads/consent_information.h"
-#include "platform/ads/mobile_ads.h"
+#include "platform/phone/consent_information.h"
+#include "platform/phone/mobile_ads.h"
 #include "platform/services/analytics.h"
 #include "platform/services/main_thread_dispatcher.h"
 #include "platform/services/remote_config.h"

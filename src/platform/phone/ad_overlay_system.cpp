@@ -1,8 +1,8 @@
-#include "platform/ads/ad_overlay_system.h"
+#include "platform/phone/ad_overlay_system.h"
 
 #include <algorithm>
 
-#include "platform/ads/services_system.h"
+#include "platform/phone/services_system.h"
 #include "platform/services/application.h"
 #include "platform/ui/ui_system.h"
 

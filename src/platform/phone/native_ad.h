@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/ads/ad_types.h"
-#include "platform/ads/ads_settings.h"
+#include "platform/phone/ad_types.h"
+#include "platform/phone/ads_settings.h"
 
 namespace sky {
 

@@ -1,6 +1,6 @@
-#include "platform/ads/banner_view.h"
+#include "platform/phone/banner_view.h"
 
-#include "platform/ads/ad_context.h"
+#include "platform/phone/ad_context.h"
 
 namespace sky {
 

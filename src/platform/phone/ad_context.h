@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ads/ads_settings.h"
+#include "platform/phone/ads_settings.h"
 #include "platform/services/main_thread_dispatcher.h"
 #include "platform/services/service_trace.h"
 

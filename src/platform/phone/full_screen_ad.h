@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/ads/ad_context.h"
-#include "platform/ads/ad_types.h"
-#include "platform/ads/ads_settings.h"
+#include "platform/phone/ad_context.h"
+#include "platform/phone/ad_types.h"
+#include "platform/phone/ads_settings.h"
 
 namespace sky {
 

@@ -4,7 +4,7 @@
 // presented, impression and paid at the next pump, dismissed when it closes.
 #include <functional>
 
-#include "platform/ads/full_screen_ad.h"
+#include "platform/phone/full_screen_ad.h"
 
 namespace sky {
 

@@ -1,4 +1,4 @@
-#include "platform/ads/interstitial_ad.h"
+#include "platform/phone/interstitial_ad.h"
 
 namespace sky {
 

@@ -1,4 +1,4 @@
-#include "platform/ads/services_system.h"
+#include "platform/phone/services_system.h"
 
 #include <system_error>
 #include <unistd.h>

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/ads/consent_information.h"
-#include "platform/ads/mobile_ads.h"
+#include "platform/phone/consent_information.h"
+#include "platform/phone/mobile_ads.h"
 #include "platform/engine/world.h"
 #include "platform/ui/rect_transform.h"
 

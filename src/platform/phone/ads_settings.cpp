@@ -1,6 +1,6 @@
-#include "platform/ads/ads_settings.h"
+#include "platform/phone/ads_settings.h"
 
-#include "platform/ads/ad_types.h"
+#include "platform/phone/ad_types.h"
 #include "platform/services/settings_file.h"
 
 namespace sky {

@@ -1,4 +1,4 @@
-#include "platform/ads/phone_services.h"
+#include "platform/phone/phone_services.h"
 
 #include <cmath>
 #include <cstdlib>

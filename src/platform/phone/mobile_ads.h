@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/ads/ad_types.h"
-#include "platform/ads/ads_settings.h"
-#include "platform/ads/app_open_ad.h"
-#include "platform/ads/banner_view.h"
-#include "platform/ads/interstitial_ad.h"
-#include "platform/ads/native_ad.h"
-#include "platform/ads/rewarded_ad.h"
+#include "platform/phone/ad_types.h"
+#include "platform/phone/ads_settings.h"
+#include "platform/phone/app_open_ad.h"
+#include "platform/phone/banner_view.h"
+#include "platform/phone/interstitial_ad.h"
+#include "platform/phone/native_ad.h"
+#include "platform/phone/rewarded_ad.h"
 
 namespace sky {
 

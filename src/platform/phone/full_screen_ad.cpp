@@ -1,4 +1,4 @@
-#include "platform/ads/full_screen_ad.h"
+#include "platform/phone/full_screen_ad.h"
 
 #include <string_view>
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "platform/ads/phone_services.h"
+#include "platform/phone/phone_services.h"
 #include "platform/engine/world.h"
 
 namespace sky {
@@ -28,6 +28,7 @@ public:
   /// The services, made on first use; without configure() they keep their
   /// state in memory and write analytics under the temp folder.
   PhoneServices& services();
+  bool has_services() const { return services_ != nullptr; }
 
   void after_input() override;
 

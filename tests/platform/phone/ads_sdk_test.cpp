@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ads/phone_services.h"
+#include "platform/phone/phone_services.h"
 #include "platform/base/log.h"
 
 namespace fs = std::filesystem;

@@ -1,8 +1,8 @@
-#include "platform/ads/mobile_ads.h"
+#include "platform/phone/mobile_ads.h"
 
 #include <algorithm>
 
-#include "platform/ads/ad_context.h"
+#include "platform/phone/ad_context.h"
 
 namespace sky {
 

@@ -1,4 +1,4 @@
-#include "platform/ads/rewarded_ad.h"
+#include "platform/phone/rewarded_ad.h"
 
 namespace sky {
 

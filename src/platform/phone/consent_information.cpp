@@ -1,4 +1,4 @@
-#include "platform/ads/consent_information.h"
+#include "platform/phone/consent_information.h"
 
 #include "platform/services/main_thread_dispatcher.h"
 #include "platform/services/sdk_state_store.h"

@@ -1,8 +1,8 @@
-#include "platform/ads/native_ad.h"
+#include "platform/phone/native_ad.h"
 
 #include <algorithm>
 
-#include "platform/ads/ad_context.h"
+#include "platform/phone/ad_context.h"
 
 namespace sky {
 

@@ -4,7 +4,7 @@
 // reward callback runs, then on_earned_reward, then on_closed, in one pump.
 #include <functional>
 
-#include "platform/ads/full_screen_ad.h"
+#include "platform/phone/full_screen_ad.h"
 
 namespace sky {
 

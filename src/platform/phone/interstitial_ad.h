@@ -3,7 +3,7 @@
 // request, shown once.
 #include <functional>
 
-#include "platform/ads/full_screen_ad.h"
+#include "platform/phone/full_screen_ad.h"
 
 namespace sky {
 

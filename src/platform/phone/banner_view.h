@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/ads/ad_types.h"
+#include "platform/phone/ad_types.h"
 
 namespace sky {
 
