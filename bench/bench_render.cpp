@@ -43,9 +43,9 @@ struct Stage {
   std::string error;
 };
 
-std::unique_ptr<Stage> gameplay_city(int enemies) {
+std::unique_ptr<Stage> gameplay_city(int enemies, bool gles = false) {
   auto stage = std::make_unique<Stage>();
-  stage->renderer = open_offscreen_renderer(stage->window, kWidth, kHeight, content_dir(), &stage->error);
+  stage->renderer = open_offscreen_renderer(stage->window, kWidth, kHeight, content_dir(), &stage->error, gles);
   if (!stage->renderer) return stage;
   sky::register_all_types();
   sky::WorldOptions options;
@@ -111,9 +111,9 @@ BENCHMARK(BM_RenderGameplayFrame)->Arg(30)->Arg(300)->Unit(benchmark::kMilliseco
 // The whole frame as a player waits for it: the city of "GamePlay 2" as level 0 starts, drawn into
 // a 1280x720 window and finished, so the rasteriser's work is inside the time (Mesa's llvmpipe runs
 // on the CPU; LP_NUM_THREADS sets its threads). The time column is wall time; fps is frames drawn
-// per second of it.
+// per second of it. The argument is the GL dialect: 0 OpenGL 3.3 core, 1 OpenGL ES 3.0 (a phone's).
 void BM_CityFrame(benchmark::State& state) {
-  auto stage = gameplay_city(0);
+  auto stage = gameplay_city(0, state.range(0) == 1);
   if (!stage->renderer) {
     state.SkipWithError(("no frame to draw: " + stage->error).c_str());
     return;
@@ -132,7 +132,7 @@ void BM_CityFrame(benchmark::State& state) {
   state.counters["triangles"] = s.triangles;
   state.counters["drawn"] = s.objects_drawn;
 }
-BENCHMARK(BM_CityFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_CityFrame)->ArgName("gles")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 }  // namespace
 
