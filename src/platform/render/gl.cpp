@@ -1,5 +1,7 @@
 #include "platform/render/gl.h"
 
+#include <cstring>
+
 namespace sky {
 
 GlDialect current_gl_dialect() {
@@ -17,6 +19,21 @@ const char* shader_prelude(GlDialect dialect) {
          "precision highp int;\n"
          "precision highp sampler2D;\n"
          "precision highp sampler2DShadow;\n";
+}
+
+bool gl_has_extension(const char* name) {
+#ifdef __EMSCRIPTEN__
+  // WebGL's extensions, which Emscripten lists with the "GL_" prefix of their native names.
+  GLint count = 0;
+  glGetIntegerv(GL_NUM_EXTENSIONS, &count);
+  for (GLint i = 0; i < count; ++i) {
+    const auto* e = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
+    if (e && std::strcmp(e, name) == 0) return true;
+  }
+  return false;
+#else
+  return epoxy_has_gl_extension(name);
+#endif
 }
 
 int current_gl_version() {

@@ -5,6 +5,7 @@
 // a GL header directly.
 #ifdef __EMSCRIPTEN__
 #include <GLES3/gl3.h>
+#include <GLES2/gl2ext.h>  // the extensions' names and enums (anisotropic filtering)
 #else
 #include <epoxy/gl.h>
 #endif
@@ -23,6 +24,9 @@ GlDialect current_gl_dialect();
 /// What opens every shader in `dialect`: the version line, and on ES the precisions
 /// (highp floats and integers, a shadow sampler precision, which ES has no default for).
 const char* shader_prelude(GlDialect dialect);
+
+/// Whether the current context offers the extension `name` ("GL_EXT_texture_filter_anisotropic").
+bool gl_has_extension(const char* name);
 
 /// Version of the current context as "major * 10 + minor" (33, 30, 32...).
 int current_gl_version();

@@ -521,7 +521,7 @@ Renderer::Texture& Renderer::load_texture(const TextureRef& ref) {
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, gpu_->software ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
       // Walls and streets are seen at grazing angles; where the GPU filters anisotropically
       // (and is not the CPU, for which each extra tap is dear) they stay sharp without shimmer.
-      if (!gpu_->software && epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic")) {
+      if (!gpu_->software && gl_has_extension("GL_EXT_texture_filter_anisotropic")) {
         float most = 1;
         glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &most);
         glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, std::min(8.0f, most));
