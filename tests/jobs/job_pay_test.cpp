@@ -11,9 +11,12 @@
 namespace sky::test {
 namespace {
 
-bool click(TestWorld& tw, const std::string& path) {
-  auto* b = tw.component<Button>(path);
-  return b && b->click();
+/// Presses the conversation's Next until its last line has gone (at most `lines` times).
+void talk_to_the_end(TestWorld& tw, const std::string& next, int lines = 14) {
+  for (int k = 0; k < lines && active(tw, next); ++k) {
+    ASSERT_TRUE(click(tw, next));
+    tw.step(1, kFrame);
+  }
 }
 
 TEST(JobPay, EveryFinishedJobPaysItsAmountAndSaysSoOnItsPanel) {
@@ -102,11 +105,7 @@ TEST(ShowroomDesk, AfterBackToTheFloorTheDeskServesTheNextClientAndThenSaysNobod
     SCOPED_TRACE(conversations[n]);
     walk_to_desk();
     ASSERT_TRUE(active(tw, conversations[n])) << "the desk served nobody";
-    const std::string chat = std::string(conversations[n]) + "/Chat" + std::to_string(n + 1) + "/Next";
-    for (int k = 0; k < 14 && active(tw, chat); ++k) {
-      ASSERT_TRUE(click(tw, chat));
-      tw.step(1, kFrame);
-    }
+    talk_to_the_end(tw, std::string(conversations[n]) + "/Chat" + std::to_string(n + 1) + "/Next");
     const std::string panel = "JobPanel" + std::to_string(n + 1);
     ASSERT_TRUE(active(tw, panel));
     ASSERT_TRUE(click(tw, panel + "/Box/BackToTheFloor"));
@@ -127,10 +126,7 @@ TEST(ShowroomScreens, TheStockScreenKeepsTheControlsAwayAndTheChooserGivesTheVie
   // From the first client's job panel to the stock screen: the controls stay away for good.
   set_active(tw, "Conversation1", true);
   tw.step(1, kFrame);
-  for (int k = 0; k < 14 && active(tw, "Conversation1/Chat1/Next"); ++k) {
-    ASSERT_TRUE(click(tw, "Conversation1/Chat1/Next"));
-    tw.step(1, kFrame);
-  }
+  talk_to_the_end(tw, "Conversation1/Chat1/Next");
   tw.step(10, kFrame);  // resting at its end, the conversation queues the controls' return every frame
   ASSERT_TRUE(click(tw, "JobPanel1/Box/BuyStockCars"));
   tw.step(1, kFrame);

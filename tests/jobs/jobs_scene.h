@@ -17,6 +17,12 @@ inline void set_active(TestWorld& tw, const std::string& path, bool on) {
   if (GameObject* g = tw.find(path)) g->set_active(on);
 }
 
+/// Clicks the button at `path`, as a tap would; false when there is none or it did not click.
+inline bool click(TestWorld& tw, const std::string& path) {
+  auto* b = tw.component<Button>(path);
+  return b && b->click();
+}
+
 /// Records "Name on" / "Name off" whenever its object is switched, from `arm()` on.
 struct SwitchLog : Behaviour {
   static std::vector<std::string>& lines() {

@@ -11,11 +11,6 @@
 namespace sky::test {
 namespace {
 
-bool click(TestWorld& tw, const std::string& path) {
-  auto* b = tw.component<Button>(path);
-  return b && b->click();
-}
-
 TEST(ShippedScenes, EveryJobComponentIsThereWiredAndKeepsItsBuildIndex) {
   std::set<std::string> found;
   struct Scene {
