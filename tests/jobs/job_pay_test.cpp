@@ -1,7 +1,7 @@
 // Side jobs that pay: each finished job pays its amount into the showroom's
 // earnings ("TotalEarning") as its panel says it is done, the earnings buy the
 // second car, the desk serves every waiting client, a refused car says why,
-// and the car chooser gives the view back at once.
+// the price panel goes with its zone and the car chooser gives the view back at once.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -123,6 +123,15 @@ TEST(ShowroomScreens, TheStockScreenKeepsTheControlsAwayAndTheChooserGivesTheVie
   TestWorld tw;
   ASSERT_TRUE(tw.load_scene("Showroom"));
   tw.step(2, kFrame);
+  // The price panel comes with its zone and goes when the player walks on.
+  GameObject* player = tw.find("FPS Player");
+  player->transform().set_position(Vec3(0, 0, -7));
+  tw.step(3, kFrame);
+  ASSERT_TRUE(active(tw, "PricePanel"));
+  player->transform().set_position(Vec3(0, 0, -12));
+  tw.step(3, kFrame);
+  EXPECT_FALSE(active(tw, "PricePanel")) << "the price panel stays after the player left its zone";
+
   // From the first client's job panel to the stock screen: the controls stay away for good.
   set_active(tw, "Conversation1", true);
   tw.step(1, kFrame);
