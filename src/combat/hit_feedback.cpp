@@ -50,18 +50,26 @@ void hit(World& world, const GameObject& struck, bool heavy) {
   flash.color_start = {1, 1, 1, 0.55f};
   flash.color_end = {1, 0.9f, 0.8f, 0};
   particles.emit(flash);
+  // A hot core at the contact itself.
+  ParticleBurst core = flash;
+  core.life = 0.09f;
+  core.size_start = heavy ? 0.6f : 0.45f;
+  core.size_end = core.size_start * 0.5f;
+  core.color_start = {1, 0.95f, 0.7f, 1};
+  core.color_end = {1, 0.6f, 0.2f, 0};
+  particles.emit(core);
   // The sparks, thrown out of the contact toward the camera and up.
   ParticleBurst sparks;
   sparks.origin = at;
   sparks.direction = out;
-  sparks.count = heavy ? 22 : 14;
+  sparks.count = heavy ? 24 : 16;
   sparks.spread = 0.45f;
   sparks.speed = heavy ? 4.5f : 3.5f;
   sparks.speed_jitter = 1.5f;
   sparks.life = 0.35f;
   sparks.gravity = 7;
-  sparks.size_start = 0.14f;
-  sparks.size_end = 0.03f;
+  sparks.size_start = 0.18f;
+  sparks.size_end = 0.04f;
   sparks.color_start = {1, 0.95f, 0.6f, 1};
   sparks.color_end = {1, 0.35f, 0.1f, 0};
   particles.emit(sparks);

@@ -1,7 +1,6 @@
 #include "mission/objective_marker.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <string>
 
@@ -20,13 +19,10 @@ constexpr float kReferenceHeight = 720;
 constexpr float kAboveTarget = 2.2f;  // metres: the marker over a target sits at about head height
 constexpr float kOnScreen = 0.85f;    // of the half screen, in normalized device units
 
-// Eight arrows, counter-clockwise from pointing right.
-const std::array<const char*, 8> kArrows{"\u25BA", "\u25E5", "\u25B2", "\u25E4", "\u25C4", "\u25E3", "\u25BC", "\u25E2"};
-
+// The widgets' font holds Latin-1 only: chevrons for the four ways.
 const char* arrow_toward(Vec2 d) {
-  const float a = std::atan2(d.y, d.x);
-  const int octant = (static_cast<int>(std::lround(a / (3.14159265f / 4))) + 8) % 8;
-  return kArrows[static_cast<size_t>(octant)];
+  if (std::abs(d.x) > std::abs(d.y)) return d.x > 0 ? "\u00BB" : "\u00AB";
+  return d.y > 0 ? "^" : "v";
 }
 }  // namespace
 
@@ -34,6 +30,28 @@ void ObjectiveMarker::show(bool on) {
   showing_ = on;
   if (Text* a = Arrow.get()) a->game_object().set_active(on);
   if (Text* d = Distance.get()) d->game_object().set_active(on);
+}
+
+// Out of the avoided widget's rectangle (and a margin of the marker's own
+// half size), by the shorter way.
+Vec2 ObjectiveMarker::out_of_avoided(Vec2 at, const Vec2& half, const Vec2& screen) {
+  GameObject* avoid = Avoid.get();
+  UiRect r;
+  if (!avoid || !avoid->active_in_hierarchy() || !world().system<UiSystem>().screen_rect(*avoid, r)) return at;
+  const float scale = screen.y / kReferenceHeight;
+  Vec2 margin{70, 50};
+  if (auto* rect = get_component<RectTransform>()) margin = rect->sizeDelta * 0.5f;
+  // The rectangle in reference pixels from the screen's centre, y up (screen pixels are y up too).
+  const Vec2 lo = (r.min - screen * 0.5f) / scale - margin, hi = (r.max - screen * 0.5f) / scale + margin;
+  if (at.x <= lo.x || at.x >= hi.x || at.y <= lo.y || at.y >= hi.y) return at;
+  const float moves[4] = {at.x - lo.x, hi.x - at.x, at.y - lo.y, hi.y - at.y};
+  const int best = static_cast<int>(std::min_element(moves, moves + 4) - moves);
+  if (best == 0) at.x = lo.x;
+  if (best == 1) at.x = hi.x;
+  if (best == 2) at.y = lo.y;
+  if (best == 3) at.y = hi.y;
+  (void)half;
+  return at;
 }
 
 void ObjectiveMarker::LateUpdate() {
@@ -71,7 +89,7 @@ void ObjectiveMarker::LateUpdate() {
   // Reference pixels: the canvas fits the reference height to the screen's height.
   const Vec2 half{kReferenceHeight * screen.x / std::max(screen.y, 1.0f) * 0.5f, kReferenceHeight * 0.5f};
   Vec2 at = ndc * half;
-  const char* glyph = "\u25BC";  // over the target, pointing down at it
+  const char* glyph = "v";  // over the target, pointing down at it
   if (!on_screen) {
     // Pushed out to the edge along the way to the target.
     const Vec2 box = half - kEdgeInset;
@@ -80,6 +98,7 @@ void ObjectiveMarker::LateUpdate() {
     at = dir * k;
     glyph = arrow_toward(dir);
   }
+  at = out_of_avoided(at, half, screen);
   at_ = at;
   show(true);
   if (auto* rect = get_component<RectTransform>()) rect->set_anchoredPosition(at);
@@ -91,7 +110,8 @@ void register_objective_marker() {
   register_component<ObjectiveMarker>("ObjectiveMarker")
       .field("Arrow", &ObjectiveMarker::Arrow)
       .field("Distance", &ObjectiveMarker::Distance)
-      .field("HideWithin", &ObjectiveMarker::HideWithin);
+      .field("HideWithin", &ObjectiveMarker::HideWithin)
+      .field("Avoid", &ObjectiveMarker::Avoid);
 }
 
 }  // namespace sky

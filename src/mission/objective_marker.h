@@ -12,9 +12,10 @@ class ObjectiveMarker : public Behaviour {
 public:
   static constexpr float kEdgeInset = 70;  ///< reference pixels kept from the screen's edge
 
-  Ref<Text> Arrow;     ///< a glyph turned toward the target by choice of glyph
+  Ref<Text> Arrow;     ///< a chevron toward the target (down at it when over it)
   Ref<Text> Distance;  ///< "42 m"
   float HideWithin = 10;  ///< metres: a target on screen and this close needs no marker
+  Ref<GameObject> Avoid;  ///< a HUD widget the marker never sits on (the minimap)
 
   void LateUpdate() override;
   /// Whether the marker shows now, and where (reference pixels from the screen's centre, y up).
@@ -23,6 +24,7 @@ public:
 
 private:
   void show(bool on);
+  Vec2 out_of_avoided(Vec2 at, const Vec2& half, const Vec2& screen);
 
   bool showing_ = false;
   Vec2 at_{0};

@@ -9,6 +9,8 @@
 #include "gameplay_scene.h"
 #include "mission/minimap_hud.h"
 #include "mission/objective_marker.h"
+#include "platform/kit/follow_camera.h"
+#include "platform/ui/ui_system.h"
 #include "platform/ui/widgets.h"
 
 namespace sky::test {
@@ -70,6 +72,19 @@ TEST(Guidance, TheMarkerLeadsToTheNearestBombThenToTheSecond) {
   const float to_bomb1 = glm::distance(tw.find("Targets/Level0/Bomb1")->transform().position(),
                                        tw.find("GameController/Player")->transform().position());
   EXPECT_EQ(distance->text, std::to_string(static_cast<int>(std::lround(to_bomb1))) + " m") << "bomb 1 is the nearer";
+
+  // Never on the minimap, wherever the target shows.
+  UiRect map;
+  ASSERT_TRUE(tw.world().system<UiSystem>().screen_rect(*tw.find("HUD/InGameUI/Minimap"), map));
+  const Vec2 screen = tw.world().system<UiSystem>().screen_size();
+  for (float yaw : {-60.0f, -30.0f, 0.0f, 30.0f, 60.0f, 120.0f, 180.0f}) {
+    tw.component<FollowCamera>("DummyCam")->yaw = yaw;
+    tw.step(2, kFrame);
+    if (!marker->showing()) continue;
+    const Vec2 at = screen * 0.5f + marker->at() * (screen.y / 720);
+    EXPECT_FALSE(map.contains(at)) << "yaw " << yaw;
+  }
+  tw.component<FollowCamera>("DummyCam")->yaw = 0;
 
   ASSERT_TRUE(use_target(tw, "Targets/Level0/Bomb1", "Defuse"));
   tw.step(3, kFrame);

@@ -189,7 +189,7 @@ TEST_F(ActionsTest, ALandedBlowFlashesAndSparksAKickShakesTheCameraAKnockOutBurs
     size_t particles_at_least;
     bool shakes;
   };
-  for (Case c : {Case{"Punch", 30, 15, false}, Case{"kick", 30, 23, true}, Case{"Punch", 10, 58, true}}) {
+  for (Case c : {Case{"Punch", 30, 18, false}, Case{"kick", 30, 26, true}, Case{"Punch", 10, 58, true}}) {
     SCOPED_TRACE(std::string(c.button) + (c.health <= 10 ? ", knock-out" : ""));
     TestWorld fresh;
     ASSERT_TRUE(fresh.load_scene_text(action_scene(enemy("E1", {0, 0, 1.5f}, c.health))));

@@ -54,8 +54,17 @@ void FollowCamera::auto_turn(const Transform& t, float dt) {
 float FollowCamera::clear_distance(const Vec3& pivot, const Vec3& direction, float wanted) {
   PhysicsSystem& physics = PhysicsSystem::of(world());
   const Rigidbody* own = target ? target->game_object().get_component<Rigidbody>() : nullptr;
-  auto hit = physics.spherecast(pivot, collisionRadius, direction, wanted, obstacleLayers, QueryTriggers::Ignore, own);
-  return hit ? std::clamp(hit->distance - kCastSlack, 0.0f, wanted) : wanted;
+  float clear = wanted;
+  if (auto hit = physics.spherecast(pivot, collisionRadius, direction, wanted, obstacleLayers, QueryTriggers::Ignore, own))
+    clear = std::clamp(hit->distance - kCastSlack, 0.0f, wanted);
+  // A character counts from past the hero's own fight: the cast starts there.
+  if (characterLayers.value && clear > kCloseCharacter) {
+    const Vec3 from = pivot + direction * kCloseCharacter;
+    if (auto hit = physics.spherecast(from, collisionRadius, direction, clear - kCloseCharacter, characterLayers,
+                                      QueryTriggers::Ignore, own))
+      clear = std::clamp(kCloseCharacter + hit->distance - kCastSlack, 0.0f, clear);
+  }
+  return clear;
 }
 
 void FollowCamera::LateUpdate() {
@@ -139,6 +148,7 @@ void register_follow_camera_type() {
       .field("turnSpeed", &FollowCamera::turnSpeed)
       .field("smoothing", &FollowCamera::smoothing)
       .field("obstacleLayers", &FollowCamera::obstacleLayers)
+      .field("characterLayers", &FollowCamera::characterLayers)
       .field("collisionRadius", &FollowCamera::collisionRadius)
       .field("autoTurnRate", &FollowCamera::autoTurnRate);
 }

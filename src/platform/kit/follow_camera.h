@@ -20,6 +20,7 @@ public:
   static constexpr const char* kLookVertical = virtual_input::kLookVertical;      ///< -1..1, turns the pitch
   static constexpr float kManualHoldSeconds = 3;  ///< a hand on the look axes suspends the swing-back this long
   static constexpr float kMinDistance = 0.4f;     ///< closest the camera comes to the point it looks at (m)
+  static constexpr float kCloseCharacter = 1.8f;  ///< characters nearer the point looked at never pull the camera in (m)
 
   Ref<Transform> target;               ///< followed transform; nothing moves while unset
   Vec3 targetOffset{0, 2.6f, 0};       ///< metres added to the target's position (the point looked at)
@@ -28,9 +29,14 @@ public:
   float pitch = 15;                    ///< degrees, positive looks down; kept in [-30, 80]
   float turnSpeed = 120;               ///< degrees per second at full look axis
   float smoothing = 8;                 ///< catch-up rate per second; 0 snaps every frame
-  /// What the camera keeps out of (walls, the ground, characters); the
-  /// target's own body is never in the way.
-  LayerMask obstacleLayers{~((1u << 1) | (1u << 2) | (1u << 5) | (1u << 9) | (1u << 13) | (1u << 14) | (1u << 15))};
+  /// What the camera keeps out of (walls, the ground, props); the target's
+  /// own body is never in the way.
+  LayerMask obstacleLayers{
+      ~((1u << 1) | (1u << 2) | (1u << 5) | (1u << 6) | (1u << 9) | (1u << 10) | (1u << 13) | (1u << 14) | (1u << 15))};
+  /// Characters that pull the camera in front of them too, unless they stand
+  /// within kCloseCharacter of the point looked at (fighting the hero: the
+  /// camera would end up inside the two of them).
+  LayerMask characterLayers{1u << 10};
   float collisionRadius = 0.25f;       ///< metres kept between the camera and an obstacle
   float autoTurnRate = 3;              ///< swing-back rate per second (about 95 % in a second); 0: never
 

@@ -73,6 +73,17 @@ TEST(FollowCameraCollision, AWallBetweenPullsTheCameraInFrontAndItEasesBackOutWh
   }
 }
 
+TEST(FollowCameraCollision, AnEnemyFightingBesideTheHeroLeavesTheCameraOut) {
+  // Right behind the hero, within reach of his fists: pulling in front of it
+  // would put the camera inside the two of them.
+  TestWorld tw;
+  ASSERT_TRUE(tw.load_scene_text(camera_scene(R"({"id": "e", "name": "Fighter", "layer": "Enemy", "position": [0, 0, -0.9],
+      "components": [{"type": "Rigidbody", "isKinematic": true},
+                     {"type": "CapsuleCollider", "radius": 0.35, "height": 1.8, "center": [0, 0.9, 0]}]})")));
+  tw.step(5, kFrame);
+  EXPECT_GT(tw.component<FollowCamera>("Cam")->held_distance(), 4.9f);
+}
+
 TEST(FollowCameraCollision, LookingUpFromLowKeepsTheCameraAboveTheGround) {
   TestWorld tw;
   ASSERT_TRUE(tw.load_scene_text(camera_scene("", R"(, "targetOffset": [0, 0.3, 0])")));
