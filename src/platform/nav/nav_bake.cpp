@@ -69,7 +69,9 @@ std::string nav_bake_file_name(std::string_view scene_name) {
 
 NavBakeRead read_nav_bake(const std::filesystem::path& file, uint64_t key, std::vector<uint8_t>& tile) {
   std::error_code ec;
-  if (!std::filesystem::exists(file, ec)) return NavBakeRead::Missing;
+  const auto status = std::filesystem::status(file, ec);
+  if (!std::filesystem::exists(status)) return NavBakeRead::Missing;
+  if (!std::filesystem::is_regular_file(status)) return NavBakeRead::NotAFile;
   std::ifstream in(file, std::ios::binary);
   if (!in) return NavBakeRead::Damaged;
   Header header{};

@@ -30,6 +30,7 @@ enum class NavBakeRead {
   Missing,  ///< no file (first load)
   Stale,    ///< a sound bake of other geometry or settings
   Damaged,  ///< unreadable, cut short or not matching its checksum
+  NotAFile, ///< a folder, FIFO or device in its place (never opened: a FIFO would block)
 };
 
 /// Reads the bake at `file` if it was made for `key`.

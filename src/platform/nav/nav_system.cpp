@@ -129,20 +129,23 @@ bool NavSystem::build_or_load(const NavGeometry& g, const NavBuildSettings& sett
   const std::filesystem::path file = bake_dir_ / nav_bake_file_name(scene);
   const uint64_t key = nav_bake_key(g, settings);
   std::vector<uint8_t> tile;
-  const char* why = nullptr;
+  std::string why;
   switch (read_nav_bake(file, key, tile)) {
-    case NavBakeRead::Loaded:
-      if (nav_.load(tile, settings)) {
+    case NavBakeRead::Loaded: {
+      std::string problem;
+      if (nav_.load(tile, settings, &problem)) {
         from_bake_ = true;
         return true;
       }
-      why = "is damaged";
+      why = "is damaged (" + problem + ")";
       break;
+    }
     case NavBakeRead::Damaged: why = "is damaged"; break;
+    case NavBakeRead::NotAFile: why = "is not a regular file"; break;
     case NavBakeRead::Stale: why = "is out of date"; break;
     case NavBakeRead::Missing: break;
   }
-  if (why) debug_log("navigation: the baked navmesh of \"" + scene + "\" " + why + "; building it again");
+  if (!why.empty()) debug_log("navigation: the baked navmesh of \"" + scene + "\" " + why + "; building it again");
   if (!nav_.build(g.vertices, g.indices, settings)) return false;
   if (!write_nav_bake(file, key, nav_.tile_data()))
     debug_log("navigation: could not write the baked navmesh of \"" + scene + "\"; it is built at every load");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cfenv>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -77,6 +78,68 @@ size_t packed_tile_size(const dtMeshHeader& h) {
          part(sizeof(dtPolyDetail) * size_t(h.detailMeshCount)) + part(sizeof(float) * 3 * size_t(h.detailVertCount)) +
          part(4 * size_t(h.detailTriCount)) + part(sizeof(dtBVNode) * size_t(h.bvNodeCount)) +
          part(sizeof(dtOffMeshConnection) * size_t(h.offMeshConCount));
+}
+
+bool finite3(const float* v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
+
+// Detour indexes a tile's arrays with the numbers stored in it, unchecked:
+// polygon vertices, neighbours, detail triangles, tree leaves and escapes.
+// A bake that reads back whole (its checksum matches) can still hold wrong
+// numbers, so each is checked against the counts in the header before the
+// tile is added. `data` is packed as dtCreateNavMeshData packs it, and its
+// size has been checked against the header. Empty when sound.
+std::string tile_problem(const unsigned char* data) {
+  const auto& h = *reinterpret_cast<const dtMeshHeader*>(data);
+  auto part = [](size_t bytes) { return (bytes + 3) & ~size_t(3); };
+  size_t at = part(sizeof(dtMeshHeader));
+  const auto* verts = reinterpret_cast<const float*>(data + at);
+  at += part(sizeof(float) * 3 * size_t(h.vertCount));
+  const auto* polys = reinterpret_cast<const dtPoly*>(data + at);
+  at += part(sizeof(dtPoly) * size_t(h.polyCount));
+  at += part(sizeof(dtLink) * size_t(h.maxLinkCount));
+  const auto* details = reinterpret_cast<const dtPolyDetail*>(data + at);
+  at += part(sizeof(dtPolyDetail) * size_t(h.detailMeshCount));
+  at += part(sizeof(float) * 3 * size_t(h.detailVertCount));
+  const unsigned char* tris = data + at;
+  at += part(4 * size_t(h.detailTriCount));
+  const auto* nodes = reinterpret_cast<const dtBVNode*>(data + at);
+
+  if (!finite3(h.bmin) || !finite3(h.bmax) || !(h.bmin[0] <= h.bmax[0] && h.bmin[1] <= h.bmax[1] && h.bmin[2] <= h.bmax[2]))
+    return "its bounds are not a box";
+  if (!std::isfinite(h.bvQuantFactor) || h.bvQuantFactor <= 0 || !std::isfinite(h.walkableHeight) ||
+      !std::isfinite(h.walkableRadius) || !std::isfinite(h.walkableClimb))
+    return "its settings are not finite";
+  if (h.polyCount < 1 || h.vertCount < 3 || h.vertCount > 0xFFFF) return "it has too few or too many polygons or vertices";
+  if (h.offMeshConCount != 0 || h.offMeshBase != h.polyCount) return "it has off-mesh links, which the game never bakes";
+  // Adding a tile threads its links into a free list: there must be one at least.
+  if (h.maxLinkCount < 1) return "it has no room for links";
+  if (h.detailMeshCount != h.polyCount) return "its detail meshes do not match its polygons";
+  for (int i = 0; i < 3 * h.vertCount; ++i)
+    if (!std::isfinite(verts[i])) return "a vertex is not finite";
+  for (int p = 0; p < h.polyCount; ++p) {
+    const dtPoly& poly = polys[p];
+    const std::string which = "polygon " + std::to_string(p);
+    if (poly.getType() != DT_POLYTYPE_GROUND) return which + " is not ground";
+    if (poly.vertCount < 3 || poly.vertCount > DT_VERTS_PER_POLYGON) return which + " has " + std::to_string(poly.vertCount) + " vertices";
+    for (int v = 0; v < poly.vertCount; ++v) {
+      if (poly.verts[v] >= h.vertCount) return which + " names vertex " + std::to_string(poly.verts[v]) + " of " + std::to_string(h.vertCount);
+      const unsigned short n = poly.neis[v];
+      if ((n & DT_EXT_LINK) ? (n & 0xFF) > 7 : n > h.polyCount) return which + " has a neighbour that is not a polygon";
+    }
+    const dtPolyDetail& d = details[p];
+    if (uint64_t{d.vertBase} + d.vertCount > uint64_t(h.detailVertCount) || uint64_t{d.triBase} + d.triCount > uint64_t(h.detailTriCount))
+      return which + " has detail triangles outside the tile";
+    for (unsigned t = 0; t < d.triCount; ++t)
+      for (int k = 0; k < 3; ++k)
+        if (tris[4 * (size_t(d.triBase) + t) + size_t(k)] >= poly.vertCount + d.vertCount)
+          return which + " has a detail triangle naming a vertex it does not have";
+  }
+  // The tree is walked from the first node: leaves name polygons, inner nodes skip forward inside the tree.
+  for (int n = 0; n < h.bvNodeCount; ++n) {
+    const int i = nodes[n].i;
+    if (i >= 0 ? i >= h.polyCount : (i == INT_MIN || -i > h.bvNodeCount - n)) return "its search tree leaves the tile";
+  }
+  return {};
 }
 
 }  // namespace
@@ -256,21 +319,30 @@ bool NavWorld::build(const std::vector<glm::vec3>& vertices, const std::vector<u
   return adopt(data, data_size, settings);
 }
 
-bool NavWorld::load(const std::vector<uint8_t>& tile, const NavBuildSettings& settings) {
+bool NavWorld::load(const std::vector<uint8_t>& tile, const NavBuildSettings& settings, std::string* why) {
   finish_step();
   clear_mesh();
   settings_ = settings;
   // Detour reads the tile in place and trusts its header's counts: a tile
   // whose size does not match them is refused before anything points into it.
-  if (tile.size() < sizeof(dtMeshHeader)) return false;
+  auto refuse = [why](const std::string& problem) {
+    if (why) *why = problem;
+    return false;
+  };
+  if (tile.size() < sizeof(dtMeshHeader) || tile.size() > size_t(INT_MAX)) return refuse("it is not a Detour tile");
   dtMeshHeader header;
   std::memcpy(&header, tile.data(), sizeof header);
-  if (header.magic != DT_NAVMESH_MAGIC || header.version != DT_NAVMESH_VERSION) return false;
-  if (packed_tile_size(header) != tile.size()) return false;
+  if (header.magic != DT_NAVMESH_MAGIC || header.version != DT_NAVMESH_VERSION) return refuse("it is not a Detour tile");
+  if (packed_tile_size(header) != tile.size()) return refuse("its size does not match its counts");
   auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<int>(tile.size()), DT_ALLOC_PERM));
-  if (!data) return false;
-  std::memcpy(data, tile.data(), tile.size());
-  return adopt(data, static_cast<int>(tile.size()), settings, /*quiet=*/true);
+  if (!data) return refuse("there is no memory for it");
+  std::memcpy(data, tile.data(), tile.size());  // Detour's allocation is aligned for the arrays checked in place
+  if (const std::string problem = tile_problem(data); !problem.empty()) {
+    dtFree(data);
+    return refuse(problem);
+  }
+  if (!adopt(data, static_cast<int>(tile.size()), settings, /*quiet=*/true)) return refuse("Detour cannot use it");
+  return true;
 }
 
 std::vector<uint8_t> NavWorld::tile_data() const {

@@ -104,8 +104,9 @@ public:
   bool has_mesh() const;
   /// Puts back a mesh from the bytes `tile_data` gave (a baked navmesh), as
   /// `build` would have made it from the same geometry and settings. False,
-  /// with no mesh and no log line, when Detour cannot read them.
-  bool load(const std::vector<uint8_t>& tile, const NavBuildSettings& settings = {});
+  /// with no mesh and no log line, when they are not a sound tile (every
+  /// index Detour follows is checked first); `why` then says what is wrong.
+  bool load(const std::vector<uint8_t>& tile, const NavBuildSettings& settings = {}, std::string* why = nullptr);
   /// The mesh as one packed Detour tile, for baking; empty without a mesh.
   std::vector<uint8_t> tile_data() const;
   /// Drops the mesh; agents keep their handles and positions and stand still.

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+
+#include <recastnavigation/DetourNavMesh.h>
 
 #include "platform/nav/nav_bake.h"
 #include "platform/nav/nav_mesh_agent.h"
@@ -41,6 +45,33 @@ void write_all(const fs::path& file, const std::vector<char>& bytes) {
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), std::streamsize(bytes.size()));
 }
+
+// The arrays of a packed Detour tile, found from its header as Detour finds them.
+struct TileParts {
+  explicit TileParts(std::vector<uint8_t>& tile) {
+    auto part = [](size_t bytes) { return (bytes + 3) & ~size_t(3); };
+    unsigned char* p = tile.data();
+    header = reinterpret_cast<dtMeshHeader*>(p);
+    p += part(sizeof(dtMeshHeader));
+    verts = reinterpret_cast<float*>(p);
+    p += part(sizeof(float) * 3 * size_t(header->vertCount));
+    polys = reinterpret_cast<dtPoly*>(p);
+    p += part(sizeof(dtPoly) * size_t(header->polyCount));
+    p += part(sizeof(dtLink) * size_t(header->maxLinkCount));
+    details = reinterpret_cast<dtPolyDetail*>(p);
+    p += part(sizeof(dtPolyDetail) * size_t(header->detailMeshCount));
+    p += part(sizeof(float) * 3 * size_t(header->detailVertCount));
+    tris = p;
+    p += part(4 * size_t(header->detailTriCount));
+    nodes = reinterpret_cast<dtBVNode*>(p);
+  }
+  dtMeshHeader* header;
+  float* verts;
+  dtPoly* polys;
+  dtPolyDetail* details;
+  unsigned char* tris;
+  dtBVNode* nodes;
+};
 
 // Public, so the table's spoiling steps can reach the bake.
 class NavBake : public ::testing::Test {
@@ -96,6 +127,31 @@ TEST_F(NavBake, StaleOrDamagedBakeIsBuiltAgainWithOneLine) {
   };
   const std::string damaged = "navigation: the baked navmesh of \"Street\" is damaged; building it again";
   const std::string stale = "navigation: the baked navmesh of \"Street\" is out of date; building it again";
+  // A bake with numbers Detour would follow out of the tile, written with the
+  // right key and a checksum that matches: whole, but not sane.
+  auto forged = [](std::function<void(TileParts&)> edit) {
+    return [edit](NavBake& t) {
+      std::vector<uint8_t> tile = t.nav().nav().tile_data();
+      TileParts parts(tile);
+      edit(parts);
+      ASSERT_TRUE(write_nav_bake(t.bake_file(), nav_bake_key(t.nav().collect_geometry(), t.nav().scene_settings()), tile));
+    };
+  };
+  auto damaged_because = [](const std::string& why) {
+    return "navigation: the baked navmesh of \"Street\" is damaged (" + why + "); building it again";
+  };
+  const std::string fifo = "navigation: the baked navmesh of \"Street\" is not a regular file; building it again";
+  const std::string short_tile = damaged_because("its size does not match its counts");
+  const std::string vertex_ffff = damaged_because("polygon 0 names vertex 65535 of " + [&] {
+    std::vector<uint8_t> tile = built_tile(first);
+    return std::to_string(TileParts(tile).header->vertCount);
+  }());
+  const std::string neighbour = damaged_because("polygon 0 has a neighbour that is not a polygon");
+  const std::string detail = damaged_because("polygon 0 has a detail triangle naming a vertex it does not have");
+  const std::string detail_range = damaged_because("polygon 0 has detail triangles outside the tile");
+  const std::string tree = damaged_because("its search tree leaves the tile");
+  const std::string nan_vertex = damaged_because("a vertex is not finite");
+  const std::string bounds = damaged_because("its bounds are not a box");
   const Case cases[] = {
       {"wall moved", walled_floor(3), [](NavBake&) {}, stale.c_str()},
       {"agent radius changed", walled_floor(0, R"({"agentRadius": 0.6})"), [](NavBake&) {}, stale.c_str()},
@@ -124,7 +180,33 @@ TEST_F(NavBake, StaleOrDamagedBakeIsBuiltAgainWithOneLine) {
          ASSERT_TRUE(write_nav_bake(t.bake_file(), nav_bake_key(t.nav().collect_geometry(), t.nav().scene_settings()),
                                     tile));
        },
-       damaged.c_str()},
+       short_tile.c_str()},
+      {"every polygon vertex index 0xFFFF", first,
+       forged([](TileParts& p) {
+         for (int i = 0; i < p.header->polyCount; ++i)
+           for (unsigned short& v : p.polys[i].verts) v = 0xFFFF;
+       }),
+       vertex_ffff.c_str()},
+      {"a neighbour past the polygons", first, forged([](TileParts& p) { p.polys[0].neis[0] = 0x7FFF; }), neighbour.c_str()},
+      {"a detail triangle naming a vertex past its polygon", first,
+       forged([](TileParts& p) { p.tris[4 * p.details[0].triBase] = 250; }), detail.c_str()},
+      {"detail triangles past the tile", first, forged([](TileParts& p) { p.details[0].triBase = 0xFFFFFFF0u; }),
+       detail_range.c_str()},
+      {"a tree leaf past the polygons", first, forged([](TileParts& p) {
+         for (int i = 0; i < p.header->bvNodeCount; ++i)
+           if (p.nodes[i].i >= 0) p.nodes[i].i = 1 << 20;
+       }),
+       tree.c_str()},
+      {"a tree escape past the end", first, forged([](TileParts& p) { p.nodes[0].i = -(1 << 20); }), tree.c_str()},
+      {"a vertex that is not a number", first, forged([](TileParts& p) { p.verts[1] = std::nanf(""); }), nan_vertex.c_str()},
+      {"bounds inside out", first, forged([](TileParts& p) { p.header->bmin[0] = p.header->bmax[0] + 1; }), bounds.c_str()},
+      // A FIFO would block the load: it is never opened, and the new bake replaces it.
+      {"a FIFO in place of the bake", first,
+       [](NavBake& t) {
+         fs::remove(t.bake_file());
+         ASSERT_EQ(mkfifo(t.bake_file().c_str(), 0600), 0);
+       },
+       fifo.c_str()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
