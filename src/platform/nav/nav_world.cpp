@@ -80,7 +80,16 @@ size_t packed_tile_size(const dtMeshHeader& h) {
          part(sizeof(dtOffMeshConnection) * size_t(h.offMeshConCount));
 }
 
-bool finite3(const float* v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
+// Coordinates of a sane level, in metres. Past this, differences of
+// coordinates overflow to infinity and distances come out as NaN, which
+// Detour's sorted lists (the crowd's wall segments) cannot place.
+constexpr float kMaxCoordinate = 1e6f;
+
+bool sane3(const float* v) {
+  for (int i = 0; i < 3; ++i)
+    if (!(std::fabs(v[i]) <= kMaxCoordinate)) return false;  // NaN fails too
+  return true;
+}
 
 // Detour indexes a tile's arrays with the numbers stored in it, unchecked:
 // polygon vertices, neighbours, detail triangles, tree leaves and escapes.
@@ -99,12 +108,13 @@ std::string tile_problem(const unsigned char* data) {
   at += part(sizeof(dtLink) * size_t(h.maxLinkCount));
   const auto* details = reinterpret_cast<const dtPolyDetail*>(data + at);
   at += part(sizeof(dtPolyDetail) * size_t(h.detailMeshCount));
+  const auto* detail_verts = reinterpret_cast<const float*>(data + at);
   at += part(sizeof(float) * 3 * size_t(h.detailVertCount));
   const unsigned char* tris = data + at;
   at += part(4 * size_t(h.detailTriCount));
   const auto* nodes = reinterpret_cast<const dtBVNode*>(data + at);
 
-  if (!finite3(h.bmin) || !finite3(h.bmax) || !(h.bmin[0] <= h.bmax[0] && h.bmin[1] <= h.bmax[1] && h.bmin[2] <= h.bmax[2]))
+  if (!sane3(h.bmin) || !sane3(h.bmax) || !(h.bmin[0] <= h.bmax[0] && h.bmin[1] <= h.bmax[1] && h.bmin[2] <= h.bmax[2]))
     return "its bounds are not a box";
   if (!std::isfinite(h.bvQuantFactor) || h.bvQuantFactor <= 0 || !std::isfinite(h.walkableHeight) ||
       !std::isfinite(h.walkableRadius) || !std::isfinite(h.walkableClimb))
@@ -114,8 +124,10 @@ std::string tile_problem(const unsigned char* data) {
   // Adding a tile threads its links into a free list: there must be one at least.
   if (h.maxLinkCount < 1) return "it has no room for links";
   if (h.detailMeshCount != h.polyCount) return "its detail meshes do not match its polygons";
-  for (int i = 0; i < 3 * h.vertCount; ++i)
-    if (!std::isfinite(verts[i])) return "a vertex is not finite";
+  for (int i = 0; i < h.vertCount; ++i)
+    if (!sane3(verts + 3 * i)) return "a vertex is not finite or lies too far out";
+  for (int i = 0; i < h.detailVertCount; ++i)
+    if (!sane3(detail_verts + 3 * i)) return "a detail vertex is not finite or lies too far out";
   for (int p = 0; p < h.polyCount; ++p) {
     const dtPoly& poly = polys[p];
     const std::string which = "polygon " + std::to_string(p);

@@ -150,7 +150,7 @@ TEST_F(NavBake, StaleOrDamagedBakeIsBuiltAgainWithOneLine) {
   const std::string detail = damaged_because("polygon 0 has a detail triangle naming a vertex it does not have");
   const std::string detail_range = damaged_because("polygon 0 has detail triangles outside the tile");
   const std::string tree = damaged_because("its search tree leaves the tile");
-  const std::string nan_vertex = damaged_because("a vertex is not finite");
+  const std::string nan_vertex = damaged_because("a vertex is not finite or lies too far out");
   const std::string bounds = damaged_because("its bounds are not a box");
   const Case cases[] = {
       {"wall moved", walled_floor(3), [](NavBake&) {}, stale.c_str()},
@@ -199,6 +199,9 @@ TEST_F(NavBake, StaleOrDamagedBakeIsBuiltAgainWithOneLine) {
        tree.c_str()},
       {"a tree escape past the end", first, forged([](TileParts& p) { p.nodes[0].i = -(1 << 20); }), tree.c_str()},
       {"a vertex that is not a number", first, forged([](TileParts& p) { p.verts[1] = std::nanf(""); }), nan_vertex.c_str()},
+      // Found by fuzzing: finite vertices at 1e23 m made the crowd's wall distances NaN, which Detour's
+      // sorted segment list placed one past its end.
+      {"a vertex far past any level", first, forged([](TileParts& p) { p.verts[0] = 4.5e23f; }), nan_vertex.c_str()},
       {"bounds inside out", first, forged([](TileParts& p) { p.header->bmin[0] = p.header->bmax[0] + 1; }), bounds.c_str()},
       // A FIFO would block the load: it is never opened, and the new bake replaces it.
       {"a FIFO in place of the bake", first,
