@@ -86,7 +86,8 @@ fs::path with_suffix(const fs::path& path, std::string_view suffix) {
   return out;
 }
 
-enum class Outcome { Ready, Damaged, Unavailable };
+// Busy: another program holds a lock the step needed (the file is fine).
+enum class Outcome { Ready, Damaged, Unavailable, Busy };
 
 struct Attempt {
   Outcome outcome = Outcome::Ready;
@@ -101,6 +102,20 @@ bool is_damage(int rc) {
   return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
 }
 
+bool is_busy(int rc) {
+  int primary = rc & 0xff;
+  return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+// How long a lock held by another program may hold up opening (before the
+// first frame) and closing (after the last). Saves during play never wait:
+// they try again later.
+constexpr int kOpenWaitMs = 500;
+constexpr int kCloseWaitMs = 100;
+constexpr int kWaitStepMs = 5;
+// How often a store that was locked at open tries again.
+constexpr double kReopenEvery = 2.0;
+
 }  // namespace
 
 struct KeyValueStore::Impl {
@@ -112,6 +127,10 @@ struct KeyValueStore::Impl {
   std::optional<double> oldest_unsaved;       ///< real time of the first tick that saw unsaved writes
   bool save_failing = false;                  ///< the last save failed and has been reported
   std::string last_error;                     ///< why the last save failed
+  int wait_budget_ms = 0;                     ///< what SQLite may still wait for a lock now
+  uint64_t lock_waits = 0;                    ///< waits for another program's lock, ever
+  bool reopen_pending = false;                ///< locked at open: opened later in the run
+  double next_reopen = 0;                     ///< real time of the next try
 
   fs::path path;
   sqlite3* db = nullptr;
@@ -159,9 +178,27 @@ struct KeyValueStore::Impl {
     values.erase(it);
   }
 
+  // SQLite's busy handler: waits in small steps while the budget lasts.
+  static int on_busy(void* self, int) {
+    auto* impl = static_cast<Impl*>(self);
+    if (impl->wait_budget_ms <= 0) return 0;
+    impl->wait_budget_ms -= kWaitStepMs;
+    ++impl->lock_waits;
+    sqlite3_sleep(kWaitStepMs);
+    return 1;
+  }
+
+  // Runs `work` with `ms` of waiting allowed for locks, then none again.
+  template <class Work> auto waiting_up_to(int ms, Work&& work) {
+    wait_budget_ms = ms;
+    auto result = work();
+    wait_budget_ms = 0;
+    return result;
+  }
+
   Attempt fail(int rc) {
     Attempt a;
-    a.outcome = is_damage(rc) ? Outcome::Damaged : Outcome::Unavailable;
+    a.outcome = is_damage(rc) ? Outcome::Damaged : is_busy(rc) ? Outcome::Busy : Outcome::Unavailable;
     a.reason = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     return a;
   }
@@ -200,7 +237,7 @@ struct KeyValueStore::Impl {
     // Until the file has proven sound, closing must not checkpoint a
     // write-ahead log into it: the damaged pair is moved aside untouched.
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    sqlite3_busy_timeout(db, 100);
+    sqlite3_busy_handler(db, &Impl::on_busy, this);
 
     Attempt a = check_and_load(loaded);
     if (a.outcome == Outcome::Ready) a = check_writable();
@@ -375,6 +412,11 @@ struct KeyValueStore::Impl {
     oldest_unsaved.reset();
     if (dirty.empty()) return !save_failing;
     if (!db) {
+      // Locked at open: the writes wait for the database (said once at open).
+      if (reopen_pending) {
+        last_error = "the database is locked by another program";
+        return false;
+      }
       dirty.clear();  // memory only: there is nowhere to write (said once at open)
       return true;
     }
@@ -498,9 +540,30 @@ struct KeyValueStore::Impl {
       fs::create_directories(dir, ec);
       if (ec) return memory_only("cannot create folder " + printable_path(dir) + ": " + ec.message());
     }
+    // SQLite would block forever opening a FIFO, and read a device: the
+    // database is a regular file (or none yet), and neither it nor its
+    // companions may be a FIFO, socket or device. (A folder in a
+    // companion's place only makes the place unwritable, which is handled.)
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+      const fs::path file = with_suffix(path, suffix);
+      const auto status = fs::status(file, ec);
+      const bool special = fs::is_fifo(status) || fs::is_socket(status) || fs::is_character_file(status) ||
+                           fs::is_block_file(status) || (!*suffix && fs::is_directory(status));
+      if (special) return memory_only(*suffix ? printable_path(file) + " is not a regular file" : "not a regular file");
+    }
 
     Entries loaded;
-    Attempt a = connect(path, loaded);
+    Attempt a = waiting_up_to(kOpenWaitMs, [&] { return connect(path, loaded); });
+    if (a.outcome == Outcome::Busy) {
+      // Someone else's lock, held past the wait: the saved progress cannot
+      // be read yet, and writing over it would lose it. Play goes on in
+      // memory and the database is opened once the lock is gone; what this
+      // run wrote is then saved over what the file holds.
+      reopen_pending = true;
+      debug_log("Progress database " + printable_path(path) + " is locked by another program (" + a.reason +
+                "); progress is not being saved until it is free");
+      return false;
+    }
     if (a.outcome == Outcome::Unavailable) {
       // A file that can be read but not written (a read-only folder or
       // file): play goes on with the saved progress, which cannot grow.
@@ -532,6 +595,27 @@ struct KeyValueStore::Impl {
     rebuild_index();
     return true;
   }
+
+  // Another try at a database that was locked at open. The file's keys come
+  // in under this run's writes: a key written (or deleted) in this run keeps
+  // this run's value.
+  void try_reopen(int wait_ms) {
+    Entries loaded;
+    const Attempt a = waiting_up_to(wait_ms, [&] { return connect(path, loaded); });
+    if (a.outcome == Outcome::Busy) return;
+    reopen_pending = false;
+    if (a.outcome != Outcome::Ready) {
+      debug_log("Progress database " + printable_path(path) + " cannot be used (" + a.reason +
+                "); progress is kept in memory only");
+      dirty.clear();
+      return;
+    }
+    for (auto& [key, value] : loaded)
+      if (!dirty.count(key)) values.insert_or_assign(key, std::move(value));
+    rebuild_index();
+    debug_log("Progress database " + printable_path(path) + " is free again; progress is saved");
+    flush();
+  }
 };
 
 KeyValueStore::KeyValueStore() : impl_(new Impl) {}
@@ -547,13 +631,25 @@ bool KeyValueStore::open(const std::filesystem::path& db_file) {
 }
 
 bool KeyValueStore::close() {
+  if (impl_->reopen_pending) impl_->try_reopen(kCloseWaitMs);
+  if (impl_->reopen_pending) {
+    // Still locked at the end: the run's writes could not be saved.
+    impl_->reopen_pending = false;
+    const bool lost = !impl_->dirty.empty();
+    impl_->dirty.clear();
+    return !lost;
+  }
   if (!impl_->db) return true;
-  const bool saved = impl_->flush();
+  const bool saved = impl_->waiting_up_to(kCloseWaitMs, [&] { return impl_->flush(); });
   impl_->disconnect(true);
   return saved;
 }
 
 bool KeyValueStore::is_open() const { return impl_->db != nullptr; }
+
+bool KeyValueStore::waiting_for_lock() const { return impl_->reopen_pending; }
+
+uint64_t KeyValueStore::lock_waits() const { return impl_->lock_waits; }
 
 int KeyValueStore::get_int(std::string_view key, int fallback) const {
   const Value* v = impl_->find(key);
@@ -585,11 +681,27 @@ void KeyValueStore::set_string(std::string_view key, std::string_view value) {
 
 void KeyValueStore::delete_key(std::string_view key) { impl_->erase(key); }
 
+int saturating_add(int a, int b) {
+  int sum = 0;
+  if (!__builtin_add_overflow(a, b, &sum)) return sum;
+  return b > 0 ? INT_MAX : INT_MIN;
+}
+
+int KeyValueStore::add_int(std::string_view key, int amount, int fallback) {
+  const int sum = saturating_add(get_int(key, fallback), amount);
+  set_int(key, sum);
+  return sum;
+}
+
 bool KeyValueStore::save() { return impl_->flush(); }
 
 const std::string& KeyValueStore::last_save_error() const { return impl_->last_error; }
 
 void KeyValueStore::tick(double real_time, double max_delay) {
+  if (impl_->reopen_pending && real_time >= impl_->next_reopen) {
+    impl_->next_reopen = real_time + kReopenEvery;
+    impl_->try_reopen(0);
+  }
   if (impl_->dirty.empty()) {
     impl_->oldest_unsaved.reset();
     return;

@@ -12,6 +12,9 @@
 
 namespace sky {
 
+/// a + b, held at the ends of the int range.
+int saturating_add(int a, int b);
+
 class KeyValueStore {
 public:
   using Value = std::variant<int, float, std::string>;
@@ -31,6 +34,14 @@ public:
   /// last writes could not be saved.
   bool close();
   bool is_open() const;
+  /// Another program held the database locked at open: play goes on in
+  /// memory and tick() opens it once the lock is gone (keeping this run's
+  /// writes over the file's values).
+  bool waiting_for_lock() const;
+  /// How many times the store has waited (a few milliseconds each) for a
+  /// lock held by another program. Only opening and closing wait: a save
+  /// during play that finds the database locked tries again later instead.
+  uint64_t lock_waits() const;
 
   int get_int(std::string_view key, int fallback = 0) const;        ///< fallback when absent or not an int
   float get_float(std::string_view key, float fallback = 0) const;  ///< fallback when absent or not a float
@@ -41,9 +52,14 @@ public:
   void set_float(std::string_view key, float value);
   void set_string(std::string_view key, std::string_view value);
   void delete_key(std::string_view key);
+  /// Adds `amount` to the int under `key` (`fallback` when absent) and
+  /// returns the sum written. Counters stop at the ends of the int range
+  /// instead of wrapping: a purse at the top stays full, never negative.
+  int add_int(std::string_view key, int amount, int fallback = 0);
 
-  /// Makes every write so far durable now. False when that failed (the
-  /// writes stay pending for the next save); see last_save_error().
+  /// Makes every write so far durable now, without waiting for another
+  /// program's lock. False when that failed (the writes stay pending for the
+  /// next save); see last_save_error().
   bool save();
   const std::string& last_save_error() const;
   /// Called once a frame with real time in seconds: saves when the oldest

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <random>
 
 #include "platform/base/log.h"
@@ -569,6 +571,121 @@ TEST_F(KvStoreTest, AFailedSaveIsReportedAndTheWritesWaitForTheNextOne) {
   EXPECT_TRUE(store.last_save_error().empty());
   EXPECT_TRUE(store.close());
   EXPECT_EQ(on_disk(), (Entries{{"coins", 2}}));
+}
+
+// Another program holding the write lock while the game plays: every
+// frame's tick tries its save without waiting for the lock (a wait would be
+// a stalled frame), the writes stay pending, and once the lock is released
+// the next tick saves all of them. The store counts each wait it makes for a
+// lock: none may happen during play.
+TEST_F(KvStoreTest, ALockHeldByAnotherProgramCostsFramesNoWaitAndLosesNothing) {
+  KeyValueStore store;
+  ASSERT_TRUE(store.open(db_));
+  store.set_int("coins", 1);
+  ASSERT_TRUE(store.save());
+  const uint64_t waits_before = store.lock_waits();
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(db_.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  LogCapture log;
+  const double dt = 1.0 / 60;
+  int frame = 0;
+  for (; frame < 60 * 120; ++frame) {  // two minutes of play
+    store.set_int("coins", frame);
+    if (frame % 600 == 0) {
+      EXPECT_FALSE(store.save()) << "a scene change's save does not wait either";
+    }
+    store.tick(frame * dt);
+  }
+  EXPECT_EQ(store.lock_waits(), waits_before) << "no frame waited for the lock";
+  EXPECT_EQ(log.count("Progress database " + db_.string() + " could not be saved (database is locked); will retry"), 1)
+      << log.text();
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  store.set_string("after", "released");
+  for (const int end = frame + 120; frame < end; ++frame) store.tick(frame * dt);
+  EXPECT_EQ(on_disk(), (Entries{{"after", "released"}, {"coins", 60 * 120 - 1}})) << "saved by the ticks alone";
+  EXPECT_TRUE(store.close());
+}
+
+// A lock held while the game starts, where even reading must wait for it (a
+// rollback-journal writer): the run does not become memory-only for good.
+// It plays on in memory, says once that progress is not being saved, opens
+// the database when the lock is gone, and keeps both what was saved before
+// and what this run wrote.
+TEST_F(KvStoreTest, ADatabaseLockedAtOpenIsOpenedOnceFreeKeepingBothSidesWrites) {
+  exec_sql("PRAGMA journal_mode=DELETE;"
+           "CREATE TABLE progress (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value) WITHOUT ROWID;"
+           "INSERT INTO progress VALUES ('coins', 'int', 700), ('skin1', 'string', 'Unlocked');");
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(db_.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE; INSERT INTO progress VALUES ('Volume', 'float', 0.5)", nullptr,
+                         nullptr, nullptr),
+            SQLITE_OK);
+  LogCapture log;
+  KeyValueStore store;
+  EXPECT_FALSE(store.open(db_));
+  EXPECT_TRUE(store.waiting_for_lock());
+  EXPECT_EQ(log.count("Progress database " + db_.string() +
+                      " is locked by another program (database is locked); progress is not being saved until it is free"),
+            1)
+      << log.text();
+  const uint64_t waits_at_open = store.lock_waits();
+  store.set_int("coins", 200);  // this run's value wins over the file's
+  store.set_int("CurrentLevel", 1);
+  double t = 0;
+  for (int frame = 0; frame < 600; ++frame, t += 1.0 / 60) store.tick(t);
+  EXPECT_TRUE(store.waiting_for_lock());
+  EXPECT_EQ(store.lock_waits(), waits_at_open) << "retrying the open costs no frame a wait";
+  ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(other);
+  for (int frame = 0; frame < 180; ++frame, t += 1.0 / 60) store.tick(t);
+  EXPECT_FALSE(store.waiting_for_lock());
+  EXPECT_TRUE(store.is_open());
+  EXPECT_TRUE(log.contains("Progress database " + db_.string() + " is free again; progress is saved")) << log.text();
+  EXPECT_EQ(store.get_string("skin1"), "Unlocked") << "the file's keys are read once it opens";
+  EXPECT_EQ(store.entries(), on_disk());
+  EXPECT_EQ(on_disk(), (Entries{{"CurrentLevel", 1}, {"Volume", 0.5f}, {"coins", 200}, {"skin1", "Unlocked"}}));
+  EXPECT_TRUE(store.close());
+}
+
+// A FIFO (or a folder) named like the database or its companions is never
+// opened: SQLite would block on it forever. One line, play in memory.
+TEST_F(KvStoreTest, AFifoInPlaceOfTheDatabaseIsNeverOpened) {
+  for (const char* name : {"progress.db", "progress.db-wal", "progress.db-journal"}) {
+    SCOPED_TRACE(name);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    ASSERT_EQ(mkfifo((dir_ / name).c_str(), 0600), 0);
+    LogCapture log;
+    KeyValueStore store;
+    EXPECT_FALSE(store.open(db_));
+    EXPECT_EQ(std::count(log.text().begin(), log.text().end(), '\n'), 1) << log.text();
+    EXPECT_NE(log.text().find("not a regular file); progress is kept in memory only"), std::string::npos) << log.text();
+    store.set_int("coins", 5);
+    EXPECT_EQ(store.get_int("coins"), 5);
+  }
+}
+
+TEST_F(KvStoreTest, AddedCountersStopAtTheEndsOfTheIntRange) {
+  const struct {
+    std::optional<int> stored;  // absent when empty
+    int amount, fallback, after;
+  } cases[] = {
+      {2147483600, 200, 0, INT_MAX},
+      {INT_MAX, 1, 0, INT_MAX},
+      {INT_MIN + 5, -10, 0, INT_MIN},
+      {std::nullopt, 2, 1, 3},
+      {40, -50, 0, -10},
+  };
+  KeyValueStore store;
+  for (const auto& c : cases) {
+    store.delete_key("n");
+    if (c.stored) store.set_int("n", *c.stored);
+    EXPECT_EQ(store.add_int("n", c.amount, c.fallback), c.after);
+    EXPECT_EQ(store.get_int("n"), c.after);
+  }
+  EXPECT_EQ(saturating_add(INT_MAX - 999, 1000), INT_MAX);
 }
 
 }  // namespace
