@@ -236,7 +236,7 @@ void GoogleAds::GrantReward(const std::string& type) {
     debug_log("rtype1");
     world().clock().set_time_scale(1);
   } else if (type == "coins") {
-    store().set_int("coins", store().get_int("coins", 0) + 200);
+    store().add_int("coins", 200);
   }
 }
 

@@ -26,7 +26,7 @@ void IntegrationTimedRewards::OnClaimPrizeTimedRewards(int index) {
   const TimedReward& reward = world().system<ServicesSystem>().services().timed_rewards().get_reward_by_index(index);
   debug_log(reward.unit_name);
   debug_log(std::to_string(reward.reward));
-  store().set_int("MY_REWARD_KEY", store().get_int("MY_REWARD_KEY", 0) + reward.reward);
+  store().add_int("MY_REWARD_KEY", reward.reward);
   // A claimed prize must not be lost to a crash right after.
   store().save();
 }

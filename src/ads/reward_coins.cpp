@@ -13,7 +13,7 @@ void RewardCoins::CoinsReward() {
 void RewardCoins::Update() {
   // Only 1 means pending; any other value is left alone.
   if (store().get_int("coinsR", 0) != 1) return;
-  store().set_int("coins", store().get_int("coins", 0) + 200);
+  store().add_int("coins", 200);
   if (NoCoinPanel) NoCoinPanel->set_active(false);
   if (RewardPanel) RewardPanel->set_active(true);
   invoke("RewardPanelOff", 3);

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <cerrno>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -32,10 +34,31 @@ namespace sky {
 
 namespace {
 
+// A plain decimal number ("3", "0.25", "1e-3"): strtod alone also takes
+// leading spaces, hexadecimal ("0x10"), "inf" and "nan".
 bool parse_double(const std::string& s, double& out) {
+  size_t i = 0;
+  auto digits = [&] {
+    const size_t from = i;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+    return i - from;
+  };
+  if (i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
+  size_t whole = digits(), fraction = 0;
+  if (i < s.size() && s[i] == '.') {
+    ++i;
+    fraction = digits();
+  }
+  if (whole + fraction == 0) return false;
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    ++i;
+    if (i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
+    if (digits() == 0) return false;
+  }
+  if (i != s.size()) return false;
   char* end = nullptr;
   out = std::strtod(s.c_str(), &end);
-  return !s.empty() && end && *end == '\0';
+  return end == s.c_str() + s.size();
 }
 
 bool parse_int(const std::string& s, int64_t& out) {
@@ -87,6 +110,48 @@ private:
   std::array<struct sigaction, 3> previous_{};
 };
 
+// A reader that closes the standard output (skyrope ... | head -1) must not
+// end the game with SIGPIPE before its last writes are saved: the signal is
+// ignored for the run and the failed write tells the log sink instead.
+class IgnoreBrokenPipe {
+public:
+  IgnoreBrokenPipe() {
+    struct sigaction action {};
+    action.sa_handler = SIG_IGN;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGPIPE, &action, &previous_);
+  }
+  ~IgnoreBrokenPipe() { sigaction(SIGPIPE, &previous_, nullptr); }
+  IgnoreBrokenPipe(const IgnoreBrokenPipe&) = delete;
+  IgnoreBrokenPipe& operator=(const IgnoreBrokenPipe&) = delete;
+
+private:
+  struct sigaction previous_ {};
+};
+
+// Where the log goes, and the first failure to write it. A closed pipe is
+// the end of printing; any other failure is reported at the end of the run.
+struct LogOutput {
+  std::unique_ptr<std::ofstream> file;
+  bool closed = false;
+  std::string error;
+
+  void write(const std::string& text) {
+    if (closed || !error.empty()) return;
+    if (file) {
+      *file << text;
+      file->flush();
+      if (!*file) error = std::strerror(errno);
+      return;
+    }
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
+      if (errno == EPIPE) closed = true;
+      else error = std::strerror(errno);
+      std::clearerr(stdout);
+    }
+  }
+};
+
 // The scene names of a content folder's build list, comma-separated.
 std::string build_list_names(const std::filesystem::path& content) {
   nlohmann::json doc;
@@ -128,7 +193,9 @@ std::string runner_usage() {
          "  --components           every component type: fields, defaults, operations, sequences (Markdown)\n"
          "  --help                 this text and the scenes of the build list\n"
          "Without --seconds, --frames or a script quit a run goes on until it is stopped (Ctrl-C, SIGTERM).\n"
-         "Exit status: 0 normal end, 1 the last save failed, 2 bad options or unreadable content.\n";
+         "Exit status: 0 normal end, 1 the last save failed or the log, the screenshot or standard output could not\n"
+         "be written, 2 bad options or unreadable content. A standard output closed by its reader (| head) ends\n"
+         "the printing, not the game.\n";
 }
 
 bool parse_runner_options(const std::vector<std::string>& args, RunnerOptions& o, std::string* error) {
@@ -152,6 +219,7 @@ bool parse_runner_options(const std::vector<std::string>& args, RunnerOptions& o
       o.gles = true;
     } else if (a == "--window" || a == "--screenshot") {
       if (!value(v)) return fail(a + " needs a value");
+      if (v.empty()) return fail(a + " needs a value, not an empty one");
       if (a == "--screenshot") {
         o.screenshot = v;
         continue;
@@ -172,6 +240,8 @@ bool parse_runner_options(const std::vector<std::string>& args, RunnerOptions& o
                a == "--frames" || a == "--script" || a == "--store-seed" || a == "--log" || a == "--seed" ||
                a == "--trace" || a == "--bot-levels") {
       if (!value(v)) return fail(a + " needs a value");
+      // An empty name would be the current folder or, for the data folder, the default one in the home folder.
+      if (v.empty()) return fail(a + " needs a value, not an empty one");
       double d = 0;
       int64_t n = 0;
       if (a == "--content") o.content_dir = v;
@@ -254,10 +324,11 @@ int run_skyrope(const RunnerOptions& in) {
   if (o.data_dir.empty()) o.data_dir = default_data_dir();
 
   // The log: standard output or a file, with real-time stamps when asked.
-  std::unique_ptr<std::ofstream> log_file;
+  IgnoreBrokenPipe ignore_broken_pipe;
+  LogOutput log_output;
   if (!o.log_file.empty()) {
-    log_file = std::make_unique<std::ofstream>(o.log_file, std::ios::out | std::ios::trunc);
-    if (!*log_file) return refuse("cannot write the log file " + o.log_file.string());
+    log_output.file = std::make_unique<std::ofstream>(o.log_file, std::ios::out | std::ios::trunc);
+    if (!*log_output.file) return refuse("cannot write the log file " + o.log_file.string());
   }
   World* world_for_log = nullptr;
   LogSink previous_sink = set_log_sink([&](std::string_view line) {
@@ -269,13 +340,7 @@ int run_skyrope(const RunnerOptions& in) {
     }
     text.append(line);
     text.push_back('\n');
-    if (log_file) {
-      *log_file << text;
-      log_file->flush();
-    } else {
-      std::fwrite(text.data(), 1, text.size(), stdout);
-      std::fflush(stdout);
-    }
+    log_output.write(text);
   });
   struct RestoreLog {
     LogSink previous;
@@ -384,8 +449,11 @@ int run_skyrope(const RunnerOptions& in) {
   };
   auto finish = [&]() -> int {
     on_page_hidden(nullptr);
-    if (window && !o.screenshot.empty() && !window->screenshot(world, o.screenshot, &error))
+    int status = 0;
+    if (window && !o.screenshot.empty() && !window->screenshot(world, o.screenshot, &error)) {
       std::fprintf(stderr, "skyrope: %s\n", error.c_str());
+      status = 1;
+    }
 
     services.flush();
     const bool saved = store.save();
@@ -395,9 +463,14 @@ int run_skyrope(const RunnerOptions& in) {
     }
     if (!saved || !store.close()) {
       std::fprintf(stderr, "skyrope: progress could not be saved (%s)\n", store.last_save_error().c_str());
-      return 1;
+      status = 1;
     }
-    return 0;
+    if (!log_output.error.empty()) {
+      std::fprintf(stderr, "skyrope: could not write the log to %s (%s)\n",
+                   log_output.file ? o.log_file.string().c_str() : "standard output", log_output.error.c_str());
+      status = 1;
+    }
+    return status;
   };
   // A page about to be hidden may be ended without a word: what was played is made durable first.
   on_page_hidden([&] {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -31,6 +32,16 @@ std::string check_entry(const Json& e) {
     if (kActions.count(k)) ++actions;
   if (actions != 1)
     return "an entry needs exactly one of press, hold, axis, click, slide, call, set, print, store, quit, ads, scene";
+  // A misspelt key ("fro" for "for") must not be dropped without a word.
+  static const std::map<std::string, std::set<std::string>> kKeys = {
+      {"press", {}}, {"hold", {"for"}}, {"axis", {"value"}}, {"click", {}}, {"slide", {"value"}},
+      {"call", {"component", "op", "args"}}, {"set", {"component", "field", "value"}}, {"print", {"component", "field"}},
+      {"store", {}}, {"quit", {}}, {"ads", {}}, {"scene", {}}};
+  for (auto& [action, extra] : kKeys) {
+    if (!e.contains(action)) continue;
+    for (auto& [k, v] : e.items())
+      if (k != "at" && k != action && !extra.count(k)) return "unknown key \"" + k + "\" for a " + action + " entry";
+  }
   auto need_string = [&](const char* key) -> std::string {
     return e.contains(key) && e[key].is_string() ? "" : std::string("\"") + key + "\" must be a string";
   };
@@ -74,6 +85,7 @@ std::string check_entry(const Json& e) {
   if (e.contains("store") && !e["store"].is_object()) err = "\"store\" must be an object of keys";
   if (e.contains("ads") && !e["ads"].is_object()) err = "\"ads\" must be an object of settings";
   if (e.contains("scene") && e["scene"] != true) err = "\"scene\" must be true";
+  if (e.contains("quit") && e["quit"] != true) err = "\"quit\" must be true";
   return err;
 }
 
@@ -252,7 +264,12 @@ Json store_as_json(const KeyValueStore& store) {
   Json out = Json::object();
   for (auto& [k, v] : store.entries()) {
     if (auto* i = std::get_if<int>(&v)) out[k] = *i;
-    else if (auto* f = std::get_if<float>(&v)) out[k] = json_float(*f);
+    else if (auto* f = std::get_if<float>(&v)) {
+      // JSON has no infinity or NaN (nlohmann prints null): their names, as JavaScript spells them.
+      if (std::isnan(*f)) out[k] = "NaN";
+      else if (std::isinf(*f)) out[k] = *f > 0 ? "Infinity" : "-Infinity";
+      else out[k] = json_float(*f);
+    }
     else out[k] = std::get<std::string>(v);
   }
   return out;

@@ -139,7 +139,7 @@ void MainMenu::RemoveAds() { store().set_int(keys::RemoveAds, 1); }
 
 void MainMenu::AddCoins(int /*amount*/) {
   // Every grant is the same 1000, whatever the control passes.
-  playerCoins += kCoinsPerGrant;
+  playerCoins = saturating_add(playerCoins, kCoinsPerGrant);
   store().set_int(keys::TotalCoins, playerCoins);
   if (Text* label = TotalCoins.get()) label->text = std::to_string(playerCoins);
 }

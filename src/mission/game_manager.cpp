@@ -174,16 +174,16 @@ void GameManager::StopTheTimeAfter() { set_clock(0); }
 
 void GameManager::OnSucessAfter(float time_) {
   invoke("OnSucess", time_);
-  if (Level >= store().get_int(keys::Unlocked, 0)) store().set_int(keys::Unlocked, store().get_int(keys::Unlocked, 0) + 1);
+  if (Level >= store().get_int(keys::Unlocked, 0)) store().add_int(keys::Unlocked, 1);
 }
 
 void GameManager::OnSucess() {
   KeyValueStore& s = store();
-  s.set_int(keys::coins, s.get_int(keys::coins, 0) + GameManager::kSuccessCoins);
-  s.set_int(keys::LevelOpen, s.get_int(keys::LevelOpen, progress::LevelOpenDefault) + kLevelOpenStep);
-  const int next_level = s.get_int(keys::CurrentLevel, 0) + 1;
-  s.set_int(keys::CurrentLevel, next_level);
-  if (s.get_int(keys::Unlocked, 0) < next_level) s.set_int(keys::Unlocked, s.get_int(keys::Unlocked, 0) + 1);
+  // Counters stop at the top of their range rather than wrap to negative.
+  s.add_int(keys::coins, GameManager::kSuccessCoins);
+  s.add_int(keys::LevelOpen, kLevelOpenStep, progress::LevelOpenDefault);
+  const int next_level = s.add_int(keys::CurrentLevel, 1);
+  if (s.get_int(keys::Unlocked, 0) < next_level) s.add_int(keys::Unlocked, 1);
   set_clock(1);
   set_active(dummycam, true);
   DisableUI();

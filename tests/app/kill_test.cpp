@@ -71,6 +71,11 @@ public:
     return -1;
   }
   void signal(int s) { ::kill(pid_, s); }
+  /// Stops reading, as `| head` does once it has what it wants: the child's next write finds no reader.
+  void close_output() {
+    if (out_) std::fclose(out_);
+    out_ = nullptr;
+  }
   /// Waits for the end; returns the exit status, or 128 + the signal that ended it.
   int wait() {
     while (read_line()) {
@@ -86,6 +91,7 @@ private:
   /// Appends the next whole line, however long: the printed store grows with
   /// every entry and passes any fixed buffer on a slow machine.
   bool read_line() {
+    if (!out_) return false;
     char* line = nullptr;
     size_t capacity = 0;
     const ssize_t length = ::getline(&line, &capacity, out_);
@@ -188,6 +194,20 @@ TEST_F(Kill, SigtermEndsTheRunAsAQuitWithNothingLost) {
     EXPECT_EQ(printed.size(), keys.size());
     EXPECT_EQ(printed.value(key(whole - 1), -1), whole - 1);
   }
+}
+
+// skyrope ... | head: the reader goes away and every later write to the
+// pipe fails. That ends the printing, not the game: the run plays to its
+// end, saves everything, and exits as usual (no SIGPIPE death).
+TEST_F(Kill, AClosedStandardOutputEndsThePrintingNotTheGame) {
+  std::vector<std::string> a = args();
+  a.push_back("--seconds");
+  a.push_back("3");
+  Child child(a);
+  child.close_output();
+  EXPECT_EQ(child.wait(), 0);
+  const int whole = whole_prefix(on_disk());
+  EXPECT_GE(whole, 30) << "every write of the 3 s run is saved, the one made 0.3 s in among them";
 }
 
 }  // namespace

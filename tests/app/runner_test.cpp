@@ -1,10 +1,15 @@
 // The headless runner, called in-process as main() would: options, exit
 // codes and their one message, the store seed and print-out, log stamps, the
 // script's entries and their place in the frame, and repeatable runs.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
+#include <limits>
 #include <regex>
 #include <sstream>
 
@@ -164,6 +169,13 @@ TEST_F(Runner, BadOptionsAndUnreadableContentExitTwoWithOneMessage) {
       {{"--headless", "--seconds", "inf"}, "--seconds"},
       {{"--headless", "--seconds", "nan"}, "--seconds"},
       {{"--headless", "--seconds", "-1"}, "--seconds"},
+      {{"--headless", "--seconds", "0x10"}, "--seconds"},
+      {{"--headless", "--seconds", "  3"}, "--seconds"},
+      {{"--headless", "--seconds", "3 "}, "--seconds"},
+      {{"--headless", "--dt", ".5e"}, "--dt"},
+      {{"--headless", "--data-dir", ""}, "--data-dir needs a value, not an empty one"},
+      {{"--headless", "--content", ""}, "--content needs a value, not an empty one"},
+      {{"--headless", "--log", ""}, "--log needs a value, not an empty one"},
       {{"--headless", "--frames", "1.5"}, "--frames"},
       {{"--headless", "--seed", "-3"}, "--seed"},
       {{"--headless", "--seed", "4294967296"}, "--seed"},
@@ -211,6 +223,10 @@ TEST_F(Runner, MalformedScriptsAndSeedsAreRefused) {
       {R"([{"at": 0, "call": "Probe", "component": "RunnerProbe"}])", "\"op\""},
       {R"([{"at": 0, "set": "Probe", "component": "RunnerProbe", "field": "value"}])", "\"value\""},
       {R"([{"at": 0, "scene": "Main Menu"}])", "\"scene\" must be true"},
+      {R"([{"at": 0, "quit": false}])", "\"quit\" must be true"},
+      {R"([{"at": 0, "hold": "Jump", "for": 1, "fro": 2}])", "unknown key \"fro\" for a hold entry"},
+      {R"([{"at": 0, "press": "Jump", "for": 1}])", "unknown key \"for\" for a press entry"},
+      {R"([{"at": 0, "print": "Probe", "compnent": "RunnerProbe"}])", "unknown key \"compnent\" for a print entry"},
       {R"([{"at": 0,)", "bad JSON"},
       {"{\"at\": 0, \"quit\": true}\n{\"at\": oops}\n", "line 2"},
       {R"([{"at": 1e400, "quit": true}])", "bad JSON"},
@@ -328,6 +344,55 @@ TEST_F(Runner, DataFolderTroubleIsAWarningOnStandardErrorAndAFailedLastSaveIsThe
   EXPECT_EQ(locked.status, 1);
   ASSERT_EQ(split_lines(locked.err).size(), 1u) << locked.err;
   EXPECT_EQ(locked.err.rfind("skyrope: progress could not be saved (", 0), 0u) << locked.err;
+}
+
+// A FIFO named like the database (or its log) would block SQLite's open
+// for good: it is never opened, the run goes on in memory with one warning.
+TEST_F(Runner, AFifoInPlaceOfTheProgressDatabaseIsAWarningNotAHang) {
+  for (const char* name : {"progress.db", "progress.db-wal"}) {
+    const fs::path data = tmp.path() / (std::string("fifo-") + name);
+    fs::create_directories(data);
+    ASSERT_EQ(mkfifo((data / name).c_str(), 0600), 0);
+    RunResult r = run({"--headless", "--content", content.string(), "--data-dir", data.string(), "--frames", "2"});
+    EXPECT_EQ(r.status, 0) << name;
+    ASSERT_EQ(split_lines(r.err).size(), 1u) << r.err;
+    EXPECT_NE(r.err.find("not a regular file); progress is kept in memory only"), std::string::npos) << r.err;
+  }
+}
+
+// An output that cannot be written is an error of the run (status 1, one
+// line saying which); a stored value JSON cannot hold is printed by name.
+TEST_F(Runner, OutputsThatCannotBeWrittenAreOneLineAndStatusOne) {
+  RunResult full_log = run(base({"--frames", "3", "--print-store", "--log", "/dev/full"}), /*add_log=*/false);
+  EXPECT_EQ(full_log.status, 1);
+  EXPECT_EQ(full_log.err, "skyrope: could not write the log to /dev/full (No space left on device)\n");
+
+  // --print-store with standard output on a full device.
+  std::fflush(stdout);
+  const int saved_stdout = ::dup(STDOUT_FILENO);
+  const int full = ::open("/dev/full", O_WRONLY);
+  ASSERT_GE(full, 0);
+  ::dup2(full, STDOUT_FILENO);
+  ::close(full);
+  RunResult full_stdout = run(base({"--frames", "3", "--print-store"}), /*add_log=*/false);
+  std::fflush(stdout);
+  std::clearerr(stdout);
+  ::dup2(saved_stdout, STDOUT_FILENO);
+  ::close(saved_stdout);
+  EXPECT_EQ(full_stdout.status, 1);
+  EXPECT_EQ(full_stdout.err, "skyrope: could not write the log to standard output (No space left on device)\n");
+
+  const fs::path data = tmp.path() / "odd-floats";
+  {
+    KeyValueStore store;
+    ASSERT_TRUE(store.open(data / "progress.db"));
+    store.set_float("far", std::numeric_limits<float>::infinity());
+    store.set_float("below", -std::numeric_limits<float>::infinity());
+    store.set_float("odd", std::numeric_limits<float>::quiet_NaN());
+  }
+  RunResult printed = run({"--headless", "--content", content.string(), "--data-dir", data.string(), "--frames", "1",
+                           "--print-store"});
+  EXPECT_EQ(printed.lines().back(), R"({"below":"-Infinity","far":"Infinity","odd":"NaN"})");
 }
 
 TEST_F(Runner, HelpNamesEveryOptionAndTheScenes) {

@@ -196,6 +196,23 @@ TEST(GameManagerSuccess, PaysCoinsRaisesProgressCelebratesThenOpensTheSuccessPan
   }
 }
 
+// A purse or counter at the top of the int range stays there on a win: it
+// never wraps to a negative number (the sanitizer pass stops on the overflow).
+TEST(GameManagerSuccess, CountersAtTheTopOfTheirRangeStayThereOnAWin) {
+  TestWorld tw;
+  tw.store().set_int("coins", 2147483600);
+  tw.store().set_int("LevelOpen", 2147483646);
+  tw.store().set_int("Unlocked", 2147483647);
+  start_level(tw, 3);
+  tw.component<GameManager>("GameManager")->Level = 2147483647;  // the first raise runs at the top too
+  finish_mission();
+  tw.step_seconds(3.1, kFrame);
+  EXPECT_EQ(tw.store().get_int("coins"), 2147483647);
+  EXPECT_EQ(tw.store().get_int("LevelOpen"), 2147483647);
+  EXPECT_EQ(tw.store().get_int("Unlocked"), 2147483647);
+  EXPECT_EQ(tw.store().get_int("CurrentLevel"), 4);
+}
+
 TEST(GameManagerSuccess, LateKillsAndDestroyEventsCannotRunASecondSuccess) {
   TestWorld tw;
   start_level(tw, 0);

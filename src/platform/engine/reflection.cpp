@@ -1,5 +1,7 @@
 #include "platform/engine/reflection.h"
 
+#include <cstdint>
+
 #include <cmath>
 
 #include "platform/engine/game_object.h"
@@ -141,7 +143,9 @@ void read_floats(float* out, int min_n, int max_n, const Json& j, float fill) {
 
 void Codec<LayerMask>::read(LayerMask& m, const Json& j, ReadContext& ctx) {
   if (j.is_number_integer()) {
-    m.value = static_cast<uint32_t>(j.get<long long>());
+    const long long n = j.get<long long>();
+    if (n < 0 || n > static_cast<long long>(UINT32_MAX)) value_error("a layer mask (a number from 0 to 4294967295 or a list of layer names)", j);
+    m.value = static_cast<uint32_t>(n);
     return;
   }
   if (j.is_array()) {

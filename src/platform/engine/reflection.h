@@ -260,12 +260,21 @@ template <class E> struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
           return;
         }
     } else if (j.is_number_integer()) {
-      v = static_cast<E>(j.get<long long>());
-      return;
+      // A number must be one of the values too: 99 is no alignment, and a
+      // switch over the enumeration would find none of its cases.
+      const long long n = j.get<long long>();
+      for (auto& [name, e] : table)
+        if (static_cast<long long>(e) == n) {
+          v = e;
+          return;
+        }
     }
-    std::string names;
-    for (auto& [n, e] : table) names += (names.empty() ? "" : ", ") + n;
-    value_error("one of: " + names, j);
+    std::string names, numbers;
+    for (auto& [n, e] : table) {
+      names += (names.empty() ? "" : ", ") + n;
+      numbers += (numbers.empty() ? "" : ", ") + std::to_string(static_cast<long long>(e));
+    }
+    value_error("one of: " + names + " (or their numbers " + numbers + ")", j);
   }
   static Json write(const E& v, WriteContext&) {
     for (auto& [n, e] : EnumTable<E>::entries())

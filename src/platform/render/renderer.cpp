@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -510,7 +513,9 @@ Renderer::Texture& Renderer::load_texture(const TextureRef& ref) {
     stbi_set_flip_vertically_on_load(1);
     unsigned char* pixels = stbi_load(path.c_str(), &w, &h, &channels, 4);
     if (!pixels) {
-      debug_log("textures/" + n + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "cannot read the image"));
+      // stb's reason can be empty (a PNG cut short after its header): say something either way.
+      const char* reason = stbi_failure_reason();
+      debug_log("textures/" + n + ": " + (reason && *reason ? reason : "cannot read the image (cut short or damaged)"));
     } else {
       GLuint id = 0;
       glGenTextures(1, &id);
@@ -1071,8 +1076,19 @@ bool Renderer::write_png(const std::filesystem::path& file, int width, int heigh
   std::vector<uint8_t> pixels = read_pixels(width, height);
   for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;  // a screenshot is opaque
   stbi_flip_vertically_on_write(0);
-  if (pixels.empty() || !stbi_write_png(file.string().c_str(), width, height, 4, pixels.data(), width * 4)) {
+  // Encoded in memory and written here: stb's own file writer does not check
+  // its writes, so a full disk gave a cut PNG and no error.
+  std::string png;
+  auto append = [](void* out, void* data, int size) { static_cast<std::string*>(out)->append(static_cast<const char*>(data), size_t(size)); };
+  if (pixels.empty() || !stbi_write_png_to_func(append, &png, width, height, 4, pixels.data(), width * 4)) {
     if (error) *error = "cannot write the screenshot " + file.string();
+    return false;
+  }
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(png.data(), std::streamsize(png.size()));
+  out.flush();
+  if (!out) {
+    if (error) *error = "cannot write the screenshot " + file.string() + " (" + std::strerror(errno) + ")";
     return false;
   }
   return true;
