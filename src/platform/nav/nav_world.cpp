@@ -141,6 +141,8 @@ std::string tile_problem(const unsigned char* data) {
     const dtPolyDetail& d = details[p];
     if (uint64_t{d.vertBase} + d.vertCount > uint64_t(h.detailVertCount) || uint64_t{d.triBase} + d.triCount > uint64_t(h.detailTriCount))
       return which + " has detail triangles outside the tile";
+    // A height on a polygon falls back to the nearest detail edge: with no triangle there is none.
+    if (d.triCount == 0) return which + " has no detail triangles";
     for (unsigned t = 0; t < d.triCount; ++t)
       for (int k = 0; k < 3; ++k)
         if (tris[4 * (size_t(d.triBase) + t) + size_t(k)] >= poly.vertCount + d.vertCount)

@@ -150,6 +150,7 @@ TEST_F(NavBake, StaleOrDamagedBakeIsBuiltAgainWithOneLine) {
   const std::string detail = damaged_because("polygon 0 has a detail triangle naming a vertex it does not have");
   const std::string detail_range = damaged_because("polygon 0 has detail triangles outside the tile");
   const std::string tree = damaged_because("its search tree leaves the tile");
+  const std::string no_detail = damaged_because("polygon 0 has no detail triangles");
   const std::string nan_vertex = damaged_because("a vertex is not finite or lies too far out");
   const std::string bounds = damaged_because("its bounds are not a box");
   const Case cases[] = {
@@ -192,6 +193,9 @@ TEST_F(NavBake, StaleOrDamagedBakeIsBuiltAgainWithOneLine) {
        forged([](TileParts& p) { p.tris[4 * p.details[0].triBase] = 250; }), detail.c_str()},
       {"detail triangles past the tile", first, forged([](TileParts& p) { p.details[0].triBase = 0xFFFFFFF0u; }),
        detail_range.c_str()},
+      // Found by fuzzing: an agent's height on a polygon without detail triangles read through a null pointer.
+      {"a polygon without detail triangles", first, forged([](TileParts& p) { p.details[0].triCount = 0; }),
+       no_detail.c_str()},
       {"a tree leaf past the polygons", first, forged([](TileParts& p) {
          for (int i = 0; i < p.header->bvNodeCount; ++i)
            if (p.nodes[i].i >= 0) p.nodes[i].i = 1 << 20;
