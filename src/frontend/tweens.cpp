@@ -54,7 +54,8 @@ void register_tweens() {
                                {"slideToLeftSide", Tweenbuttons::slideToLeftSide},
                                {"slideToRightSide", Tweenbuttons::slideToRightSide},
                                {"bringToTop", Tweenbuttons::bringToTop},
-                               {"bringToDown", Tweenbuttons::bringToDown}});
+                               {"bringToDown", Tweenbuttons::bringToDown}},
+                              EnumNumbers::Any);  // any other number is a panel that does not move
   register_component<tweens>("tweens")
       .field("buttonTween", &tweens::buttonTween)
       .field("startpos_anim", &tweens::startpos_anim)

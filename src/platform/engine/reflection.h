@@ -12,6 +12,7 @@
 #include <optional>
 #include <set>
 #include <stdexcept>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -126,12 +127,24 @@ template <class E> struct EnumTable {
     static std::vector<std::pair<std::string, E>> e;
     return e;
   }
+  /// Whether a number that names none of the values is kept as it is (for
+  /// settings whose other numbers mean something, such as "no move").
+  static bool& any_number() {
+    static bool any = false;
+    return any;
+  }
 };
 
-template <class E> void register_enum(std::initializer_list<std::pair<const char*, E>> values) {
+/// A number that is none of the values is refused, unless the type's other
+/// numbers have a meaning of their own (`EnumNumbers::Any`).
+enum class EnumNumbers { OnlyTheValues, Any };
+
+template <class E>
+void register_enum(std::initializer_list<std::pair<const char*, E>> values, EnumNumbers numbers = EnumNumbers::OnlyTheValues) {
   auto& e = EnumTable<E>::entries();
   e.clear();
   for (auto& [n, v] : values) e.emplace_back(n, v);
+  EnumTable<E>::any_number() = numbers == EnumNumbers::Any;
 }
 
 /// A 32-bit set of physics layers; in files a number or a list of layer names.
@@ -263,6 +276,11 @@ template <class E> struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
       // A number must be one of the values too: 99 is no alignment, and a
       // switch over the enumeration would find none of its cases.
       const long long n = j.get<long long>();
+      using Under = std::underlying_type_t<E>;
+      if (EnumTable<E>::any_number() && n >= std::numeric_limits<Under>::min() && n <= std::numeric_limits<Under>::max()) {
+        v = static_cast<E>(n);
+        return;
+      }
       for (auto& [name, e] : table)
         if (static_cast<long long>(e) == n) {
           v = e;

@@ -141,12 +141,18 @@ std::string tile_problem(const unsigned char* data) {
     const dtPolyDetail& d = details[p];
     if (uint64_t{d.vertBase} + d.vertCount > uint64_t(h.detailVertCount) || uint64_t{d.triBase} + d.triCount > uint64_t(h.detailTriCount))
       return which + " has detail triangles outside the tile";
-    // A height on a polygon falls back to the nearest detail edge: with no triangle there is none.
+    // A height on a polygon falls back to the nearest detail edge, and a
+    // point beside it to the nearest edge on its boundary: there must be
+    // a triangle, and an edge marked as boundary among them.
     if (d.triCount == 0) return which + " has no detail triangles";
-    for (unsigned t = 0; t < d.triCount; ++t)
+    bool boundary = false;
+    for (unsigned t = 0; t < d.triCount; ++t) {
+      const unsigned char* tri = tris + 4 * (size_t(d.triBase) + t);
       for (int k = 0; k < 3; ++k)
-        if (tris[4 * (size_t(d.triBase) + t) + size_t(k)] >= poly.vertCount + d.vertCount)
-          return which + " has a detail triangle naming a vertex it does not have";
+        if (tri[k] >= poly.vertCount + d.vertCount) return which + " has a detail triangle naming a vertex it does not have";
+      for (int edge = 0; edge < 3; ++edge) boundary = boundary || ((tri[3] >> (2 * edge)) & DT_DETAIL_EDGE_BOUNDARY) != 0;
+    }
+    if (!boundary) return which + " has no detail edge on its boundary";
   }
   // The tree is walked from the first node: leaves name polygons, inner nodes skip forward inside the tree.
   for (int n = 0; n < h.bvNodeCount; ++n) {

@@ -151,6 +151,7 @@ TEST_F(NavBake, StaleOrDamagedBakeIsBuiltAgainWithOneLine) {
   const std::string detail_range = damaged_because("polygon 0 has detail triangles outside the tile");
   const std::string tree = damaged_because("its search tree leaves the tile");
   const std::string no_detail = damaged_because("polygon 0 has no detail triangles");
+  const std::string no_boundary = damaged_because("polygon 0 has no detail edge on its boundary");
   const std::string nan_vertex = damaged_because("a vertex is not finite or lies too far out");
   const std::string bounds = damaged_because("its bounds are not a box");
   const Case cases[] = {
@@ -196,6 +197,12 @@ TEST_F(NavBake, StaleOrDamagedBakeIsBuiltAgainWithOneLine) {
       // Found by fuzzing: an agent's height on a polygon without detail triangles read through a null pointer.
       {"a polygon without detail triangles", first, forged([](TileParts& p) { p.details[0].triCount = 0; }),
        no_detail.c_str()},
+      // Found by fuzzing: a point beside a polygon whose detail triangles mark no boundary edge was read through a null pointer.
+      {"a polygon whose detail edges mark no boundary", first,
+       forged([](TileParts& p) {
+         for (unsigned t = 0; t < p.details[0].triCount; ++t) p.tris[4 * (p.details[0].triBase + t) + 3] = 0;
+       }),
+       no_boundary.c_str()},
       {"a tree leaf past the polygons", first, forged([](TileParts& p) {
          for (int i = 0; i < p.header->bvNodeCount; ++i)
            if (p.nodes[i].i >= 0) p.nodes[i].i = 1 << 20;
