@@ -532,6 +532,53 @@ def dialog_box(s, id, name, title, body, buttons, active=False, order=4, pay=0):
         button(s, bid, id + "_box", (0.5, 0), (x, 60), (240, 70), label, clicks, color=GOOD, name=label.title().replace(" ", ""))
 
 
+def pet_yard_furniture(s):
+    """The pet yard's look: grass, a wooden fence round it (open at the way in from the garage
+    and the way out to the street) and three kennels with pitched roofs. Drawn only: the yard's
+    zones and paths stay as they are."""
+    s.add("yard", name="Yard")
+    s.add("yard_grass", name="Grass", parent="yard", pos=(2, 0.015, -20.5), scale=(22, 1, 25),
+          components=[look("plane", "yard_grass", shadows=False)])
+    x0, x1, z0, z1 = -9.0, 13.0, -33.0, -8.0
+    gaps = [(-4.0, z1), (-4.0, z0)]  # the gate from the garage, the way out
+
+    def in_gap(x, z):
+        return any(abs(x - gx) < 2.1 and abs(z - gz) < 0.1 for gx, gz in gaps)
+
+    posts = []
+    for i in range(int((x1 - x0) / 2) + 1):
+        x = x0 + 2 * i
+        posts += [(x, z0), (x, z1)]
+    for i in range(1, int((z1 - z0) / 2.5) + 1):
+        z = z1 - 2.5 * i
+        if z > z0:
+            posts += [(x0, z), (x1, z)]
+    for k, (x, z) in enumerate(p for p in posts if not in_gap(*p)):
+        s.add("fence_post%d" % k, name="Post", parent="yard", pos=(x, 0.55, z), scale=(0.12, 1.1, 0.12),
+              components=[look("cube", "fence_wood")])
+    rails = []
+    for z in (z0, z1):  # the long sides, each in two runs round its gap
+        rails += [((x0 + (-6.0)) / 2, z, -6.0 - x0, True), ((-2.0 + x1) / 2, z, x1 + 2.0, True)]
+    for x in (x0, x1):
+        rails.append((x, (z0 + z1) / 2, z1 - z0, False))
+    for k, (x, z, length, along_x) in enumerate(rails):
+        for h in (0.45, 0.9):
+            scale = (length, 0.1, 0.05) if along_x else (0.05, 0.1, length)
+            s.add("fence_rail%d_%d" % (k, int(h * 100)), name="Rail", parent="yard", pos=(x, h, z), scale=scale,
+                  components=[look("cube", "fence_wood")])
+    # Behind the kennel corner (its zone at x = 10, z = -20), their doors towards it.
+    for k, z in enumerate((-18.4, -20.0, -21.6)):
+        kid = "kennel%d" % k
+        s.add(kid, name="Kennel%d" % (k + 1), parent="yard", pos=(11.9, 0, z), rot=(0, -90, 0))
+        s.add(kid + "_box", name="Box", parent=kid, pos=(0, 0.45, 0), scale=(1.2, 0.9, 1.4),
+              components=[look("cube", "kennel_wood")])
+        s.add(kid + "_door", name="Door", parent=kid, pos=(0, 0.35, 0.71), scale=(0.55, 0.6, 0.02),
+              components=[look("cube", "kennel_dark", shadows=False)])
+        for side in (-1, 1):
+            s.add("%s_roof%d" % (kid, (side + 1) // 2), name="Roof", parent=kid, pos=(side * 0.33, 1.08, 0),
+                  rot=(0, 0, -side * 35), scale=(0.8, 0.08, 1.55), components=[look("cube", "kennel_roof")])
+
+
 def garage():
     s = Scene()
     lights_and_camera(s, "player", (-4, 3, 10), yaw=180)
@@ -611,6 +658,7 @@ def garage():
               components=[look("cylinder", "pet_bowl")])
         bowls[tag] = s.add("filled_%d" % i, name="Filled%d" % i, pos=(pos[0], 0.2, pos[2]),
                            scale=(0.5, 0.06, 0.5), active=False, components=[look("cylinder", mat)])
+    pet_yard_furniture(s)
     s.add("dog", name="Dog", pos=(-4, 0, -27))
     s.add("dog_body", name="Body", parent="dog", pos=(0, 0.35, 0), scale=(0.45, 0.35, 0.8),
           components=[look("cube", "pet_dog")])
