@@ -513,9 +513,9 @@ PET_ZONES = [
 
 
 def prompt(s, id, parent, label, text_value, y, active=False):
-    panel(s, id, parent, (0.5, 1), (0, y), (720, 64), [0.1, 0.3, 0.55, 0.9], active=active, name=label,
+    panel(s, id, parent, (0.5, 1), (0, y), (600, 56), [0.1, 0.3, 0.55, 0.9], active=active, name=label,
           pivot=(0.5, 1))
-    text(s, id + "_text", id, (0.5, 0.5), (0, 0), (700, 56), text_value, 26, name="Text")
+    text(s, id + "_text", id, (0.5, 0.5), (0, 0), (590, 50), text_value, 24, name="Text")
 
 
 def dialog_box(s, id, name, title, body, buttons, active=False, order=4, pay=0):
@@ -712,6 +712,12 @@ def garage():
     prompt(s, "leave_prompt", "hud", "LeaveThePet", "Leave the pet: close the yard gate", -210)
     prompt(s, "leave_prompt1", "hud", "LeaveThePet1", "Leave the pet: it sleeps in its kennel", -280)
     prompt(s, "leave_prompt2", "hud", "LeaveThePet2", "Leave the pet: it plays in the pen", -350)
+    # Prompts of different jobs can be up together (the spare wheel while the pet waits for food): the shown
+    # ones stack under the tip in the order of their jobs' steps, and the column closes up as each goes.
+    s.get("hud")["components"].append({
+        "type": "VerticalStack", "top": -BANNER_STRIP - 110, "spacing": 6,
+        "items": [ref(p, "RectTransform") for p in ("spare_prompt", "feed_prompt", "drink_prompt", "leave_prompt",
+                                                     "leave_prompt1", "leave_prompt2")]})
     # The parking bar.
     panel(s, "park_bar", "hud", (0.5, 1), (0, -210), (520, 40), [0, 0, 0, 0.6], active=False, name="ParkingBar",
           pivot=(0.5, 1))

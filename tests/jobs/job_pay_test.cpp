@@ -7,6 +7,7 @@
 #include <string>
 
 #include "jobs_scene.h"
+#include "platform/ui/ui_system.h"
 
 namespace sky::test {
 namespace {
@@ -157,6 +158,37 @@ TEST(ShowroomScreens, TheStockScreenKeepsTheControlsAwayAndTheChooserGivesTheVie
   tw.step(1, kFrame);
   tw.step_seconds(4, kFrame);
   EXPECT_TRUE(active(tw, "PlayCam")) << "reopened within 4 s, the chooser lost its camera";
+}
+
+}  // namespace
+}  // namespace sky::test
+
+namespace sky::test {
+namespace {
+
+TEST(GaragePrompts, PromptsOfDifferentJobsStackAndCloseUpInsteadOfPilingUp) {
+  TestWorld tw;
+  ASSERT_TRUE(tw.load_scene("Garage"));
+  UiSystem& ui = tw.world().system<UiSystem>();
+  tw.step(2, kFrame);
+  const char* const prompts[] = {"Hud/SparePrompt", "Hud/FeedThePets", "Hud/LeaveThePet"};
+  for (const char* p : prompts) set_active(tw, p, true);
+  tw.step(1, kFrame);
+  std::vector<UiRect> rects;
+  for (const char* p : prompts) {
+    UiRect r;
+    ASSERT_TRUE(ui.screen_rect(*tw.find(p), r)) << p;
+    for (const UiRect& other : rects)
+      EXPECT_TRUE(r.max.y <= other.min.y || r.min.y >= other.max.y) << p << " lies over another prompt";
+    rects.push_back(r);
+  }
+  EXPECT_GT(rects[0].min.y, rects[1].max.y) << "the spare wheel's prompt comes first, on top";
+  // One goes: the others close up under the first.
+  set_active(tw, "Hud/FeedThePets", false);
+  tw.step(1, kFrame);
+  UiRect leave;
+  ASSERT_TRUE(ui.screen_rect(*tw.find("Hud/LeaveThePet"), leave));
+  EXPECT_FLOAT_EQ(leave.max.y, rects[1].max.y) << "the column did not close up";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "platform/ui/joystick.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/touch_button.h"
+#include "platform/ui/vertical_stack.h"
 #include "platform/ui/widgets.h"
 
 namespace sky {
@@ -14,6 +15,7 @@ void register_ui_types() {
     register_widget_types();
     register_joystick_type();
     register_touch_button_type();
+    register_vertical_stack_type();
   });
 }
 
