@@ -37,42 +37,19 @@ void hit(World& world, const GameObject& struck, bool heavy) {
   const Vec3 at = contact_point(world, struck);
   const Vec3 out = glm::normalize(at - (struck.transform().position() + struck.transform().up() * kChestHeight) +
                                   Vec3{0, 0.6f, 0});
-  // The flash: one soft white glow over the body, gone in a blink.
-  ParticleBurst flash;
-  flash.origin = at;
-  flash.count = 1;
-  flash.speed = 0;
-  flash.speed_jitter = 0;
-  flash.gravity = 0;
-  flash.life = 0.12f;
-  flash.size_start = heavy ? 1.5f : 1.1f;
-  flash.size_end = flash.size_start * 1.2f;
-  flash.color_start = {1, 1, 1, 0.55f};
-  flash.color_end = {1, 0.9f, 0.8f, 0};
-  particles.emit(flash);
-  // A hot core at the contact itself.
-  ParticleBurst core = flash;
-  core.life = 0.09f;
-  core.size_start = heavy ? 0.6f : 0.45f;
-  core.size_end = core.size_start * 0.5f;
-  core.color_start = {1, 0.95f, 0.7f, 1};
-  core.color_end = {1, 0.6f, 0.2f, 0};
-  particles.emit(core);
-  // The sparks, thrown out of the contact toward the camera and up.
-  ParticleBurst sparks;
-  sparks.origin = at;
-  sparks.direction = out;
-  sparks.count = heavy ? 24 : 16;
-  sparks.spread = 0.45f;
-  sparks.speed = heavy ? 4.5f : 3.5f;
-  sparks.speed_jitter = 1.5f;
-  sparks.life = 0.35f;
-  sparks.gravity = 7;
-  sparks.size_start = 0.18f;
-  sparks.size_end = 0.04f;
-  sparks.color_start = {1, 0.95f, 0.6f, 1};
-  sparks.color_end = {1, 0.35f, 0.1f, 0};
-  particles.emit(sparks);
+  // The flash: one soft white glow over the body, gone in a blink; a hot
+  // core at the contact itself; sparks thrown out of it toward the camera and up.
+  const float glow = heavy ? 1.5f : 1.1f, hot = heavy ? 0.6f : 0.45f;
+  particles.emit({.origin = at, .count = 1, .speed = 0, .speed_jitter = 0, .life = 0.12f, .gravity = 0,
+                  .size_start = glow, .size_end = glow * 1.2f, .color_start = {1, 1, 1, 0.55f},
+                  .color_end = {1, 0.9f, 0.8f, 0}});
+  particles.emit({.origin = at, .count = 1, .speed = 0, .speed_jitter = 0, .life = 0.09f, .gravity = 0,
+                  .size_start = hot, .size_end = hot * 0.5f, .color_start = {1, 0.95f, 0.7f, 1},
+                  .color_end = {1, 0.6f, 0.2f, 0}});
+  particles.emit({.origin = at, .direction = out, .count = heavy ? 24 : 16, .spread = 0.45f,
+                  .speed = heavy ? 4.5f : 3.5f, .speed_jitter = 1.5f, .life = 0.35f, .gravity = 7,
+                  .size_start = 0.18f, .size_end = 0.04f, .color_start = {1, 0.95f, 0.6f, 1},
+                  .color_end = {1, 0.35f, 0.1f, 0}});
   if (is_hero(struck)) {
     shake_camera(world, heavy ? 0.12f : 0.08f, 0.25f);
   } else if (heavy) {
@@ -83,35 +60,14 @@ void hit(World& world, const GameObject& struck, bool heavy) {
 void knock_out(World& world, const GameObject& struck) {
   ParticleSystem& particles = RenderSystem::of(world).particles();
   const Vec3 at = contact_point(world, struck);
-  ParticleBurst burst;
-  burst.origin = at;
-  burst.count = 40;
-  burst.spread = 1;
-  burst.speed = 5;
-  burst.speed_jitter = 2;
-  burst.life = 0.6f;
-  burst.gravity = 6;
-  burst.size_start = 0.2f;
-  burst.size_end = 0.04f;
-  burst.color_start = {1, 0.9f, 0.45f, 1};
-  burst.color_end = {0.9f, 0.2f, 0.05f, 0};
-  particles.emit(burst);
+  particles.emit({.origin = at, .count = 40, .spread = 1, .speed = 5, .speed_jitter = 2, .life = 0.6f, .gravity = 6,
+                  .size_start = 0.2f, .size_end = 0.04f, .color_start = {1, 0.9f, 0.45f, 1},
+                  .color_end = {0.9f, 0.2f, 0.05f, 0}});
   // Dust where the body comes down.
-  ParticleBurst dust;
-  dust.origin = struck.transform().position() + Vec3{0, 0.15f, 0};
-  dust.direction = {0, 1, 0};
-  dust.count = 18;
-  dust.spread = 0.9f;
-  dust.speed = 1.6f;
-  dust.speed_jitter = 0.6f;
-  dust.life = 0.9f;
-  dust.gravity = 0.5f;
-  dust.drag = 3;
-  dust.size_start = 0.25f;
-  dust.size_end = 0.6f;
-  dust.color_start = {0.75f, 0.72f, 0.68f, 0.55f};
-  dust.color_end = {0.7f, 0.68f, 0.64f, 0};
-  particles.emit(dust);
+  particles.emit({.origin = struck.transform().position() + Vec3{0, 0.15f, 0}, .direction = {0, 1, 0}, .count = 18,
+                  .spread = 0.9f, .speed = 1.6f, .speed_jitter = 0.6f, .life = 0.9f, .gravity = 0.5f, .drag = 3,
+                  .size_start = 0.25f, .size_end = 0.6f, .color_start = {0.75f, 0.72f, 0.68f, 0.55f},
+                  .color_end = {0.7f, 0.68f, 0.64f, 0}});
   shake_camera(world, 0.1f, 0.3f);
 }
 

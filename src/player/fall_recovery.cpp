@@ -71,6 +71,14 @@ bool FallRecovery::on_safe_ground() const {
   return hit && !hit->rigidbody && hit->normal.y > kFlatEnough;
 }
 
+// Ground on the rim of the volume (the top of the city's boundary wall) is
+// no place to come back to: one step and the hero is out again.
+bool FallRecovery::well_inside(const Vec3& p) const {
+  if (!measured_) return true;
+  const float inset = kOutside + kSafeInset;
+  return p.x > min_xz_.x + inset && p.x < max_xz_.x - inset && p.z > min_xz_.y + inset && p.z < max_xz_.y - inset;
+}
+
 void FallRecovery::Update() {
   if (recovering_) return;
   const Vec3 p = transform().position();
@@ -79,7 +87,7 @@ void FallRecovery::Update() {
     start_sequence(Recover(p));
     return;
   }
-  if (on_safe_ground()) safe_ = p;
+  if (well_inside(p) && on_safe_ground()) safe_ = p;
 }
 
 void FallRecovery::set_fade(float alpha) {

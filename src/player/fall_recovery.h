@@ -17,6 +17,7 @@ public:
   static constexpr float kOutside = 3;        ///< metres past the solid geometry's bounds that count as lost
   static constexpr float kFadeSeconds = 0.2f; ///< to black, and the move happens at black
   static constexpr float kClearSeconds = 0.35f;  ///< from black back to the game
+  static constexpr float kSafeInset = 1.5f;   ///< safe ground lies at least this far inside the solid geometry's bounds
 
   /// What the hero can stand on (safe ground) and what bounds the playable volume.
   LayerMask GroundLayer{(1u << 0) | (1u << 8) | (1u << 11)};
@@ -34,6 +35,7 @@ private:
   void measure_volume();
   bool lost(const Vec3& p) const;
   bool on_safe_ground() const;
+  bool well_inside(const Vec3& p) const;
   Sequence Recover(Vec3 from);
   void set_fade(float alpha);
 

@@ -73,6 +73,11 @@ TEST(FallRecovery, SafeGroundIsWhereTheHeroLastStoodUpright) {
   tw.step_seconds(0.2, kFrame);
   EXPECT_NEAR(recovery->safe_ground().x, 10, 0.1f);
   EXPECT_NEAR(recovery->floor_height(), -FallRecovery::kBelowGround, 1e-3) << "the lowest ground is the street";
+  // The slab's rim (within 1.5 m of its edge at x = 20) is no place to come back to.
+  hero.get_component<Rigidbody>()->isKinematic = false;
+  hero.transform().set_position({19.2f, 0.02f, 0});
+  tw.step_seconds(0.3, kFrame);
+  EXPECT_NEAR(recovery->safe_ground().x, 10, 0.1f);
 }
 
 }  // namespace
