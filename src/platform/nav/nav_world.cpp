@@ -154,6 +154,32 @@ std::string tile_problem(const unsigned char* data) {
     }
     if (!boundary) return which + " has no detail edge on its boundary";
   }
+  // Walks from polygon to polygon (rays, paths) assume what Recast builds:
+  // convex polygons, and a neighbour across an edge that has the same edge
+  // back. A forged neighbour elsewhere sent a ray back and forth for ever.
+  for (int p = 0; p < h.polyCount; ++p) {
+    const dtPoly& poly = polys[p];
+    const std::string which = "polygon " + std::to_string(p);
+    float turn = 0;
+    for (int v = 0; v < poly.vertCount; ++v) {
+      const float* a = verts + 3 * poly.verts[v];
+      const float* b = verts + 3 * poly.verts[(v + 1) % poly.vertCount];
+      const float* c = verts + 3 * poly.verts[(v + 2) % poly.vertCount];
+      const float cross = (b[0] - a[0]) * (c[2] - b[2]) - (b[2] - a[2]) * (c[0] - b[0]);
+      if (cross * turn < 0) return which + " is not convex";
+      if (cross != 0) turn = cross;
+    }
+    for (int v = 0; v < poly.vertCount; ++v) {
+      const unsigned short n = poly.neis[v];
+      if (n == 0 || (n & DT_EXT_LINK)) continue;
+      const dtPoly& other = polys[n - 1];
+      const unsigned short a = poly.verts[v], b = poly.verts[(v + 1) % poly.vertCount];
+      bool back = false;
+      for (int k = 0; k < other.vertCount && !back; ++k)
+        back = other.neis[k] == p + 1 && other.verts[k] == b && other.verts[(k + 1) % other.vertCount] == a;
+      if (!back) return which + " has a neighbour that does not share its edge";
+    }
+  }
   // The tree is walked from the first node: leaves name polygons, inner nodes skip forward inside the tree.
   for (int n = 0; n < h.bvNodeCount; ++n) {
     const int i = nodes[n].i;

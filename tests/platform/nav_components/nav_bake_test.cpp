@@ -152,6 +152,7 @@ TEST_F(NavBake, StaleOrDamagedBakeIsBuiltAgainWithOneLine) {
   const std::string tree = damaged_because("its search tree leaves the tile");
   const std::string no_detail = damaged_because("polygon 0 has no detail triangles");
   const std::string no_boundary = damaged_because("polygon 0 has no detail edge on its boundary");
+  const std::string far_neighbour = damaged_because("polygon 0 has a neighbour that does not share its edge");
   const std::string nan_vertex = damaged_because("a vertex is not finite or lies too far out");
   const std::string bounds = damaged_because("its bounds are not a box");
   const Case cases[] = {
@@ -203,6 +204,17 @@ TEST_F(NavBake, StaleOrDamagedBakeIsBuiltAgainWithOneLine) {
          for (unsigned t = 0; t < p.details[0].triCount; ++t) p.tris[4 * (p.details[0].triBase + t) + 3] = 0;
        }),
        no_boundary.c_str()},
+      // Found by fuzzing: a neighbour that is not across the edge sent a ray cast back and forth for ever.
+      {"a neighbour that does not share the edge", first,
+       forged([](TileParts& p) {
+         for (int v = 0; v < p.polys[0].vertCount; ++v)
+           if (p.polys[0].neis[v] != 0 && !(p.polys[0].neis[v] & 0x8000)) {
+             p.polys[0].neis[v] = 1;  // itself
+             return;
+           }
+         FAIL() << "polygon 0 has no neighbour inside the tile";
+       }),
+       far_neighbour.c_str()},
       {"a tree leaf past the polygons", first, forged([](TileParts& p) {
          for (int i = 0; i < p.header->bvNodeCount; ++i)
            if (p.nodes[i].i >= 0) p.nodes[i].i = 1 << 20;
