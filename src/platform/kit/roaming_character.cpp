@@ -13,6 +13,7 @@
 #include "platform/physics/character_joint.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/sphere_collider.h"
+#include "platform/render/body_follow.h"
 #include "platform/render/mesh_renderer.h"
 
 namespace sky {
@@ -77,7 +78,8 @@ void RoamingCharacter::StartRagdoll() {
     if (auto* collider = dynamic_cast<Collider*>(c.get()); collider && !collider->isTrigger) collider->set_enabled(false);
     // Its animated look gives way to the parts' own.
     if (auto* look = dynamic_cast<MeshRenderer*>(c.get())) look->set_enabled(false);
-    if (c->type_name() == "CharacterLook") static_cast<Behaviour*>(c.get())->set_enabled(false);
+    // A skinned body stays and is carried by the parts (below); a jointed figure gives way to them.
+    if (c->type_name() == "CharacterLook" && !draws_skinned_body(*c)) static_cast<Behaviour*>(c.get())->set_enabled(false);
     if (auto* b = dynamic_cast<Behaviour*>(c.get());
         b && (dynamic_cast<CharacterMover*>(b) || dynamic_cast<Animator*>(b) || dynamic_cast<NavMeshAgent*>(b) ||
               dynamic_cast<ThirdPersonUserControl*>(b)))
@@ -87,6 +89,9 @@ void RoamingCharacter::StartRagdoll() {
   const float s = height > 0 ? height / 1.8f : 1;
   const Vec3 feet = transform().position();
   const Quat rot = transform().rotation();
+  Component* body_look = nullptr;
+  for (auto& c : self.components())
+    if (draws_skinned_body(*c)) body_look = c.get();
   GameObject& root = w.create_object(self.name() + " Ragdoll");
   ragdoll_ = &root;
   std::array<Rigidbody*, kParts.size()> bodies{};
@@ -106,11 +111,13 @@ void RoamingCharacter::StartRagdoll() {
         break;
       }
     }
-    GameObject& look = w.create_object("Look", &part.transform());
-    look.transform().set_local_scale(look_scale(limb) * s);
-    auto* mesh = look.add_component<MeshRenderer>();
-    mesh->mesh = MeshRef{{limb.shape == PartShape::Box ? "cube" : limb.shape == PartShape::Sphere ? "sphere" : "capsule"}};
-    mesh->materials = {lookMaterial};
+    if (!body_look) {
+      GameObject& look = w.create_object("Look", &part.transform());
+      look.transform().set_local_scale(look_scale(limb) * s);
+      auto* mesh = look.add_component<MeshRenderer>();
+      mesh->mesh = MeshRef{{limb.shape == PartShape::Box ? "cube" : limb.shape == PartShape::Sphere ? "sphere" : "capsule"}};
+      mesh->materials = {lookMaterial};
+    }
     auto* body = part.add_component<Rigidbody>();
     body->mass = ragdollMass * limb.mass_share;
     body->angularDrag = 0.5f;
@@ -124,6 +131,13 @@ void RoamingCharacter::StartRagdoll() {
       joint->swingLimit = limb.swing;
       joint->twistLimit = limb.twist;
     }
+  }
+  if (body_look) {
+    // The figure's joints on the parts that carry them: arms and legs are one part each.
+    constexpr std::array<size_t, 11> kPartOf = {0, 1, 2, 5, 5, 6, 6, 3, 3, 4, 4};
+    BodyCarriers carriers;
+    for (size_t j = 0; j < carriers.size(); ++j) carriers[j] = &bodies[kPartOf[j]]->transform();
+    follow_carriers(*body_look, carriers);
   }
 }
 

@@ -10,6 +10,7 @@
 #include "platform/base/log.h"
 #include "platform/engine/reflection.h"
 #include "platform/render/render_system.h"
+#include "platform/render/body_follow.h"
 #include "platform/render/mesh_data.h"
 
 namespace sky {
@@ -290,10 +291,53 @@ void CharacterLook::layout(const Pose& pose, std::vector<FigurePart>* parts, Vec
   }
 }
 
-void CharacterLook::skin_matrices(const Pose& pose, const MeshSkin& skin, std::vector<glm::mat4>& out) const {
+glm::mat4 CharacterLook::root_matrix() const {
   const Transform& t = transform();
   const float s = std::max(height, 0.1f) / 1.8f;
-  const glm::mat4 root = glm::scale(glm::translate(glm::mat4(1), t.position()) * glm::mat4_cast(t.rotation()), Vec3(s));
+  return glm::scale(glm::translate(glm::mat4(1), t.position()) * glm::mat4_cast(t.rotation()), Vec3(s));
+}
+
+namespace {
+glm::mat4 rigid(const Transform& t) { return glm::translate(glm::mat4(1), t.position()) * glm::mat4_cast(t.rotation()); }
+}  // namespace
+
+void CharacterLook::follow(const std::array<Ref<Transform>, kJointCount>& parts) {
+  follow_parts_ = parts;
+  follow_root_ = root_matrix();
+  for (int j = 0; j < kJointCount; ++j) {
+    const Transform* part = follow_parts_[static_cast<size_t>(j)].get();
+    follow_from_[static_cast<size_t>(j)] = part ? glm::inverse(rigid(*part)) * follow_root_ : follow_root_;
+  }
+  following_ = true;
+}
+
+bool draws_skinned_body(const Component& c) {
+  const auto* look = dynamic_cast<const CharacterLook*>(&c);
+  return look && look->enabled() && look->body.is_set();
+}
+
+bool follow_carriers(Component& c, const BodyCarriers& carriers) {
+  auto* look = dynamic_cast<CharacterLook*>(&c);
+  if (!look || !look->body.is_set()) return false;
+  static_assert(std::tuple_size_v<BodyCarriers> == kJointCount);
+  look->follow(carriers);
+  return true;
+}
+
+void CharacterLook::skin_matrices(const Pose& pose, const MeshSkin& skin, std::vector<glm::mat4>& out) const {
+  if (following_) {
+    // The body at rest when it was handed over, each joint carried by its part since.
+    out.assign(skin.joint_names.size(), follow_root_);
+    for (size_t k = 0; k < skin.joint_names.size(); ++k) {
+      const int j = joint_by_name(skin.joint_names[k]);
+      if (j < 0) continue;
+      const Transform* part = follow_parts_[static_cast<size_t>(j)].get();
+      if (part) out[k] = rigid(*part) * follow_from_[static_cast<size_t>(j)];
+    }
+    return;
+  }
+  const float s = std::max(height, 0.1f) / 1.8f;
+  const glm::mat4 root = root_matrix();
   // The figure's joints where the mesh has them at rest, turned by the pose from the pelvis out.
   std::array<Vec3, kJointCount> rest{};
   std::array<int, kJointCount> skin_index{};

@@ -119,7 +119,19 @@ public:
   /// transform and height. Joints with other names follow their figure's root.
   void skin_matrices(const Pose& pose, const MeshSkin& skin, std::vector<glm::mat4>& out) const;
 
+  /// Hands the body to outside parts (a ragdoll's): from now on each joint moves as rigidly
+  /// with `parts[joint]` as it stands at rest now, whatever the pose (an empty handle keeps
+  /// that joint where the character stands). A look without a body keeps drawing its figure.
+  void follow(const std::array<Ref<Transform>, kJointCount>& parts);
+  bool following() const { return following_; }
+
 private:
+  /// The root as skin_matrices places it: the character's transform and height.
+  glm::mat4 root_matrix() const;
+  bool following_ = false;
+  std::array<Ref<Transform>, kJointCount> follow_parts_;
+  std::array<glm::mat4, kJointCount> follow_from_{};  ///< per joint: inverse(part at the start) * root at the start
+  glm::mat4 follow_root_{1};
   Animator* animator() const;
   void layout(const Pose& pose, std::vector<FigurePart>* parts, Vec3* head_top) const;
 };

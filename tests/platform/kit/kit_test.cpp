@@ -2,6 +2,7 @@
 // physics step, the follow camera, the game interface's minimap plane.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,8 @@
 #include "platform/anim/animator.h"
 #include "platform/physics/capsule_collider.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/render/character_look.h"
+#include "platform/render/mesh_data.h"
 #include "platform/render/mesh_renderer.h"
 #include "support/fixture.h"
 
@@ -303,6 +306,45 @@ TEST(RoamingCharacter, StartRagdollHandsTheBodyToJointedPartsThatFallOnce) {
   tw.world().destroy(*tw.find("Thug"));
   tw.step(1, 0.02f);
   EXPECT_EQ(tw.find("Thug Ragdoll"), nullptr) << "the parts go with the character";
+}
+
+// A thug with a skinned body keeps it when it falls: the body, not capsules, is what lies
+// on the floor, each joint carried by its part (the head where the head part went).
+TEST(RoamingCharacter, ASkinnedBodyIsCarriedByTheRagdollsParts) {
+  TestWorld tw;
+  ASSERT_TRUE(tw.load_scene_text(R"({"objects": [
+    {"id": "floor", "name": "Floor", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [20, 1, 20]}]},
+    {"id": "thug", "name": "Thug", "position": [0, 2, 0], "rotation": [0, 90, 0], "components": [
+      {"type": "Rigidbody", "mass": 70, "freezeRotation": true},
+      {"type": "CapsuleCollider", "radius": 0.3, "height": 1.8, "center": [0, 0.9, 0]},
+      {"type": "Animator", "controller": "animator:character"},
+      {"type": "CharacterLook", "body": "mesh:body_heavy.glb", "suit": "material:thug_clothes"},
+      {"type": "RoamingCharacter"}]}]})"));
+  tw.step(2, 0.02f);
+  auto* thug = tw.component<RoamingCharacter>("Thug");
+  auto* look = tw.component<CharacterLook>("Thug");
+  thug->StartRagdoll();
+  EXPECT_TRUE(look->enabled()) << "the body stays";
+  EXPECT_TRUE(look->following());
+  for (Rigidbody* part : thug->parts())
+    EXPECT_EQ(part->transform().child_count(), 0u) << part->game_object().name() << " draws no capsule of its own";
+  MeshCache meshes(test::source_content_dir() / "meshes");
+  auto body = meshes.get("body_heavy.glb");
+  ASSERT_NE(body, nullptr);
+  ASSERT_NE(body->skin, nullptr);
+  const auto head = static_cast<size_t>(std::find(body->skin->joint_names.begin(), body->skin->joint_names.end(), "Head") -
+                                        body->skin->joint_names.begin());
+  ASSERT_LT(head, body->skin->joint_names.size());
+  const Vec3 crown_at_rest = body->skin->rest_position(head) + Vec3(0, 0.12f, 0);  // the middle of the head
+  std::vector<glm::mat4> joints;
+  look->skin_matrices(look->current_pose(), *body->skin, joints);
+  const Vec3 head_part = thug->parts()[2]->position();
+  EXPECT_LT(glm::distance(Vec3(joints[head] * Vec4(crown_at_rest, 1)), head_part), 0.08f) << "at the hand-over";
+  tw.step_seconds(2, 0.02f);
+  look->skin_matrices(look->current_pose(), *body->skin, joints);
+  const Vec3 fallen_head = Vec3(joints[head] * Vec4(crown_at_rest, 1));
+  EXPECT_LT(glm::distance(fallen_head, thug->parts()[2]->position()), 0.08f) << "the head goes where its part went";
+  EXPECT_LT(fallen_head.y, head_part.y - 1.5f) << "it came down";
 }
 
 }  // namespace
