@@ -23,6 +23,10 @@ void CharacterHealthBarUI::Update() {
       Target = cam ? &cam->transform() : nullptr;
     }
   }
+  // Above the character's head in the world, also when the character lies on
+  // a wall (crawling): turned with it, the bar would hang in front of the wall.
+  if (Transform* parent = transform().parent(); parent && height_ < 0) height_ = transform().local_position().y;
+  if (Transform* parent = transform().parent()) transform().set_position(parent->position() + Vec3(0, height_, 0));
   if (Transform* t = Target.get()) transform().look_at(t->position());
 }
 

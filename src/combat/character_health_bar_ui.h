@@ -18,6 +18,7 @@ public:
 
 private:
   bool follows_main_camera_ = false;
+  float height_ = -1;  // metres above the character, taken from its first place under it
 };
 
 void register_character_health_bar_ui();

@@ -14,10 +14,10 @@ namespace sky {
 namespace {
 constexpr float kReturnRate = 4;        // easing back out per second once the way is clear
 constexpr float kRunningSpeed = 1.5f;   // m/s of the target above which the camera swings back
-constexpr float kSurfaceLift = 1.2f;    // the surface view's eye: this far off the surface ...
-constexpr float kSurfaceBack = 2.6f;    // ... this far behind the target along it ...
-constexpr float kSurfaceAhead = 2.0f;   // ... looking at a point this far ahead of the target, just off the surface
-constexpr float kSurfaceLookLift = 0.4f;
+constexpr float kSurfaceLift = 2.0f;    // the surface view's eye: this far off the surface ...
+constexpr float kSurfaceBack = 3.2f;    // ... this far behind the target along it ...
+constexpr float kSurfaceAhead = 1.5f;   // ... looking at a point this far ahead of the target, just off the surface
+constexpr float kSurfaceLookLift = 0.3f;
 constexpr float kCastSlack = 0.05f;
 
 float wrap_degrees(float a) {

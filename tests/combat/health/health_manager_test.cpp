@@ -176,6 +176,15 @@ TEST(HealthFloatingBar, CopiedAboveTheCharacterDrivenByHitsAndFacingTheCamera) {
   tw.step(1, kFrame);
   EXPECT_NEAR(facing("Cam"), 1, 1e-4);
 
+  // A character lying on a wall (crawling) keeps its bar above it in the
+  // world, not 2 m out from the wall in front of the camera.
+  tw.find("Player")->transform().set_euler_angles({-90, 0, 0});
+  tw.step(1, kFrame);
+  EXPECT_NEAR(glm::distance(bar->transform().position(), tw.find("Player")->transform().position() + Vec3(0, 2, 0)), 0,
+              1e-4f);
+  EXPECT_NEAR(facing("Cam"), 1, 1e-4);
+  tw.find("Player")->transform().set_euler_angles({0, 0, 0});
+
   // The level switches cameras (intro to gameplay): the bar follows the new main camera.
   tw.find("Cam")->set_active(false);
   tw.step(1, kFrame);
