@@ -19,7 +19,7 @@
 #include "platform/engine/world.h"
 #include "platform/render/render_window.h"
 #include "platform/render/renderer.h"
-#include "platform/render/ui_renderer.h"
+#include "platform/overlay/ui_renderer.h"
 #include "platform/ui/ui_system.h"
 #include "platform/ui/widgets.h"
 #include "source_paths.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/render/ui_font.h"
+#include "platform/overlay/ui_font.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   sky::UiFont font;

@@ -10,11 +10,11 @@
 #include "platform/input/input_devices.h"
 #include "platform/overlay/ads_overlay_renderer.h"
 #include "platform/overlay/developer_overlay.h"
+#include "platform/overlay/ui_renderer.h"
 #include "platform/render/camera.h"
 #include "platform/render/render_system.h"
 #include "platform/render/render_window.h"
 #include "platform/render/renderer.h"
-#include "platform/render/ui_renderer.h"
 #include "platform/ui/ui_system.h"
 
 namespace sky {

@@ -14,7 +14,7 @@
 #include "mission/game_manager.h"
 #include "platform/phone/ad_overlay_system.h"
 #include "platform/phone/services_system.h"
-#include "platform/render/ui_font.h"
+#include "platform/overlay/ui_font.h"
 #include "platform/ui/joystick.h"
 #include "platform/ui/touch_button.h"
 #include "platform/ui/ui_system.h"

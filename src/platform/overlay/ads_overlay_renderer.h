@@ -4,7 +4,7 @@
 // advertisement, with its countdown and close control, and above them all the
 // consent form as a modal dialog with its choices.
 #include "platform/phone/ad_overlay_system.h"
-#include "platform/render/ui_renderer.h"
+#include "platform/overlay/ui_renderer.h"
 
 namespace sky {
 

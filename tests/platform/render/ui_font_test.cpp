@@ -1,7 +1,7 @@
 // The widgets' font file is read by stb_truetype, which trusts every offset
 // in it: a damaged file is refused with one line before stb sees it, and the
 // shipped font still lays text out.
-#include "platform/render/ui_font.h"
+#include "platform/overlay/ui_font.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -8,7 +8,7 @@
 #include "platform/render/render_window.h"
 #include "platform/render/render_system.h"
 #include "platform/render/renderer.h"
-#include "platform/render/ui_renderer.h"
+#include "platform/overlay/ui_renderer.h"
 #include "platform/ui/widgets.h"
 #include "support/fixture.h"
 

@@ -1,4 +1,4 @@
-#include "platform/render/ui_font.h"
+#include "platform/overlay/ui_font.h"
 
 #include <stb_rect_pack.h>
 #include <stb_truetype.h>

@@ -1,5 +1,4 @@
-#include "platform/render/ui_renderer.h"
-
+#include "platform/overlay/ui_renderer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,8 +7,6 @@
 #include "platform/base/log.h"
 #include "platform/engine/transform.h"
 #include "platform/render/camera.h"
-#include "platform/render/gl.h"
-#include "platform/render/shaders.h"
 #include "platform/ui/joystick.h"
 #include "platform/ui/touch_button.h"
 #include "platform/ui/widget_parts.h"
@@ -17,51 +14,6 @@
 
 namespace sky {
 namespace {
-
-const char* const kUiVertex = R"(layout(location = 0) in vec2 a_pos;
-layout(location = 1) in vec2 a_uv;
-layout(location = 2) in vec4 a_color;
-layout(location = 3) in float a_coverage;
-layout(location = 4) in vec2 a_local;
-layout(location = 5) in vec3 a_shape;
-layout(location = 6) in float a_depth;
-uniform vec2 u_screen;
-out vec2 v_uv;
-out vec4 v_color;
-out float v_coverage;
-out vec2 v_local;
-out vec3 v_shape;
-void main() {
-  v_uv = a_uv;
-  v_color = a_color;
-  v_coverage = a_coverage;
-  v_local = a_local;
-  v_shape = a_shape;
-  gl_Position = vec4(a_pos / u_screen * 2.0 - 1.0, a_depth, 1.0);
-}
-)";
-
-// Rounded corners come from a distance to the rectangle's edge, so they are
-// smooth without multisampling.
-const char* const kUiFragment = R"(in vec2 v_uv;
-in vec4 v_color;
-in float v_coverage;
-in vec2 v_local;
-in vec3 v_shape;  // half width, half height, corner radius (0: square)
-uniform sampler2D u_texture;
-out vec4 o_color;
-void main() {
-  vec4 t = texture(u_texture, v_uv);
-  vec4 c = v_coverage > 0.5 ? vec4(1.0, 1.0, 1.0, t.r) : t;
-  float a = 1.0;
-  if (v_shape.z > 0.0) {
-    vec2 q = abs(v_local) - (v_shape.xy - vec2(v_shape.z));
-    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - v_shape.z;
-    a = clamp(0.5 - d, 0.0, 1.0);
-  }
-  o_color = c * v_color * vec4(1.0, 1.0, 1.0, a);
-}
-)";
 
 const Color kHighlightRim{1, 1, 1, 0.85f};
 
@@ -72,10 +24,6 @@ UiRenderer::UiRenderer(World& world, Renderer& renderer) : world_(world), render
 UiRenderer::~UiRenderer() {
   if (overlay_id_) renderer_.remove_overlay(overlay_id_);
   if (scene_overlay_id_) renderer_.remove_overlay(scene_overlay_id_);
-  if (!page_textures_.empty()) glDeleteTextures(static_cast<GLsizei>(page_textures_.size()), page_textures_.data());
-  if (vbo_) glDeleteBuffers(1, &vbo_);
-  if (vao_) glDeleteVertexArrays(1, &vao_);
-  if (program_) glDeleteProgram(program_);
 }
 
 bool UiRenderer::init(std::string* error) {
@@ -83,26 +31,7 @@ bool UiRenderer::init(std::string* error) {
   std::string font_error;
   if (!font_.load(world_.content_dir() / "fonts" / "DejaVuSans-Bold.ttf", "fonts/DejaVuSans-Bold.ttf", &font_error))
     debug_log("screens: " + font_error + "; text is not drawn");
-  program_ = shaders::link_program(kUiVertex, kUiFragment, "widget", error);
-  if (!program_) return false;
-  loc_screen_ = glGetUniformLocation(program_, "u_screen");
-  glGenVertexArrays(1, &vao_);
-  glGenBuffers(1, &vbo_);
-  glBindVertexArray(vao_);
-  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  const GLsizei stride = sizeof(Vertex);
-  auto attrib = [&](GLuint loc, GLint n, size_t offset) {
-    glEnableVertexAttribArray(loc);
-    glVertexAttribPointer(loc, n, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
-  };
-  attrib(0, 2, offsetof(Vertex, x));
-  attrib(1, 2, offsetof(Vertex, u));
-  attrib(2, 4, offsetof(Vertex, r));
-  attrib(3, 1, offsetof(Vertex, coverage));
-  attrib(4, 2, offsetof(Vertex, lx));
-  attrib(5, 3, offsetof(Vertex, hx));
-  attrib(6, 1, offsetof(Vertex, depth));
-  glBindVertexArray(0);
+  if (!painter_.init(error)) return false;
   // Bars over characters go into the 3D pass, depth-tested, so a wall in front hides them;
   // screens draw after it, on top of everything.
   scene_overlay_id_ = renderer_.add_scene_overlay(kOverlayOrder, [this](const OverlayFrame& frame) {
@@ -200,46 +129,14 @@ void UiRenderer::upload_pages() {
   const auto& pages = font_.pages();
   font_.ensure_first_page();  // page 0 holds the solid rows shapes are drawn with
   for (size_t i = 0; i < pages.size(); ++i) {
-    if (i >= page_textures_.size()) {
-      GLuint id = 0;
-      glGenTextures(1, &id);
-      glBindTexture(GL_TEXTURE_2D, id);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-      page_textures_.push_back(id);
-      pages[i]->dirty = true;
-    }
-    if (!pages[i]->dirty) continue;
-    glBindTexture(GL_TEXTURE_2D, page_textures_[i]);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, UiFont::kPageSize, UiFont::kPageSize, 0, GL_RED, GL_UNSIGNED_BYTE, pages[i]->pixels.data());
+    if (i < page_textures_.size() && !pages[i]->dirty) continue;
+    const unsigned id = painter_.upload_coverage(i, pages[i]->pixels.data(), UiFont::kPageSize);
+    if (i >= page_textures_.size()) page_textures_.push_back(id);
     font_.mark_uploaded(static_cast<int>(i));
   }
 }
 
-int UiRenderer::end() {
-  int draw_calls = 0;
-  if (verts_.empty() || !program_) return 0;
-  glUseProgram(program_);
-  glUniform2f(loc_screen_, static_cast<float>(width_), static_cast<float>(height_));
-  glActiveTexture(GL_TEXTURE0);
-  glBindVertexArray(vao_);
-  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts_.size() * sizeof(Vertex)), verts_.data(), GL_STREAM_DRAW);
-  glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  for (const Batch& b : batches_) {
-    if (b.count == 0) continue;
-    glBindTexture(GL_TEXTURE_2D, b.texture);
-    glDrawArrays(GL_TRIANGLES, b.first, b.count);
-    ++draw_calls;
-  }
-  glBindVertexArray(0);
-  glUseProgram(0);
-  return draw_calls;
-}
+int UiRenderer::end() { return painter_.draw(verts_, batches_, width_, height_); }
 
 // ---------------------------------------------------------------- widgets
 

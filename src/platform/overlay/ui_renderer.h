@@ -10,8 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/overlay/ui_font.h"
+#include "platform/render/overlay_painter.h"
 #include "platform/render/renderer.h"
-#include "platform/render/ui_font.h"
 #include "platform/ui/ui_system.h"
 
 namespace sky {
@@ -56,14 +57,6 @@ public:
   UiFont& font() { return font_; }
 
 private:
-  struct Vertex {
-    float x, y, u, v;
-    float r, g, b, a;
-    float coverage;  // 1: the texture's red channel is alpha (font atlas); 0: the texture's colour
-    float lx, ly;    // position from the rounded shape's centre
-    float hx, hy, radius;  // the shape's half size and corner radius (0: square)
-    float depth;           // normalized device depth: 0 on screens, the object's own for world canvases
-  };
   void draw_world(const OverlayFrame& frame);
   void draw_node(const UiNode& n);
   void draw_image(const UiNode& n, const struct WidgetParts& parts, const class Image& image, Color tint);
@@ -80,15 +73,10 @@ private:
   UiFont font_;
   int overlay_id_ = 0;
   int scene_overlay_id_ = 0;
-  unsigned program_ = 0, vao_ = 0, vbo_ = 0;
-  int loc_screen_ = -1;
-  std::vector<unsigned> page_textures_;
-  struct Batch {
-    unsigned texture;
-    int first, count;
-  };
-  std::vector<Vertex> verts_;
-  std::vector<Batch> batches_;
+  OverlayPainter painter_;
+  std::vector<unsigned> page_textures_;  // the font's atlas pages as the painter holds them
+  std::vector<OverlayVertex> verts_;
+  std::vector<OverlayBatch> batches_;
   int width_ = 0, height_ = 0;
   int world_draw_calls_ = 0;
   int screen_draw_calls_ = 0;
