@@ -321,8 +321,9 @@ bool Renderer::init(std::string* error) {
   if (!full) return false;
   g.lit = full->program;
   if (!g.lit) return false;
-  g.shadow = link(shaders::kShadowVertex, shaders::kShadowFragment, "shadow", error);
-  std::string skinned_shadow = shaders::kShadowVertex;
+  const std::string shadow_vertex = std::string(shaders::kModelMatrix) + shaders::kShadowVertex;
+  g.shadow = link(shadow_vertex.c_str(), shaders::kShadowFragment, "shadow", error);
+  std::string skinned_shadow = shadow_vertex;
   skinned_shadow.insert(0, "#define SKINNED\n");
   g.shadow_skinned = link(skinned_shadow.c_str(), shaders::kShadowFragment, "skinned shadow", error);
   if (!g.shadow_skinned) return false;
@@ -398,7 +399,7 @@ Renderer::LitProgram* Renderer::lit_program(unsigned features, std::string* erro
   Gpu& g = *gpu_;
   auto it = g.lit_variants.find(features);
   if (it != g.lit_variants.end()) return it->second.program ? &it->second : nullptr;
-  std::string vertex = shaders::kLitVertex, fragment = shaders::kLitFragment;
+  std::string vertex = std::string(shaders::kModelMatrix) + shaders::kLitVertex, fragment = shaders::kLitFragment;
   vertex.insert(0, lit_defines(features));
   fragment.insert(0, lit_defines(features));
   LitProgram& p = g.lit_variants[features];

@@ -2,16 +2,24 @@
 
 namespace sky::shaders {
 
-const char* const kLitVertex = R"(layout(location = 0) in vec3 a_position;
-layout(location = 1) in vec3 a_normal;
-layout(location = 2) in vec2 a_uv;
-layout(location = 3) in mat4 a_model;
+const char* const kModelMatrix = R"(layout(location = 3) in mat4 a_model;
 #ifdef SKINNED
 // A skinned body: up to four joints per vertex, whose matrices take its rest pose to the world.
 layout(location = 7) in vec4 a_joints;
 layout(location = 8) in vec4 a_weights;
 uniform mat4 u_joints[16];
+mat4 model_matrix() {
+  return u_joints[int(a_joints.x)] * a_weights.x + u_joints[int(a_joints.y)] * a_weights.y +
+         u_joints[int(a_joints.z)] * a_weights.z + u_joints[int(a_joints.w)] * a_weights.w;
+}
+#else
+mat4 model_matrix() { return a_model; }
 #endif
+)";
+
+const char* const kLitVertex = R"(layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec2 a_uv;
 uniform mat4 u_view_proj;
 uniform mat4 u_light_view_proj;
 out vec3 v_world;
@@ -23,12 +31,7 @@ out vec3 v_scale;
 out vec4 v_light;
 invariant gl_Position;
 void main() {
-#ifdef SKINNED
-  mat4 model = u_joints[int(a_joints.x)] * a_weights.x + u_joints[int(a_joints.y)] * a_weights.y +
-               u_joints[int(a_joints.z)] * a_weights.z + u_joints[int(a_joints.w)] * a_weights.w;
-#else
-  mat4 model = a_model;
-#endif
+  mat4 model = model_matrix();
   vec4 world = model * vec4(a_position, 1.0);
   vec3 scale = vec3(length(model[0].xyz), length(model[1].xyz), length(model[2].xyz));
   v_world = world.xyz;
@@ -208,22 +211,11 @@ void main() {
 )";
 
 const char* const kShadowVertex = R"(layout(location = 0) in vec3 a_position;
-layout(location = 3) in mat4 a_model;
-#ifdef SKINNED
-layout(location = 7) in vec4 a_joints;
-layout(location = 8) in vec4 a_weights;
-uniform mat4 u_joints[16];
-#endif
 uniform mat4 u_light_view_proj;
 invariant gl_Position;
 void main() {
-  // The same sums as the lit pass's, so the depth pass meets it exactly.
-#ifdef SKINNED
-  mat4 model = u_joints[int(a_joints.x)] * a_weights.x + u_joints[int(a_joints.y)] * a_weights.y +
-               u_joints[int(a_joints.z)] * a_weights.z + u_joints[int(a_joints.w)] * a_weights.w;
-#else
-  mat4 model = a_model;
-#endif
+  // The same model matrix and product as the lit pass's, so the depth pass meets it exactly.
+  mat4 model = model_matrix();
   vec4 world = model * vec4(a_position, 1.0);
   gl_Position = u_light_view_proj * world;
 }

@@ -7,6 +7,9 @@
 
 namespace sky::shaders {
 
+/// Declares `mat4 model_matrix()` (an instance's matrix, or with SKINNED defined the weighted
+/// sum of a body's joint matrices) and what it reads: put before the lit and shadow vertex shaders.
+extern const char* const kModelMatrix;
 extern const char* const kLitVertex;
 extern const char* const kLitFragment;
 extern const char* const kShadowVertex;
