@@ -383,8 +383,8 @@ def showroom():
     solid(s, "wall_back", (0, 3.5, 20), (20, 7, 0.3), "showroom_wall")
     solid(s, "wall_left", (-10, 3.5, 10), (0.3, 7, 20), "showroom_wall")
     solid(s, "wall_right", (10, 3.5, 10), (0.3, 7, 20), "showroom_wall")
-    solid(s, "wall_front_l", (-6, 3.5, 0), (8, 7, 0.3), "showroom_glass")
-    solid(s, "wall_front_r", (6, 3.5, 0), (8, 7, 0.3), "showroom_glass")
+    solid(s, "wall_front_l", (-6, 3.5, 0), (8, 7, 0.3), "showroom_window")
+    solid(s, "wall_front_r", (6, 3.5, 0), (8, 7, 0.3), "showroom_window")
     solid(s, "lintel", (0, 6.25, 0), (4, 1.5, 0.3), "showroom_wall")
     # The door leaves turn about their hinges at the doorway's edges.
     s.add("door_l", name="DoorLeft", pos=(-2, 0, 0))
