@@ -30,6 +30,8 @@ public:
   bool recovering() const { return recovering_; }
   /// The playable volume's floor (m): the lowest ground top minus kBelowGround.
   float floor_height() const { return floor_; }
+  /// Whether `p` is in the playable volume (not below its floor nor outside its bounds).
+  bool in_volume(const Vec3& p) const { return !lost(p); }
 
 private:
   void measure_volume();

@@ -70,8 +70,8 @@ TEST_P(RandomPlay, TheHeroStaysInTheCityAndEveryMissedShotEnds) {
     tw.step(1, kDt);
     const Vec3 p = hero->transform().position();
     lowest = std::min(lowest, p.y);
-    const bool below = p.y < street - 1.0f;
-    lost_frames = below ? lost_frames + 1 : 0;
+    const bool out = p.y < street - 1.0f || !recovery->in_volume(p);
+    lost_frames = out ? lost_frames + 1 : 0;
     longest_lost = std::max(longest_lost, lost_frames);
   }
   // Hands off: whatever was under way ends.
@@ -82,7 +82,8 @@ TEST_P(RandomPlay, TheHeroStaysInTheCityAndEveryMissedShotEnds) {
 
   const Vec3 end = hero->transform().position();
   EXPECT_GT(end.y, street - 0.5f) << "ended below the street (lowest " << lowest << " m)";
-  EXPECT_LE(longest_lost, 30) << "frames in a row more than a metre under the street";
+  EXPECT_TRUE(recovery->in_volume(end)) << "ended outside the city";
+  EXPECT_LE(longest_lost, 30) << "frames in a row more than a metre under the street or out of the city";
   EXPECT_EQ(actions->live_grabs(), 0) << "web shots still waiting for a hit";
   EXPECT_LE(lines_starting_with(tw.log().text(), "FallRecovery: "), 20) << "recovered all the time";
 }
