@@ -422,11 +422,11 @@ void GoogleAds::ApplyRemoteValues() {
 
 void register_google_ads_type() {
   register_component<GoogleAds>("GoogleAds")
-      .field("OnwatchvideoAd", &GoogleAds::OnwatchvideoAd)
+      .field("OnwatchvideoAd", &GoogleAds::OnwatchvideoAd, "Raised, in this order, when a rewarded ad's viewer earns the reward")
       .field("OnwatchvideoAdlevels", &GoogleAds::OnwatchvideoAdlevels)
       .field("doublereward", &GoogleAds::doublereward)
-      .field("isShowingAd", &GoogleAds::isShowingAd)
-      .field("AdCanvace", &GoogleAds::AdCanvace)
+      .field("isShowingAd", &GoogleAds::isShowingAd, "True while an app-open ad is on screen")
+      .field("AdCanvace", &GoogleAds::AdCanvace, "The waiting panel shown from 2 s (real time) before an interstitial until just after it")
       .field("appId", &GoogleAds::appId)
       .field("AppId_fB", &GoogleAds::AppId_fB)
       .field("BannerId", &GoogleAds::BannerId)
@@ -436,7 +436,7 @@ void register_google_ads_type() {
       .field("InterId2", &GoogleAds::InterId2)
       .field("AppOpenId", &GoogleAds::AppOpenId)
       .field("RewardedId", &GoogleAds::RewardedId)
-      .field("Ram", &GoogleAds::Ram)
+      .field("Ram", &GoogleAds::Ram, "Device memory in MB, read at ad start-up")
       .field("FetchId", &GoogleAds::FetchId)
       .field("HomeAd", &GoogleAds::HomeAd)
       .field("PlayAd", &GoogleAds::PlayAd)

@@ -65,8 +65,8 @@ void register_native_ad_manager_type() {
       .field("AdIconTexture", &NativeAdManager::AdIconTexture)
       .field("AdHeadline", &NativeAdManager::AdHeadline)
       .field("AdDescription", &NativeAdManager::AdDescription)
-      .field("AdLoaded", &NativeAdManager::AdLoaded)
-      .field("AdLoading", &NativeAdManager::AdLoading)
+      .field("AdLoaded", &NativeAdManager::AdLoaded, "Shown once an ad is in place")
+      .field("AdLoading", &NativeAdManager::AdLoading, "Shown until then (and for good when the load fails)")
       .op("RequestNativeAd", &NativeAdManager::RequestNativeAd);
 }
 

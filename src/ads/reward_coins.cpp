@@ -26,8 +26,8 @@ void RewardCoins::RewardPanelOff() {
 
 void register_reward_coins_type() {
   register_component<RewardCoins>("RewardCoins")
-      .field("RewardPanel", &RewardCoins::RewardPanel)
-      .field("NoCoinPanel", &RewardCoins::NoCoinPanel)
+      .field("RewardPanel", &RewardCoins::RewardPanel, "Shown for 3 s of game time once the reward is paid")
+      .field("NoCoinPanel", &RewardCoins::NoCoinPanel, "The panel offering the reward; hidden when it is paid")
       .op("CoinsReward", &RewardCoins::CoinsReward)
       .op("RewardPanelOff", &RewardCoins::RewardPanelOff);
 }

@@ -29,15 +29,18 @@ std::string kind_of(const Json& value) {
   }
 }
 
-// A JSON value as a Markdown table cell: code, with the column bar escaped.
-std::string cell(const std::string& text) {
-  std::string out = "`";
+// Plain text in a Markdown table cell: the column bar escaped.
+std::string text_cell(const std::string& text) {
+  std::string out;
   for (char ch : text) {
     if (ch == '|') out += '\\';
     out += ch;
   }
-  return out + "`";
+  return out;
 }
+
+// A JSON value as a table cell: code.
+std::string cell(const std::string& text) { return "`" + text_cell(text) + "`"; }
 
 std::string callables(const std::vector<std::pair<std::string, int>>& items) {
   std::string out;
@@ -77,14 +80,15 @@ std::string components_markdown() {
     if (fields.empty()) {
       out += "No fields.\n";
     } else {
-      out += "| field | kind | default |\n|---|---|---|\n";
+      out += "| field | kind | default | meaning |\n|---|---|---|---|\n";
       PathWriteContext ctx;
       for (const FieldInfo* f : fields) {
         if (instance) {
           const Json value = f->write(instance, ctx);
-          out += "| " + f->name + " | " + kind_of(value) + " | " + cell(value.dump()) + " |\n";
+          out += "| " + f->name + " | " + kind_of(value) + " | " + cell(value.dump()) + " | " + text_cell(f->description) +
+                 " |\n";
         } else {
-          out += "| " + f->name + " | | |\n";
+          out += "| " + f->name + " | | | " + text_cell(f->description) + " |\n";
         }
       }
     }

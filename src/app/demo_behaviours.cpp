@@ -59,8 +59,8 @@ void DemoTicker::show(const std::string& line) {
 
 void register_demo_ticker_type() {
   register_component<DemoTicker>("DemoTicker")
-      .field("status", &DemoTicker::status)
-      .field("interval", &DemoTicker::interval)
+      .field("status", &DemoTicker::status, "label that shows the latest event (optional)")
+      .field("interval", &DemoTicker::interval, "game seconds between ticks")
       .op("OnButton", &DemoTicker::OnButton)
       .op("OnSlider", &DemoTicker::OnSlider)
       .op("Pause", &DemoTicker::Pause)

@@ -85,10 +85,10 @@ void AICharacterControlTypeTwo::SetTarget(Transform* new_target) { target = new_
 
 void register_ai_character_control_type_two() {
   register_component<AICharacterControlTypeTwo>("AICharacterControlTypeTwo")
-      .field("target", &AICharacterControlTypeTwo::target)
-      .field("Range", &AICharacterControlTypeTwo::Range)
-      .field("OverriddenHits", &AICharacterControlTypeTwo::OverriddenHits)
-      .field("FollowOnceSeen", &AICharacterControlTypeTwo::FollowOnceSeen)
+      .field("target", &AICharacterControlTypeTwo::target, "what the enemy pursues")
+      .field("Range", &AICharacterControlTypeTwo::Range, "sight radius (m), measured in 3D")
+      .field("OverriddenHits", &AICharacterControlTypeTwo::OverriddenHits, "attack rows to choose from; empty: all")
+      .field("FollowOnceSeen", &AICharacterControlTypeTwo::FollowOnceSeen, "keep pursuing after the target has left Range")
       .op("StartFollow", &AICharacterControlTypeTwo::StartFollow)
       .op("SetTarget", &AICharacterControlTypeTwo::SetTarget);
 }

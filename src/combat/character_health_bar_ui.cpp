@@ -32,8 +32,8 @@ void CharacterHealthBarUI::Update() {
 
 void register_character_health_bar_ui() {
   register_component<CharacterHealthBarUI>("CharacterHealthBarUI")
-      .field("Target", &CharacterHealthBarUI::Target)
-      .field("Bar", &CharacterHealthBarUI::Bar);
+      .field("Target", &CharacterHealthBarUI::Target, "What the bar faces; when unset in the scene, the main camera")
+      .field("Bar", &CharacterHealthBarUI::Bar, "The fill image that the character's HealthManager drives");
 }
 
 }  // namespace sky

@@ -68,14 +68,14 @@ void HealthManager::SetHealthBar(float value) {
 }
 
 void register_health_manager() {
-  register_record<HitPacket>("HitPacket").field("Damage", &HitPacket::Damage);
+  register_record<HitPacket>("HitPacket").field("Damage", &HitPacket::Damage, "health points removed by one hit");
   register_component<HealthManager>("HealthManager")
-      .field("HealthBarPrefab", &HealthManager::HealthBarPrefab)
-      .field("HealthBar", &HealthManager::HealthBar)
-      .field("Health", &HealthManager::Health)
-      .field("health", &HealthManager::health)
+      .field("HealthBarPrefab", &HealthManager::HealthBarPrefab, "Floating bar copied above the character before its first frame (optional)")
+      .field("HealthBar", &HealthManager::HealthBar, "The bar that shows health: from the copied bar, or set in the scene")
+      .field("Health", &HealthManager::Health, "Full health (points); the level roster may overwrite it at creation")
+      .field("health", &HealthManager::health, "Current health (points)")
       .field("Dead", &HealthManager::Dead)
-      .field("FailPanel", &HealthManager::FailPanel)
+      .field("FailPanel", &HealthManager::FailPanel, "The player's fail panel (optional)")
       .op("OnHit", static_cast<void (HealthManager::*)()>(&HealthManager::OnHit))
       .op("OnHit", static_cast<void (HealthManager::*)(HitPacket)>(&HealthManager::OnHit))
       .op("ApplyDamage", &HealthManager::ApplyDamage)

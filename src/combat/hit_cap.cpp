@@ -29,7 +29,7 @@ void HitCap::OnTriggerEnter(Collider& other) {
 }
 
 void register_hit_cap() {
-  register_component<HitCap>("HitCap").field("HitPacket", &HitCap::HitPacket).field("Reaction", &HitCap::Reaction);
+  register_component<HitCap>("HitCap").field("HitPacket", &HitCap::HitPacket, "The damage this capsule deals (scene setting)").field("Reaction", &HitCap::Reaction, "Hit type of the attack that armed the capsule; written at each attack start");
 }
 
 }  // namespace sky

@@ -38,9 +38,9 @@ void Projectile::OnTriggerEnter(Collider& other) {
 
 void register_projectile() {
   register_component<Projectile>("Projectile")
-      .field("speed", &Projectile::speed)
-      .field("lifetime", &Projectile::lifetime)
-      .field("hitLayers", &Projectile::hitLayers);
+      .field("speed", &Projectile::speed, "metres per game second along its forward axis")
+      .field("lifetime", &Projectile::lifetime, "game seconds until it ends on its own")
+      .field("hitLayers", &Projectile::hitLayers, "what ends it on contact (its trigger's enter notice)");
 }
 
 }  // namespace sky

@@ -93,19 +93,19 @@ void ReactionController::OnDeath() {
 
 void register_reaction_controller() {
   register_record<Reaction>("Reaction")
-      .field("Name", &Reaction::Name)
+      .field("Name", &Reaction::Name, "label of the row; not read")
       .field("Type", &Reaction::Type)
-      .field("State", &Reaction::State)
-      .field("TransDuration", &Reaction::TransDuration)
-      .field("DeathState", &Reaction::DeathState)
-      .field("Clip", &Reaction::Clip);
+      .field("State", &Reaction::State, "animator state cross-faded to")
+      .field("TransDuration", &Reaction::TransDuration, "cross-fade seconds")
+      .field("DeathState", &Reaction::DeathState, "carried in the data; not read")
+      .field("Clip", &Reaction::Clip, "played once when the reaction starts (optional)");
   register_component<ReactionController>("ReactionController")
-      .field("ThisAnimator", &ReactionController::ThisAnimator)
-      .field("ThisAudioSource", &ReactionController::ThisAudioSource)
-      .field("ReactionLayer", &ReactionController::ReactionLayer)
-      .field("Default", &ReactionController::Default)
-      .field("AllReactions", &ReactionController::AllReactions)
-      .field("Reacting", &ReactionController::Reacting)
+      .field("ThisAnimator", &ReactionController::ThisAnimator, "the object's own when unset")
+      .field("ThisAudioSource", &ReactionController::ThisAudioSource, "the object's own when unset")
+      .field("ReactionLayer", &ReactionController::ReactionLayer, "layer watched for the end of a reaction")
+      .field("Default", &ReactionController::Default, "used when no row matches, and by punch and kick")
+      .field("AllReactions", &ReactionController::AllReactions, "searched in order; the first match wins")
+      .field("Reacting", &ReactionController::Reacting, "a reaction is playing")
       .op("React", static_cast<void (ReactionController::*)()>(&ReactionController::React))
       .op("React", &ReactionController::react_by_value)
       .op("OnDeath", &ReactionController::OnDeath);

@@ -20,7 +20,7 @@ void LeveLSelection::RefreshLevelSelection() {
 void LeveLSelection::SelectLevel(int id) { store().set_int(progress::keys::CurrentLevel, id); }
 
 void register_leve_l_selection() {
-  register_record<Level>("Level").field("LevelName", &Level::LevelName).field("Id", &Level::Id).field("Lock", &Level::Lock);
+  register_record<Level>("Level").field("LevelName", &Level::LevelName, "shown on the entry; not read by the code").field("Id", &Level::Id, "its key is \"Level\" + Id").field("Lock", &Level::Lock, "active while the entry is locked");
   register_component<LeveLSelection>("LeveLSelection")
       .field("Levels", &LeveLSelection::Levels)
       .op("SelectLevel", &LeveLSelection::SelectLevel);

@@ -36,9 +36,9 @@ void LevelLocks::HideNotice() {
 
 void register_level_locks() {
   register_component<LevelLocks>("LevelLocks")
-      .field("Levels", &LevelLocks::Levels)
-      .field("Locks", &LevelLocks::Locks)
-      .field("Notice", &LevelLocks::Notice)
+      .field("Levels", &LevelLocks::Levels, "the level buttons, in level order")
+      .field("Locks", &LevelLocks::Locks, "each button's padlock, active while the level is locked")
+      .field("Notice", &LevelLocks::Notice, "\"Win level N to unlock\", shown for a moment after a locked tap")
       .field("NoticeSeconds", &LevelLocks::NoticeSeconds)
       .op("Locked", &LevelLocks::Locked)
       .op("HideNotice", &LevelLocks::HideNotice);

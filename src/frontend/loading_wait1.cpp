@@ -27,9 +27,9 @@ void LoadingWait1::Update() {
 
 void register_loading_wait1() {
   register_component<LoadingWait1>("LoadingWait1")
-      .field("full", &LoadingWait1::full)
-      .field("percentage", &LoadingWait1::percentage)
-      .field("a", &LoadingWait1::a);
+      .field("full", &LoadingWait1::full, "the bar; its fill amount is the progress")
+      .field("percentage", &LoadingWait1::percentage, "the number under the bar")
+      .field("a", &LoadingWait1::a, "the whole percentage last shown");
 }
 
 }  // namespace sky

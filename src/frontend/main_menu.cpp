@@ -163,7 +163,7 @@ Sequence MainMenu::SceneLoading(int i) {
 void register_main_menu() {
   register_component<MainMenu>("MainMenu")
       .field("MainMenuPanel", &MainMenu::MainMenuPanel)
-      .field("Button", &MainMenu::Button)
+      .field("Button", &MainMenu::Button, "hidden once ads are removed")
       .field("ExitPanel", &MainMenu::ExitPanel)
       .field("settingpanel", &MainMenu::settingpanel)
       .field("LevelSelectionPanel", &MainMenu::LevelSelectionPanel)
@@ -172,7 +172,7 @@ void register_main_menu() {
       .field("SceneName", &MainMenu::SceneName)
       .field("TotalCoins", &MainMenu::TotalCoins)
       .field("playerCoins", &MainMenu::playerCoins)
-      .field("Levels", &MainMenu::Levels)
+      .field("Levels", &MainMenu::Levels, "level buttons, first level first")
       .field("shoppanel", &MainMenu::shoppanel)
       .op("OnClickPlayBtn", &MainMenu::OnClickPlayBtn)
       .op("play", &MainMenu::play)

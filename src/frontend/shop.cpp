@@ -122,23 +122,23 @@ void register_shop() {
   register_component<Shop>("Shop")
       .field("NextBtn", &Shop::NextBtn)
       .field("PreviousBtn", &Shop::PreviousBtn)
-      .field("PriceBtn", &Shop::PriceBtn)
-      .field("SelectBtn", &Shop::SelectBtn)
-      .field("NoAdPanel", &Shop::NoAdPanel)
+      .field("PriceBtn", &Shop::PriceBtn, "shown while the displayed skin is not owned")
+      .field("SelectBtn", &Shop::SelectBtn, "shown while it is owned")
+      .field("NoAdPanel", &Shop::NoAdPanel, "shown when the purse is short")
       .field("Skins", &Shop::Skins)
       .field("SkinPrice", &Shop::SkinPrice)
       .field("PriceText", &Shop::PriceText)
-      .field("CurrentSkin", &Shop::CurrentSkin)
-      .field("Playerm", &Shop::Playerm)
+      .field("CurrentSkin", &Shop::CurrentSkin, "the displayed skin")
+      .field("Playerm", &Shop::Playerm, "the hero's shared material")
       .field("levelpanel", &Shop::levelpanel)
-      .field("ShortText", &Shop::ShortText)
+      .field("ShortText", &Shop::ShortText, "Says why a purchase was refused: the price and the purse (on the NoAdPanel)")
       .op("Next", &Shop::Next)
       .op("Previous", &Shop::Previous)
       .op("BuySkin", &Shop::BuySkin)
       .op("SelectedSkin", &Shop::SelectedSkin)
       .op("SceneHome", &Shop::SceneHome);
   register_component<cashText>("cashText").field("CoinText", &cashText::CoinText);
-  register_component<ChosenSkin>("ChosenSkin").field("Skins", &ChosenSkin::Skins).field("Playerm", &ChosenSkin::Playerm);
+  register_component<ChosenSkin>("ChosenSkin").field("Skins", &ChosenSkin::Skins, "the shop's skins, same order").field("Playerm", &ChosenSkin::Playerm, "the hero's shared material");
 }
 
 }  // namespace sky

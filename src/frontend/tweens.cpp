@@ -58,15 +58,15 @@ void register_tweens() {
                               EnumNumbers::Any);  // any other number is a panel that does not move
   register_component<tweens>("tweens")
       .field("buttonTween", &tweens::buttonTween)
-      .field("startpos_anim", &tweens::startpos_anim)
+      .field("startpos_anim", &tweens::startpos_anim, "displacement in local units")
       .field("easetype", &tweens::easetype)
-      .field("delaytime", &tweens::delaytime)
-      .field("ignoretimescale", &tweens::ignoretimescale)
-      .field("complete_animtime", &tweens::complete_animtime)
+      .field("delaytime", &tweens::delaytime, "seconds before the move")
+      .field("ignoretimescale", &tweens::ignoretimescale, "kept for the scenes; the move is always in real time")
+      .field("complete_animtime", &tweens::complete_animtime, "seconds of the move")
       .field("canDisableOnComplete", &tweens::canDisableOnComplete)
       .field("onchild_obj", &tweens::onchild_obj)
       .field("ChildObjs", &tweens::ChildObjs)
-      .field("startPos", &tweens::startPos)
+      .field("startPos", &tweens::startPos, "local position captured when enabled")
       .op("tweenComplete", &tweens::tweenComplete);
 }
 

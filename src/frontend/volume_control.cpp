@@ -58,8 +58,8 @@ void register_volume_control() {
   register_component<VolumeControl>("VolumeControl")
       .field("volumeSlider", &VolumeControl::volumeSlider)
       .field("volumeSlide2r", &VolumeControl::volumeSlide2r)
-      .field("audioSource", &VolumeControl::audioSource)
-      .field("audioSource1", &VolumeControl::audioSource1)
+      .field("audioSource", &VolumeControl::audioSource, "the source the sliders set")
+      .field("audioSource1", &VolumeControl::audioSource1, "set only from the stored volume at start")
       .op("OnVolumeChanged", &VolumeControl::OnVolumeChanged);
   register_component<VolumeControl1>("VolumeControl1").base<VolumeControl>();
 }

@@ -27,8 +27,8 @@ void ChosenVehicle::BackToMenu() { world().scenes().load(menuScene); }
 
 void register_chosen_vehicle() {
   register_component<ChosenVehicle>("ChosenVehicle")
-      .field("cars", &ChosenVehicle::cars)
-      .field("label", &ChosenVehicle::label)
+      .field("cars", &ChosenVehicle::cars, "car 1 first; only the chosen one is shown")
+      .field("label", &ChosenVehicle::label, "shows the chosen car's name")
       .field("cityScene", &ChosenVehicle::cityScene)
       .field("menuScene", &ChosenVehicle::menuScene)
       .op("DriveIntoCity", &ChosenVehicle::DriveIntoCity)

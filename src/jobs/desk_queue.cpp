@@ -23,9 +23,9 @@ void DeskQueue::HideNobodyLeft() { set_active(NobodyLeft, false); }
 
 void register_desk_queue() {
   register_component<DeskQueue>("DeskQueue")
-      .field("Clients", &DeskQueue::Clients)
-      .field("Conversations", &DeskQueue::Conversations)
-      .field("NobodyLeft", &DeskQueue::NobodyLeft)
+      .field("Clients", &DeskQueue::Clients, "the clients at the desk, in serving order")
+      .field("Conversations", &DeskQueue::Conversations, "each client's conversation, index-parallel")
+      .field("NobodyLeft", &DeskQueue::NobodyLeft, "shown for a moment when every client has been served")
       .field("NobodyLeftSeconds", &DeskQueue::NobodyLeftSeconds)
       .op("HideNobodyLeft", &DeskQueue::HideNobodyLeft);
 }

@@ -23,7 +23,7 @@ void register_doorslider() {
   register_component<Doorslider>("Doorslider")
       .field("Door1", &Doorslider::Door1)
       .field("Door2", &Doorslider::Door2)
-      .field("Door3", &Doorslider::Door3);
+      .field("Door3", &Doorslider::Door3, "an active door is closed, an inactive one open");
 }
 
 }  // namespace sky

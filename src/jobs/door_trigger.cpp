@@ -11,7 +11,7 @@ void DoorTrigger::OnTriggerEnter(Collider& other) {
 }
 
 void register_door_trigger() {
-  register_component<DoorTrigger>("DoorTrigger").field("TriggeredDoor", &DoorTrigger::TriggeredDoor);
+  register_component<DoorTrigger>("DoorTrigger").field("TriggeredDoor", &DoorTrigger::TriggeredDoor, "switched off (opened) by the player's entry");
 }
 
 }  // namespace sky

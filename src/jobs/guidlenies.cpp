@@ -10,6 +10,6 @@ void guidlenies::OnTriggerEnter(Collider& other) {
   refs_.set_active(button, "button", false);
 }
 
-void register_guidlenies() { register_component<guidlenies>("guidlenies").field("button", &guidlenies::button); }
+void register_guidlenies() { register_component<guidlenies>("guidlenies").field("button", &guidlenies::button, "hidden on the player's entry"); }
 
 }  // namespace sky

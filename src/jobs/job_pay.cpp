@@ -18,7 +18,7 @@ void JobPay::OnEnable() {
 }
 
 void register_job_pay() {
-  register_component<JobPay>("JobPay").field("Amount", &JobPay::Amount).field("PaidText", &JobPay::PaidText);
+  register_component<JobPay>("JobPay").field("Amount", &JobPay::Amount, "dollars paid per finished job").field("PaidText", &JobPay::PaidText, "\"+$300 earned. Earnings: $1500\"");
 }
 
 }  // namespace sky

@@ -14,8 +14,8 @@ void NewTriggerForTyre::OnTriggerEnter(Collider& other) {
 
 void register_new_trigger_for_tyre() {
   register_component<NewTriggerForTyre>("NewTriggerForTyre")
-      .field("NextTyreChange", &NewTriggerForTyre::NextTyreChange)
-      .field("Wheel2", &NewTriggerForTyre::Wheel2);
+      .field("NextTyreChange", &NewTriggerForTyre::NextTyreChange, "the next step's object, shown")
+      .field("Wheel2", &NewTriggerForTyre::Wheel2, "the wheel taken off, hidden");
 }
 
 }  // namespace sky

@@ -61,10 +61,10 @@ void ParkingCar::GetOut() {
 
 void register_parking_car() {
   register_component<ParkingCar>("ParkingCar")
-      .field("driver", &ParkingCar::driver)
-      .field("followCamera", &ParkingCar::followCamera)
-      .field("speed", &ParkingCar::speed)
-      .field("turnSpeed", &ParkingCar::turnSpeed)
+      .field("driver", &ParkingCar::driver, "the player; hidden while driving")
+      .field("followCamera", &ParkingCar::followCamera, "follows the car while driving")
+      .field("speed", &ParkingCar::speed, "m/s at full throttle")
+      .field("turnSpeed", &ParkingCar::turnSpeed, "degrees per second at full steer and throttle")
       .op("GetIn", &ParkingCar::GetIn)
       .op("GetOut", &ParkingCar::GetOut);
 }

@@ -55,7 +55,7 @@ void ParkingDetector::set_fill(float fill) {
 void register_parking_detector() {
   register_component<ParkingDetector>("ParkingDetector")
       .field("Background", &ParkingDetector::Background)
-      .field("Foreground", &ParkingDetector::Foreground)
+      .field("Foreground", &ParkingDetector::Foreground, "the bar; Foreground's Image fill is the progress")
       .field("audioSource", &ParkingDetector::audioSource)
       .field("carParkedAudio", &ParkingDetector::carParkedAudio)
       .field("LevelCompletePanel", &ParkingDetector::LevelCompletePanel)

@@ -26,6 +26,6 @@ void HintBox::Update() {
   if ((moved_ && struck_) || time().time() - shown_at_ >= HideAfter) game_object().set_active(false);
 }
 
-void register_hint_box() { register_component<HintBox>("HintBox").field("HideAfter", &HintBox::HideAfter); }
+void register_hint_box() { register_component<HintBox>("HintBox").field("HideAfter", &HintBox::HideAfter, "game seconds the hint stays at most"); }
 
 }  // namespace sky

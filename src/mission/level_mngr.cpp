@@ -12,6 +12,6 @@ void LevelMNGR::Awake() {
   if (GameObject* level = Levels[static_cast<size_t>(lvl - 1)].get()) level->set_active(true);
 }
 
-void register_level_mngr() { register_component<LevelMNGR>("LevelMNGR").field("Levels", &LevelMNGR::Levels); }
+void register_level_mngr() { register_component<LevelMNGR>("LevelMNGR").field("Levels", &LevelMNGR::Levels, "The level objects; the first five are addressed by \"lvl\" 1 to 5"); }
 
 }  // namespace sky

@@ -38,11 +38,11 @@ void MapItem::OnDestroy() {
 
 void register_map_item() {
   register_component<MapItem>("MapItem")
-      .field("MapIcon", &MapItem::MapIcon)
-      .field("UpdatePosition", &MapItem::UpdatePosition)
-      .field("UpdateRotation", &MapItem::UpdateRotation)
-      .field("UseThisTransform", &MapItem::UseThisTransform)
-      .field("AssocTrans", &MapItem::AssocTrans);
+      .field("MapIcon", &MapItem::MapIcon, "the icon copied for this object")
+      .field("UpdatePosition", &MapItem::UpdatePosition, "follow the object's position every frame")
+      .field("UpdateRotation", &MapItem::UpdateRotation, "follow the object's heading every frame")
+      .field("UseThisTransform", &MapItem::UseThisTransform, "track this object instead of AssocTrans")
+      .field("AssocTrans", &MapItem::AssocTrans, "the tracked object when UseThisTransform is false");
 }
 
 }  // namespace sky

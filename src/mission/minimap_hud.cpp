@@ -144,8 +144,8 @@ void MinimapHud::place_widgets() {
 
 void register_minimap_hud() {
   register_component<MinimapHud>("MinimapHud")
-      .field("Range", &MinimapHud::Range)
-      .field("Landmarks", &MinimapHud::Landmarks);
+      .field("Range", &MinimapHud::Range, "metres from the centre to the frame's edge")
+      .field("Landmarks", &MinimapHud::Landmarks, "entrances, drawn as squares");
 }
 
 }  // namespace sky

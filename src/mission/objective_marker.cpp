@@ -108,10 +108,10 @@ void ObjectiveMarker::LateUpdate() {
 
 void register_objective_marker() {
   register_component<ObjectiveMarker>("ObjectiveMarker")
-      .field("Arrow", &ObjectiveMarker::Arrow)
-      .field("Distance", &ObjectiveMarker::Distance)
-      .field("HideWithin", &ObjectiveMarker::HideWithin)
-      .field("Avoid", &ObjectiveMarker::Avoid);
+      .field("Arrow", &ObjectiveMarker::Arrow, "a chevron toward the target (down at it when over it)")
+      .field("Distance", &ObjectiveMarker::Distance, "\"42 m\"")
+      .field("HideWithin", &ObjectiveMarker::HideWithin, "metres: a target on screen and this close needs no marker")
+      .field("Avoid", &ObjectiveMarker::Avoid, "a HUD widget the marker never sits on (the minimap)");
 }
 
 }  // namespace sky

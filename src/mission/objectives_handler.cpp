@@ -123,20 +123,20 @@ void register_objectives_handler() {
                                  {"secure", ObjectiveTypes::secure},
                                  {"Destroy", ObjectiveTypes::Destroy}});
   register_record<AssociateObject>("AssociateObject")
-      .field("DeActivateAfterCompletion", &AssociateObject::DeActivateAfterCompletion)
-      .field("AssociatedObject", &AssociateObject::AssociatedObject);
+      .field("DeActivateAfterCompletion", &AssociateObject::DeActivateAfterCompletion, "switch the target off when its objective is cleared")
+      .field("AssociatedObject", &AssociateObject::AssociatedObject, "may be unset");
   register_record<Objective>("Objective")
       .field("ObjectiveType", &Objective::ObjectiveType)
-      .field("AssociatedObjects", &Objective::AssociatedObjects);
+      .field("AssociatedObjects", &Objective::AssociatedObjects, "their count is the objective's total");
   register_record<Mission>("Mission")
-      .field("Name", &Mission::Name)
+      .field("Name", &Mission::Name, "editor label only")
       .field("Statment", &Mission::Statment)
-      .field("Objectives", &Mission::Objectives);
+      .field("Objectives", &Mission::Objectives, "done in order");
   register_component<ObjectivesHandler>("ObjectivesHandler")
-      .field("AllMissions", &ObjectivesHandler::AllMissions)
-      .field("SkyboxChange", &ObjectivesHandler::SkyboxChange)
-      .field("Num", &ObjectivesHandler::Num)
-      .field("TotalNum", &ObjectivesHandler::TotalNum)
+      .field("AllMissions", &ObjectivesHandler::AllMissions, "Indexed by level index (\"CurrentLevel\")")
+      .field("SkyboxChange", &ObjectivesHandler::SkyboxChange, "Sky put in place for every target of an objective that starts")
+      .field("Num", &ObjectivesHandler::Num, "optional: targets done so far")
+      .field("TotalNum", &ObjectivesHandler::TotalNum, "optional: the objective's total")
       .op("GetStatment", &ObjectivesHandler::GetStatment)
       .op("InitMission", &ObjectivesHandler::InitMission)
       .op("InitObjective", &ObjectivesHandler::InitObjective)

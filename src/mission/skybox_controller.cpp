@@ -39,9 +39,9 @@ void register_skybox_controller() {
   register_component<SkyboxController>("SkyboxController")
       .field("daySkybox", &SkyboxController::daySkybox)
       .field("nightSkybox", &SkyboxController::nightSkybox)
-      .field("dirlight", &SkyboxController::dirlight)
-      .field("streetlight", &SkyboxController::streetlight)
-      .field("Sky", &SkyboxController::Sky)
+      .field("dirlight", &SkyboxController::dirlight, "the sun, on by day")
+      .field("streetlight", &SkyboxController::streetlight, "on by night")
+      .field("Sky", &SkyboxController::Sky, "switched off by either switch")
       .op("SetDaySkybox", &SkyboxController::SetDaySkybox)
       .op("SetNightSkybox", &SkyboxController::SetNightSkybox);
 }

@@ -138,7 +138,7 @@ Sequence FallRecovery::Recover(Vec3 from) {
 }
 
 void register_fall_recovery() {
-  register_component<FallRecovery>("FallRecovery").field("GroundLayer", &FallRecovery::GroundLayer);
+  register_component<FallRecovery>("FallRecovery").field("GroundLayer", &FallRecovery::GroundLayer, "What the hero can stand on (safe ground) and what bounds the playable volume");
 }
 
 }  // namespace sky

@@ -100,21 +100,21 @@ Sequence QM_CharController::jumpTime(Vec3 point, Vec3 normal) {
 
 void register_qm_char_controller_type() {
   register_component<QM_CharController>("QM_CharController")
-      .field("moveSpeed", &QM_CharController::moveSpeed)
-      .field("turnSpeed", &QM_CharController::turnSpeed)
-      .field("lerpSpeed", &QM_CharController::lerpSpeed)
-      .field("gravity", &QM_CharController::gravity)
+      .field("moveSpeed", &QM_CharController::moveSpeed, "m/s at full \"Vertical\"")
+      .field("turnSpeed", &QM_CharController::turnSpeed, "deg/s at full \"Horizontal\"")
+      .field("lerpSpeed", &QM_CharController::lerpSpeed, "1/s: how fast the normal and the body follow the surface")
+      .field("gravity", &QM_CharController::gravity, "m/s^2 along -myNormal")
       .field("isGrounded", &QM_CharController::isGrounded)
-      .field("deltaGround", &QM_CharController::deltaGround)
-      .field("jumpSpeed", &QM_CharController::jumpSpeed)
-      .field("jumpRange", &QM_CharController::jumpRange)
+      .field("deltaGround", &QM_CharController::deltaGround, "m of tolerance over distGround")
+      .field("jumpSpeed", &QM_CharController::jumpSpeed, "m/s added along the normal by a plain jump")
+      .field("jumpRange", &QM_CharController::jumpRange, "m: reach of the leap-to-wall ray")
       .field("surfaceNormal", &QM_CharController::surfaceNormal)
       .field("myNormal", &QM_CharController::myNormal)
-      .field("distGround", &QM_CharController::distGround)
-      .field("jumping", &QM_CharController::jumping)
-      .field("vertSpeed", &QM_CharController::vertSpeed)
+      .field("distGround", &QM_CharController::distGround, "m from the origin to the bottom of the box")
+      .field("jumping", &QM_CharController::jumping, "a leap to a wall is in progress")
+      .field("vertSpeed", &QM_CharController::vertSpeed, "kept for the scenes; not read")
       .field("myTransform", &QM_CharController::myTransform)
-      .field("boxCollider", &QM_CharController::boxCollider);
+      .field("boxCollider", &QM_CharController::boxCollider, "the character's box (scene setting)");
 }
 
 }  // namespace sky

@@ -27,14 +27,14 @@ void register_third_person_character_type() {
   auto b = register_component<ThirdPersonCharacter>("ThirdPersonCharacter");
   F::speed_settings(b);
   F::layers(b, /*head_first=*/true);
-  b.field("UseScaleCapsuleForCrouch", &ThirdPersonCharacter::UseScaleCapsuleForCrouch)
-      .field("UsePreventStandingInLowHead", &ThirdPersonCharacter::UsePreventStandingInLowHead);
+  b.field("UseScaleCapsuleForCrouch", &ThirdPersonCharacter::UseScaleCapsuleForCrouch, "crouch shrinks the capsule")
+      .field("UsePreventStandingInLowHead", &ThirdPersonCharacter::UsePreventStandingInLowHead, "a low ceiling on HeadLayer keeps it crouched");
   F::state(b);
-  b.field("parkinglot", &ThirdPersonCharacter::parkinglot)
-      .field("ActiveEnemies", &ThirdPersonCharacter::ActiveEnemies)
-      .field("MoneyBags", &ThirdPersonCharacter::MoneyBags)
-      .field("enemyon", &ThirdPersonCharacter::enemyon)
-      .field("OffMoney", &ThirdPersonCharacter::OffMoney)
+  b.field("parkinglot", &ThirdPersonCharacter::parkinglot, "shown on entering \"ShowroomBuy\"")
+      .field("ActiveEnemies", &ThirdPersonCharacter::ActiveEnemies, "shown on entering \"Parking\"")
+      .field("MoneyBags", &ThirdPersonCharacter::MoneyBags, "hidden 3 s after entering \"Parking\"")
+      .field("enemyon", &ThirdPersonCharacter::enemyon, "shown on entering \"Parking\"")
+      .field("OffMoney", &ThirdPersonCharacter::OffMoney, "kept for the scenes; not used")
       .op("DelayFire", &ThirdPersonCharacter::DelayFire);
 }
 

@@ -125,8 +125,8 @@ void Animator::apply_root_motion() {
 
 void register_animator_type() {
   register_component<Animator>("Animator")
-      .field("controller", &Animator::controller)
-      .field("applyRootMotion", &Animator::applyRootMotion)
+      .field("controller", &Animator::controller, "loaded on first use; a bad one leaves the animator inert")
+      .field("applyRootMotion", &Animator::applyRootMotion, "root motion moves the object (or goes to OnAnimatorMove)")
       .property("speed", &Animator::speed, &Animator::set_speed)
       .op("SetTrigger", &Animator::SetTrigger)
       .op("ResetTrigger", &Animator::ResetTrigger)

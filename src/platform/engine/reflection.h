@@ -60,6 +60,7 @@ struct FieldInfo {
   std::string name;
   std::function<void(void* owner, const Json&, ReadContext&)> read;
   std::function<Json(const void* owner, WriteContext&)> write;
+  std::string description;  ///< one line: what the field means, its unit (docs/components.md)
 };
 
 struct OpInfo {
@@ -421,15 +422,18 @@ public:
     info_.base = TypeRegistry::instance().of<B>();
     return *this;
   }
-  template <class F> TypeBuilder& field(std::string name, F T::*member) {
+  /// `description`: one line saying what the field means and its unit.
+  template <class F> TypeBuilder& field(std::string name, F T::*member, std::string description = {}) {
     info_.fields.push_back(FieldInfo{
         std::move(name),
         [member](void* owner, const Json& j, ReadContext& ctx) { Codec<F>::read(static_cast<T*>(owner)->*member, j, ctx); },
-        [member](const void* owner, WriteContext& ctx) { return Codec<F>::write(static_cast<const T*>(owner)->*member, ctx); }});
+        [member](const void* owner, WriteContext& ctx) { return Codec<F>::write(static_cast<const T*>(owner)->*member, ctx); },
+        std::move(description)});
     return *this;
   }
   /// A field read and written through accessors (for values kept in range).
-  template <class F, class S> TypeBuilder& property(std::string name, F (T::*getter)() const, void (T::*setter)(S)) {
+  template <class F, class S>
+  TypeBuilder& property(std::string name, F (T::*getter)() const, void (T::*setter)(S), std::string description = {}) {
     info_.fields.push_back(FieldInfo{
         std::move(name),
         [getter, setter](void* owner, const Json& j, ReadContext& ctx) {
@@ -439,7 +443,8 @@ public:
         },
         [getter](const void* owner, WriteContext& ctx) {
           return Codec<std::decay_t<F>>::write((static_cast<const T*>(owner)->*getter)(), ctx);
-        }});
+        },
+        std::move(description)});
     return *this;
   }
   template <class R> TypeBuilder& op(std::string name, R (T::*fn)()) {

@@ -140,17 +140,17 @@ void FollowCamera::LateUpdate() {
 
 void register_follow_camera_type() {
   register_component<FollowCamera>("FollowCamera")
-      .field("target", &FollowCamera::target)
-      .field("targetOffset", &FollowCamera::targetOffset)
-      .field("distance", &FollowCamera::distance)
-      .field("yaw", &FollowCamera::yaw)
-      .field("pitch", &FollowCamera::pitch)
-      .field("turnSpeed", &FollowCamera::turnSpeed)
-      .field("smoothing", &FollowCamera::smoothing)
-      .field("obstacleLayers", &FollowCamera::obstacleLayers)
-      .field("characterLayers", &FollowCamera::characterLayers)
-      .field("collisionRadius", &FollowCamera::collisionRadius)
-      .field("autoTurnRate", &FollowCamera::autoTurnRate);
+      .field("target", &FollowCamera::target, "followed transform; nothing moves while unset")
+      .field("targetOffset", &FollowCamera::targetOffset, "metres added to the target's position (the point looked at)")
+      .field("distance", &FollowCamera::distance, "metres from that point")
+      .field("yaw", &FollowCamera::yaw, "degrees about world up; 0 looks along +z")
+      .field("pitch", &FollowCamera::pitch, "degrees, positive looks down; kept in [-30, 80]")
+      .field("turnSpeed", &FollowCamera::turnSpeed, "degrees per second at full look axis")
+      .field("smoothing", &FollowCamera::smoothing, "catch-up rate per second; 0 snaps every frame")
+      .field("obstacleLayers", &FollowCamera::obstacleLayers, "What the camera keeps out of (walls, the ground, props); the target's own body is never in the way")
+      .field("characterLayers", &FollowCamera::characterLayers, "Characters that pull the camera in front of them too, unless they stand within kCloseCharacter of the point looked at (fighting the hero: the camera would end up inside the two of them)")
+      .field("collisionRadius", &FollowCamera::collisionRadius, "metres kept between the camera and an obstacle")
+      .field("autoTurnRate", &FollowCamera::autoTurnRate, "swing-back rate per second (about 95 % in a second); 0: never");
 }
 
 }  // namespace sky

@@ -6,7 +6,7 @@
 namespace sky {
 
 void register_game_interface_type() {
-  register_record<MapSettings>("MapSettings").field("minimapPlane", &MapSettings::minimapPlane);
+  register_record<MapSettings>("MapSettings").field("minimapPlane", &MapSettings::minimapPlane, "the plane's transform; its world y is the map's height");
   register_component<GameInterface>("GameInterface").field("mapSettings", &GameInterface::mapSettings);
 }
 

@@ -164,9 +164,9 @@ void RoamingCharacter::OnDestroy() {
 
 void register_roaming_character_type() {
   register_component<RoamingCharacter>("RoamingCharacter")
-      .field("height", &RoamingCharacter::height)
-      .field("ragdollMass", &RoamingCharacter::ragdollMass)
-      .field("lookMaterial", &RoamingCharacter::lookMaterial)
+      .field("height", &RoamingCharacter::height, "metres from the feet (the object's origin) to the top of the head")
+      .field("ragdollMass", &RoamingCharacter::ragdollMass, "kg, shared among the parts")
+      .field("lookMaterial", &RoamingCharacter::lookMaterial, "what the parts are drawn with")
       .op("StartRagdoll", &RoamingCharacter::StartRagdoll);
 }
 

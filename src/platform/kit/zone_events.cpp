@@ -30,10 +30,10 @@ void SceneLink::Load() {
 
 void register_zone_types() {
   register_component<ZoneEvents>("ZoneEvents")
-      .field("tag", &ZoneEvents::tag)
-      .field("onEnter", &ZoneEvents::onEnter)
-      .field("onExit", &ZoneEvents::onExit);
-  register_component<SceneLink>("SceneLink").field("scene", &SceneLink::scene).op("Load", &SceneLink::Load);
+      .field("tag", &ZoneEvents::tag, "only objects with this tag count; empty: any object")
+      .field("onEnter", &ZoneEvents::onEnter, "run when such an object enters")
+      .field("onExit", &ZoneEvents::onExit, "run when it leaves (not when the zone itself is switched off)");
+  register_component<SceneLink>("SceneLink").field("scene", &SceneLink::scene, "a scene name of the build list").op("Load", &SceneLink::Load);
 }
 
 }  // namespace sky

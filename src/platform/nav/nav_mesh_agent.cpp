@@ -95,15 +95,15 @@ bool NavMeshAgent::isPathPartial() const {
 
 void register_nav_mesh_agent_type() {
   register_component<NavMeshAgent>("NavMeshAgent")
-      .field("speed", &NavMeshAgent::speed)
-      .field("acceleration", &NavMeshAgent::acceleration)
-      .field("angularSpeed", &NavMeshAgent::angularSpeed)
-      .field("stoppingDistance", &NavMeshAgent::stoppingDistance)
-      .field("radius", &NavMeshAgent::radius)
-      .field("height", &NavMeshAgent::height)
+      .field("speed", &NavMeshAgent::speed, "m/s")
+      .field("acceleration", &NavMeshAgent::acceleration, "m/s^2")
+      .field("angularSpeed", &NavMeshAgent::angularSpeed, "degrees/s, for updateRotation")
+      .field("stoppingDistance", &NavMeshAgent::stoppingDistance, "m before the destination where it comes to rest")
+      .field("radius", &NavMeshAgent::radius, "m")
+      .field("height", &NavMeshAgent::height, "m")
       .field("updatePosition", &NavMeshAgent::updatePosition)
       .field("updateRotation", &NavMeshAgent::updateRotation)
-      .field("isStopped", &NavMeshAgent::isStopped)
+      .field("isStopped", &NavMeshAgent::isStopped, "keeps the path but stands still")
       .op("ResetPath", &NavMeshAgent::ResetPath);
 }
 

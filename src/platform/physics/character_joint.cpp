@@ -19,10 +19,10 @@ JointId CharacterJoint::create(PhysicsWorld& physics, BodyId a, BodyId b) const 
 void register_character_joint_type() {
   register_component<CharacterJoint>("CharacterJoint")
       .base<Joint>()
-      .field("anchor", &CharacterJoint::anchor)
-      .field("axis", &CharacterJoint::axis)
-      .field("swingLimit", &CharacterJoint::swingLimit)
-      .field("twistLimit", &CharacterJoint::twistLimit);
+      .field("anchor", &CharacterJoint::anchor, "metres, local")
+      .field("axis", &CharacterJoint::axis, "local direction the limits are measured from")
+      .field("swingLimit", &CharacterJoint::swingLimit, "degrees; 0 = no limits at all")
+      .field("twistLimit", &CharacterJoint::twistLimit, "degrees; 0 with a swing limit = the same as the swing");
 }
 
 }  // namespace sky

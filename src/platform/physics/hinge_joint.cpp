@@ -14,8 +14,8 @@ JointId HingeJoint::create(PhysicsWorld& physics, BodyId a, BodyId b) const {
 void register_hinge_joint_type() {
   register_component<HingeJoint>("HingeJoint")
       .base<Joint>()
-      .field("anchor", &HingeJoint::anchor)
-      .field("axis", &HingeJoint::axis);
+      .field("anchor", &HingeJoint::anchor, "metres, local")
+      .field("axis", &HingeJoint::axis, "local direction; a zero axis makes no joint");
 }
 
 }  // namespace sky

@@ -67,12 +67,12 @@ void register_rigidbody_type() {
                             {"VelocityChange", ForceMode::VelocityChange},
                             {"Acceleration", ForceMode::Acceleration}});
   register_component<Rigidbody>("Rigidbody")
-      .field("mass", &Rigidbody::mass)
-      .field("drag", &Rigidbody::drag)
-      .field("angularDrag", &Rigidbody::angularDrag)
+      .field("mass", &Rigidbody::mass, "kg")
+      .field("drag", &Rigidbody::drag, "linear damping, 1/s")
+      .field("angularDrag", &Rigidbody::angularDrag, "angular damping, 1/s")
       .field("useGravity", &Rigidbody::useGravity)
-      .field("isKinematic", &Rigidbody::isKinematic)
-      .field("freezeRotation", &Rigidbody::freezeRotation)
+      .field("isKinematic", &Rigidbody::isKinematic, "moved by code (its transform); pushes dynamic bodies")
+      .field("freezeRotation", &Rigidbody::freezeRotation, "locks rotation about all three axes")
       .field("freezeRotationX", &Rigidbody::freezeRotationX)
       .field("freezeRotationY", &Rigidbody::freezeRotationY)
       .field("freezeRotationZ", &Rigidbody::freezeRotationZ)

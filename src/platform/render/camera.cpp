@@ -29,7 +29,7 @@ void Light::OnDisable() {
 void register_render_types() {
   register_once([] {
     register_component<Camera>("Camera")
-        .field("fieldOfView", &Camera::fieldOfView)
+        .field("fieldOfView", &Camera::fieldOfView, "vertical, degrees")
         .field("nearClipPlane", &Camera::nearClipPlane)
         .field("farClipPlane", &Camera::farClipPlane)
         .field("depth", &Camera::depth)

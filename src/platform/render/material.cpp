@@ -128,19 +128,19 @@ void register_material_types() {
   register_record<Material>("Material")
       .field("shader", &Material::shader)
       .field("color", &Material::color)
-      .field("texture", &Material::texture)
-      .field("tiling", &Material::tiling)
-      .field("emission", &Material::emission)
+      .field("texture", &Material::texture, "main texture, content/textures/<name>; none: plain colour")
+      .field("tiling", &Material::tiling, "texture repeats across a mesh's 0..1 texture coordinates")
+      .field("emission", &Material::emission, "added light, unaffected by the sun (lamps, lit windows)")
       .field("pattern", &Material::pattern)
-      .field("patternColor", &Material::patternColor)
-      .field("patternSize", &Material::patternSize)
-      .field("smoothness", &Material::smoothness)
+      .field("patternColor", &Material::patternColor, "window glass, lane paint, tile seams")
+      .field("patternSize", &Material::patternSize, "metres between pattern repeats (window bay, floor height)")
+      .field("smoothness", &Material::smoothness, "0 matte .. 1 glossy highlight")
       .field("top", &Material::top)
       .field("horizon", &Material::horizon)
       .field("ground", &Material::ground)
-      .field("sun", &Material::sun)
-      .field("stars", &Material::stars)
-      .field("ambient", &Material::ambient);
+      .field("sun", &Material::sun, "the sun disc; alpha 0 hides it")
+      .field("stars", &Material::stars, "0 none .. 1 a full starry night")
+      .field("ambient", &Material::ambient, "The light the sky sheds on the scene; alpha 0 (the default): taken from the gradient's colours");
 }
 
 }  // namespace sky

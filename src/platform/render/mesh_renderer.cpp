@@ -41,12 +41,12 @@ void register_mesh_renderer_types() {
       .field("materials", &MeshRenderer::materials)
       .field("castShadows", &MeshRenderer::castShadows);
   register_component<LineRenderer>("LineRenderer")
-      .field("positions", &LineRenderer::positions)
+      .field("positions", &LineRenderer::positions, "world space")
       .property("positionCount", &LineRenderer::positionCount, &LineRenderer::set_positionCount)
       .field("width", &LineRenderer::width)
       .field("material", &LineRenderer::material)
-      .field("color", &LineRenderer::color)
-      .field("tube", &LineRenderer::tube);
+      .field("color", &LineRenderer::color, "multiplies the material's colour (flat lines)")
+      .field("tube", &LineRenderer::tube, "Drawn as a lit round tube `width` across (a rope, a web) instead of a flat camera-facing band; the material's own colour and shading then");
 }
 
 }  // namespace sky

@@ -58,9 +58,9 @@ void register_joystick_type() {
   register_component<Joystick>("Joystick")
       .field("horizontalAxis", &Joystick::horizontalAxis)
       .field("verticalAxis", &Joystick::verticalAxis)
-      .field("handleRange", &Joystick::handleRange)
-      .field("deadZone", &Joystick::deadZone)
-      .field("handle", &Joystick::handle);
+      .field("handleRange", &Joystick::handleRange, "How far the thumb travels for a full deflection, as a fraction of the half size")
+      .field("deadZone", &Joystick::deadZone, "Deflections below this (0..1) read as 0, so a resting thumb does not creep")
+      .field("handle", &Joystick::handle, "The knob drawn under the thumb; moved with the drag (optional)");
 }
 
 }  // namespace sky

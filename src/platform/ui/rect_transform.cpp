@@ -43,7 +43,7 @@ void register_rect_transform_type() {
       .field("anchorMax", &RectTransform::anchorMax)
       .field("pivot", &RectTransform::pivot)
       .property("anchoredPosition", &RectTransform::anchoredPosition, &RectTransform::set_anchoredPosition)
-      .field("sizeDelta", &RectTransform::sizeDelta);
+      .field("sizeDelta", &RectTransform::sizeDelta, "Reference pixels added to the anchors' span (the size when both anchors meet)");
 }
 
 }  // namespace sky

@@ -20,8 +20,8 @@ void VerticalStack::LateUpdate() {
 void register_vertical_stack_type() {
   register_component<VerticalStack>("VerticalStack")
       .field("items", &VerticalStack::items)
-      .field("top", &VerticalStack::top)
-      .field("spacing", &VerticalStack::spacing);
+      .field("top", &VerticalStack::top, "where the first active item's top edge goes")
+      .field("spacing", &VerticalStack::spacing, "reference pixels between two items");
 }
 
 }  // namespace sky

@@ -130,15 +130,15 @@ void register_widget_types() {
       .field("color", &Text::color)
       .field("fontSize", &Text::fontSize)
       .field("alignment", &Text::alignment)
-      .field("raycastTarget", &Text::raycastTarget);
+      .field("raycastTarget", &Text::raycastTarget, "Labels let pointers through to what lies under them unless asked not to");
   register_component<Image>("Image")
       .property("fillAmount", &Image::fillAmount, &Image::set_fillAmount)
       .field("color", &Image::color)
       .field("sprite", &Image::sprite)
       .field("imageType", &Image::type)  // "type" names the component in scene files
       .field("fillMethod", &Image::fillMethod)
-      .field("fillOrigin", &Image::fillOrigin)
-      .field("raycastTarget", &Image::raycastTarget);
+      .field("fillOrigin", &Image::fillOrigin, "Where filling starts: 0 left/bottom/top-of-circle, 1 right/top (horizontal, vertical)")
+      .field("raycastTarget", &Image::raycastTarget, "An image catches pointers (a panel's background keeps taps off the world behind it)");
   register_component<RawImage>("RawImage")
       .field("texture", &RawImage::texture)
       .field("color", &RawImage::color)
@@ -154,14 +154,14 @@ void register_widget_types() {
       .field("minValue", &Slider::minValue)
       .field("maxValue", &Slider::maxValue)
       .field("interactable", &Slider::interactable)
-      .field("fillRect", &Slider::fillRect)
+      .field("fillRect", &Slider::fillRect, "The fill (stretched from the left to the value) and the knob (at the value); optional children")
       .field("handleRect", &Slider::handleRect)
       .property("value", &Slider::value, &Slider::set_value_without_notify)
       .field("onValueChanged", &Slider::onValueChanged);
   register_component<Canvas>("Canvas")
       .field("sortingOrder", &Canvas::sortingOrder)
       .field("referenceResolution", &Canvas::referenceResolution)
-      .field("renderMode", &Canvas::renderMode)
+      .field("renderMode", &Canvas::renderMode, "World canvases (health bars over characters) float at their object's place in the scene: one reference pixel is `worldPixelSize` metres")
       .field("worldPixelSize", &Canvas::worldPixelSize);
   register_component<BackKey>("BackKey").field("onBack", &BackKey::onBack);
 }
