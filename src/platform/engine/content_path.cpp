@@ -8,10 +8,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Empty when there is no answer (a relative path once the working folder
+// itself is gone): never an exception, which would end the game.
 fs::path resolved(const fs::path& p) {
   std::error_code ec;
-  fs::path out = fs::weakly_canonical(fs::absolute(p, ec), ec);
-  return ec ? fs::absolute(p).lexically_normal() : out;
+  const fs::path absolute = fs::absolute(p, ec);
+  if (ec) return {};
+  fs::path out = fs::weakly_canonical(absolute, ec);
+  return ec ? absolute.lexically_normal() : out;
 }
 
 }  // namespace
@@ -19,6 +23,7 @@ fs::path resolved(const fs::path& p) {
 bool is_inside(const fs::path& folder, const fs::path& path) {
   const fs::path root = resolved(folder);
   const fs::path target = resolved(path);
+  if (root.empty() || target.empty()) return false;
   auto r = root.begin(), t = target.begin();
   for (; r != root.end(); ++r, ++t) {
     if (r->empty()) continue;  // a trailing separator
