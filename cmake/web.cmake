@@ -53,8 +53,9 @@ add_compile_options(-Wno-deprecated-experimental-coroutine)
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 
-# Under node (the headless benchmark) content/ is read straight from the disk.
-set(SKY_WEB_NODE_LINK -sENVIRONMENT=node -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
+# Under node (the headless benchmark) content/ is read straight from the disk; the
+# renderer is linked but never called (WebGL 2 names its entry points).
+set(SKY_WEB_NODE_LINK -sENVIRONMENT=node -sMAX_WEBGL_VERSION=2 -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
     -sEXIT_RUNTIME=1)
 
 # The page: skyrope.js, skyrope.wasm and skyrope.data (content/, preloaded as

@@ -111,14 +111,15 @@ test('the web build in a phone browser: splash, consent, menu, level 0, stick, p
     await until('the form gone', (s) => !target(s, 'consent'));
   });
 
-  let coinsBefore;
-  await t.test('the main menu appears; +1000 coins adds to the purse', async () => {
+  // The menu's own "+1000 bonus points" control adds to its counter, TotalCoins.
+  let pointsBefore;
+  await t.test('the main menu appears; a tap on +1000 adds to the counter', async () => {
     let s = await until('the main menu', (s) => s.scene === 'Main Menu' && target(s, 'button', 'Play') && s);
-    coinsBefore = Number(s.store.coins || 0);
-    const add = target(s, 'button', '+1000 coins');
-    assert.ok(add, 'the menu has the +1000 coins button');
+    pointsBefore = Number(s.store.TotalCoins || 0);
+    const add = s.targets.find((x) => x.kind === 'button' && /^\+1000/.test(x.label));
+    assert.ok(add, 'the menu has the +1000 button');
     await tap(s, add);
-    s = await until('the coins added', (s) => Number(s.store.coins || 0) > coinsBefore && s);
+    s = await until('the points added', (s) => Number(s.store.TotalCoins || 0) === pointsBefore + 1000 && s);
     await page.screenshot({ path: path.join(shotsDir, 'web_menu.png') });
   });
 
@@ -158,7 +159,8 @@ test('the web build in a phone browser: splash, consent, menu, level 0, stick, p
                           ? s : null, kLoadBound);
     for (const key of ['coins', 'TotalCoins', 'CurrentLevel', 'Unlocked', 'LevelOpen'])
       if (key in before) assert.strictEqual(s.store[key], before[key], `${key} after the reload`);
-    assert.ok(Number(s.store.coins) > coinsBefore, 'the coins added before the reload are still there');
+    assert.strictEqual(Number(s.store.TotalCoins), pointsBefore + 1000, 'the points added before the reload');
+    assert.strictEqual(s.store.CurrentLevel, 0, 'the level chosen before the reload');
     noProblems();
   });
 });
