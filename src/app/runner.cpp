@@ -311,7 +311,7 @@ int run_skyrope(int argc, char** argv) {
   return run_skyrope(options);
 }
 
-int run_skyrope(const RunnerOptions& in) {
+int run_skyrope(const RunnerOptions& in) noexcept {
   RunnerOptions o = in;
   auto refuse = [](const std::string& message) {
     std::fprintf(stderr, "skyrope: %s\n", message.c_str());

@@ -47,6 +47,9 @@ std::string components_markdown();
 /// Runs the game; returns the process exit status (0 normal end, 2 bad
 /// options or unreadable content).
 int run_skyrope(int argc, char** argv);
-int run_skyrope(const RunnerOptions& options);
+/// noexcept: on the web the browser calls the frames after this call has left
+/// for the page (run_frame_loop), its locals kept where they are; a caller
+/// that could catch an exception from here would free them on the way out.
+int run_skyrope(const RunnerOptions& options) noexcept;
 
 }  // namespace sky

@@ -93,7 +93,12 @@ void install_web_test_hook(World& world) { hooked_world = &world; }
 
 // The caller frees the returned text (Module._free).
 extern "C" EMSCRIPTEN_KEEPALIVE char* sky_test_state() {
-  const std::string text = sky::hooked_world ? sky::state_of(*sky::hooked_world).dump() : "null";
+  std::string text = "null";
+  try {
+    if (sky::hooked_world) text = sky::state_of(*sky::hooked_world).dump();
+  } catch (const std::exception& e) {
+    text = nlohmann::json{{"error", e.what()}}.dump();
+  }
   char* out = static_cast<char*>(std::malloc(text.size() + 1));
   std::memcpy(out, text.c_str(), text.size() + 1);
   return out;
