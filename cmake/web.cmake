@@ -72,7 +72,10 @@ function(sky_web_page target)
     # SDL2's audio calls helpers of Emscripten's that are linked only when named
     # (in a file: CMake's link line would double their dollar signs).
     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/sdl_helpers.json)
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/pre.js)
+  # The package is written at link time: a changed content file links the page again.
+  file(GLOB_RECURSE _content CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/*)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/pre.js
+               ${CMAKE_SOURCE_DIR}/web/sdl_helpers.json ${CMAKE_SOURCE_DIR}/web/index.html ${_content})
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/index.html $<TARGET_FILE_DIR:${target}>/index.html)
 endfunction()
