@@ -207,3 +207,32 @@ test('the web build in a phone browser: splash, consent, menu, level 0, stick, p
     noProblems();
   });
 });
+
+// A browser that keeps nothing (private browsing in some browsers has no
+// IndexedDB): one note on the page, and the game plays on without saving.
+test('a browser without storage: one note, and the game still starts', async (t) => {
+  const server = await serve(pageDir);
+  const browser = await puppeteer.launch({
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist'],
+  });
+  t.after(async () => { await browser.close(); server.close(); });
+  const page = await browser.newPage();
+  await page.setViewport(kViewport);
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(`page error: ${e.message}`));
+  page.on('console', (m) => { if (m.type() === 'error') errors.push(`console error: ${m.text()}`); });
+  await page.evaluateOnNewDocument(() => { delete window.indexedDB; });
+  await page.goto(`http://127.0.0.1:${server.address().port}/`);
+  await page.waitForFunction(() => {
+    if (!window.Module || !Module.calledRun) return false;
+    const p = Module._sky_test_state();
+    const s = JSON.parse(Module.UTF8ToString(p));
+    Module._free(p);
+    return s && s.scene === 'Splash';
+  }, { timeout: kLoadBound, polling: 200 });
+  const note = await page.$eval('#nostorage', (e) => getComputedStyle(e).display);
+  assert.strictEqual(note, 'block', 'the note that progress is not kept');
+  assert.deepStrictEqual(errors, [], 'the page reported errors');
+});
