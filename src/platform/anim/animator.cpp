@@ -127,7 +127,7 @@ void register_animator_type() {
   register_component<Animator>("Animator")
       .field("controller", &Animator::controller, "loaded on first use; a bad one leaves the animator inert")
       .field("applyRootMotion", &Animator::applyRootMotion, "root motion moves the object (or goes to OnAnimatorMove)")
-      .property("speed", &Animator::speed, &Animator::set_speed)
+      .property("speed", &Animator::speed, &Animator::set_speed, "playback speed factor: clip time, fades and root motion (1 normal, not below 0)")
       .op("SetTrigger", &Animator::SetTrigger)
       .op("ResetTrigger", &Animator::ResetTrigger)
       .op("Play", static_cast<void (Animator::*)(const std::string&)>(&Animator::Play));

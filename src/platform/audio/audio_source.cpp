@@ -42,14 +42,14 @@ void AudioSource::PlayOneShot(AudioClipRef one_shot, float volume_scale) {
 void register_audio_source_type() {
   void (AudioSource::*one_shot)(AudioClipRef) = &AudioSource::PlayOneShot;
   register_component<AudioSource>("AudioSource")
-      .field("clip", &AudioSource::clip)
-      .field("volume", &AudioSource::volume)
-      .field("loop", &AudioSource::loop)
-      .field("mute", &AudioSource::mute)
-      .field("playOnAwake", &AudioSource::playOnAwake)
+      .field("clip", &AudioSource::clip, "the clip played by Play (\"clip:...\")")
+      .field("volume", &AudioSource::volume, "0..1, times the master volume")
+      .field("loop", &AudioSource::loop, "starts again at the end")
+      .field("mute", &AudioSource::mute, "silent: what it starts is recorded at volume 0 and not heard")
+      .field("playOnAwake", &AudioSource::playOnAwake, "plays its clip when enabled")
       .field("spatialBlend", &AudioSource::spatialBlend, "0: heard the same everywhere (music, UI); 1: fades with distance and pans (blows, footsteps)")
       .field("minDistance", &AudioSource::minDistance, "Full volume up to `minDistance` metres, then falling as minDistance / distance; silent past `maxDistance`")
-      .field("maxDistance", &AudioSource::maxDistance)
+      .field("maxDistance", &AudioSource::maxDistance, "metres from the listener at which a spatial sound has faded out")
       .op("Play", &AudioSource::Play)
       .op("Stop", &AudioSource::Stop)
       .op("PlayOneShot", one_shot);

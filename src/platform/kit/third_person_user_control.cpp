@@ -47,7 +47,7 @@ void ThirdPersonUserControl::OnDisable() { jump_ = false; }
 void register_third_person_user_control_type() {
   register_enum<ControlMode>({{"Joystick", ControlMode::Joystick}, {"Keyboard", ControlMode::Keyboard}});
   register_component<ThirdPersonUserControl>("ThirdPersonUserControl")
-      .field("controlMode", &ThirdPersonUserControl::controlMode);
+      .field("controlMode", &ThirdPersonUserControl::controlMode, "Joystick (on-screen stick axes) or Keyboard (Horizontal, Vertical)");
 }
 
 }  // namespace sky

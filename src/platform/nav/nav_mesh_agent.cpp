@@ -101,8 +101,8 @@ void register_nav_mesh_agent_type() {
       .field("stoppingDistance", &NavMeshAgent::stoppingDistance, "m before the destination where it comes to rest")
       .field("radius", &NavMeshAgent::radius, "m")
       .field("height", &NavMeshAgent::height, "m")
-      .field("updatePosition", &NavMeshAgent::updatePosition)
-      .field("updateRotation", &NavMeshAgent::updateRotation)
+      .field("updatePosition", &NavMeshAgent::updatePosition, "the agent moves its object (off: the object moves itself, the agent follows)")
+      .field("updateRotation", &NavMeshAgent::updateRotation, "the agent turns its object toward where it walks")
       .field("isStopped", &NavMeshAgent::isStopped, "keeps the path but stands still")
       .op("ResetPath", &NavMeshAgent::ResetPath);
 }

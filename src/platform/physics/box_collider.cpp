@@ -12,7 +12,7 @@ bool BoxCollider::gives_unscaled(const Shape& s) const {
 }
 
 void register_box_collider_type() {
-  register_component<BoxCollider>("BoxCollider").base<Collider>().field("size", &BoxCollider::size);
+  register_component<BoxCollider>("BoxCollider").base<Collider>().field("size", &BoxCollider::size, "edge lengths [x, y, z] in metres, before the object's scale");
 }
 
 }  // namespace sky

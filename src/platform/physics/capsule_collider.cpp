@@ -37,9 +37,9 @@ bool CapsuleCollider::gives_unscaled(const Shape& s) const {
 void register_capsule_collider_type() {
   register_component<CapsuleCollider>("CapsuleCollider")
       .base<Collider>()
-      .field("radius", &CapsuleCollider::radius)
-      .field("height", &CapsuleCollider::height)
-      .field("direction", &CapsuleCollider::direction);
+      .field("radius", &CapsuleCollider::radius, "metres, before the object's scale")
+      .field("height", &CapsuleCollider::height, "metres end to end, caps included, before the object's scale")
+      .field("direction", &CapsuleCollider::direction, "the axis it stands along: 0 x, 1 y, 2 z");
 }
 
 }  // namespace sky

@@ -22,7 +22,7 @@ void Collider::OnDisable() {
 }
 
 void register_collider_type() {
-  register_component<Collider>("Collider").field("isTrigger", &Collider::isTrigger).field("center", &Collider::center, "local to the object, before its scale (m)");
+  register_component<Collider>("Collider").field("isTrigger", &Collider::isTrigger, "reports enter, stay and exit instead of colliding").field("center", &Collider::center, "local to the object, before its scale (m)");
 }
 
 }  // namespace sky

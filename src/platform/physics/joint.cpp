@@ -14,7 +14,7 @@ void Joint::on_disable() {
 }
 
 void register_joint_type() {
-  register_component<Joint>("Joint").field("connectedBody", &Joint::connectedBody);
+  register_component<Joint>("Joint").field("connectedBody", &Joint::connectedBody, "the rigid body held; none: the joint holds to the world");
 }
 
 }  // namespace sky

@@ -70,15 +70,15 @@ void register_rigidbody_type() {
       .field("mass", &Rigidbody::mass, "kg")
       .field("drag", &Rigidbody::drag, "linear damping, 1/s")
       .field("angularDrag", &Rigidbody::angularDrag, "angular damping, 1/s")
-      .field("useGravity", &Rigidbody::useGravity)
+      .field("useGravity", &Rigidbody::useGravity, "falls under gravity (dynamic bodies)")
       .field("isKinematic", &Rigidbody::isKinematic, "moved by code (its transform); pushes dynamic bodies")
       .field("freezeRotation", &Rigidbody::freezeRotation, "locks rotation about all three axes")
-      .field("freezeRotationX", &Rigidbody::freezeRotationX)
-      .field("freezeRotationY", &Rigidbody::freezeRotationY)
-      .field("freezeRotationZ", &Rigidbody::freezeRotationZ)
-      .field("freezePositionX", &Rigidbody::freezePositionX)
-      .field("freezePositionY", &Rigidbody::freezePositionY)
-      .field("freezePositionZ", &Rigidbody::freezePositionZ);
+      .field("freezeRotationX", &Rigidbody::freezeRotationX, "never turns about the world x axis")
+      .field("freezeRotationY", &Rigidbody::freezeRotationY, "never turns about the world y axis")
+      .field("freezeRotationZ", &Rigidbody::freezeRotationZ, "never turns about the world z axis")
+      .field("freezePositionX", &Rigidbody::freezePositionX, "never moves along the world x axis")
+      .field("freezePositionY", &Rigidbody::freezePositionY, "never moves along the world y axis")
+      .field("freezePositionZ", &Rigidbody::freezePositionZ, "never moves along the world z axis");
 }
 
 }  // namespace sky

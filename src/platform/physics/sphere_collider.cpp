@@ -11,7 +11,7 @@ bool SphereCollider::gives_unscaled(const Shape& s) const {
 }
 
 void register_sphere_collider_type() {
-  register_component<SphereCollider>("SphereCollider").base<Collider>().field("radius", &SphereCollider::radius);
+  register_component<SphereCollider>("SphereCollider").base<Collider>().field("radius", &SphereCollider::radius, "metres, before the object's scale");
 }
 
 }  // namespace sky

@@ -30,16 +30,16 @@ void register_render_types() {
   register_once([] {
     register_component<Camera>("Camera")
         .field("fieldOfView", &Camera::fieldOfView, "vertical, degrees")
-        .field("nearClipPlane", &Camera::nearClipPlane)
-        .field("farClipPlane", &Camera::farClipPlane)
-        .field("depth", &Camera::depth)
-        .field("backgroundColor", &Camera::backgroundColor);
+        .field("nearClipPlane", &Camera::nearClipPlane, "metres: nothing nearer is drawn")
+        .field("farClipPlane", &Camera::farClipPlane, "metres: nothing farther is drawn")
+        .field("depth", &Camera::depth, "among several main cameras the highest wins")
+        .field("backgroundColor", &Camera::backgroundColor, "the clear colour where no sky is drawn (RGBA, 0..1)");
     register_enum<LightType>({{"Directional", LightType::Directional}, {"Point", LightType::Point}});
     register_component<Light>("Light")
-        .field("lightType", &Light::type)  // "type" names the component in scene files
-        .field("color", &Light::color)
-        .field("intensity", &Light::intensity)
-        .field("range", &Light::range);
+        .field("lightType", &Light::type, "Directional (the sun, with the shadow map) or Point (a lamp)")  // "type" names the component in scene files
+        .field("color", &Light::color, "RGB, 0..1")
+        .field("intensity", &Light::intensity, "brightness factor of the colour")
+        .field("range", &Light::range, "Point lights: metres at which the light has faded out");
     register_material_types();
     register_mesh_renderer_types();
     register_character_look_types();

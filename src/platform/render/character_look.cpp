@@ -383,14 +383,14 @@ void CharacterLook::OnDisable() {
 void register_character_look_types() {
   register_component<CharacterLook>("CharacterLook")
       .field("torso", &CharacterLook::torso, "torso and pelvis")
-      .field("head", &CharacterLook::head)
+      .field("head", &CharacterLook::head, "material of the head")
       .field("arms", &CharacterLook::arms, "upper and lower arms")
       .field("legs", &CharacterLook::legs, "upper and lower legs")
       .field("height", &CharacterLook::height, "metres, feet to the top of the head")
       .field("build", &CharacterLook::build, "how broad: 1 slim hero, 1.25 a heavy thug")
-      .field("poses", &CharacterLook::poses)
+      .field("poses", &CharacterLook::poses, "the pose clips (content/poses/<name>.json) that pose the figure from the animator's states")
       .field("body", &CharacterLook::body, "A skinned body (a glTF under content/meshes whose joints are named as the figure's: \"Pelvis\", \"Spine\", \"Head\", \"ShoulderL\", ...) drawn in place of the jointed figure, in `suit`; the figure's parts and materials stay for what has no body")
-      .field("suit", &CharacterLook::suit);
+      .field("suit", &CharacterLook::suit, "material of the skinned body");
 }
 
 }  // namespace sky

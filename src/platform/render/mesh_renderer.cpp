@@ -37,14 +37,14 @@ Vec3 LineRenderer::GetPosition(int index) const {
 
 void register_mesh_renderer_types() {
   register_component<MeshRenderer>("MeshRenderer")
-      .field("mesh", &MeshRenderer::mesh)
-      .field("materials", &MeshRenderer::materials)
-      .field("castShadows", &MeshRenderer::castShadows);
+      .field("mesh", &MeshRenderer::mesh, "the shape drawn (\"mesh:cube\", ..., or \"mesh:<file>.gltf\")")
+      .field("materials", &MeshRenderer::materials, "one material per sub-mesh (\"material:...\")")
+      .field("castShadows", &MeshRenderer::castShadows, "casts a shadow in the sun's shadow map");
   register_component<LineRenderer>("LineRenderer")
       .field("positions", &LineRenderer::positions, "world space")
-      .property("positionCount", &LineRenderer::positionCount, &LineRenderer::set_positionCount)
-      .field("width", &LineRenderer::width)
-      .field("material", &LineRenderer::material)
+      .property("positionCount", &LineRenderer::positionCount, &LineRenderer::set_positionCount, "how many of the positions are drawn")
+      .field("width", &LineRenderer::width, "metres")
+      .field("material", &LineRenderer::material, "the material drawn (\"material:...\")")
       .field("color", &LineRenderer::color, "multiplies the material's colour (flat lines)")
       .field("tube", &LineRenderer::tube, "Drawn as a lit round tube `width` across (a rope, a web) instead of a flat camera-facing band; the material's own colour and shading then");
 }

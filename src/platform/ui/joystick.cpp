@@ -56,8 +56,8 @@ void Joystick::write_axes() {
 
 void register_joystick_type() {
   register_component<Joystick>("Joystick")
-      .field("horizontalAxis", &Joystick::horizontalAxis)
-      .field("verticalAxis", &Joystick::verticalAxis)
+      .field("horizontalAxis", &Joystick::horizontalAxis, "virtual axis written with the stick's left-right deflection, -1..1")
+      .field("verticalAxis", &Joystick::verticalAxis, "virtual axis written with the stick's up-down deflection, -1..1")
       .field("handleRange", &Joystick::handleRange, "How far the thumb travels for a full deflection, as a fraction of the half size")
       .field("deadZone", &Joystick::deadZone, "Deflections below this (0..1) read as 0, so a resting thumb does not creep")
       .field("handle", &Joystick::handle, "The knob drawn under the thumb; moved with the drag (optional)");

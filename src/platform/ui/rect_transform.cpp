@@ -39,10 +39,10 @@ float canvas_scale(const Vec2& screen_size, const Vec2& reference_resolution) {
 
 void register_rect_transform_type() {
   register_component<RectTransform>("RectTransform")
-      .field("anchorMin", &RectTransform::anchorMin)
-      .field("anchorMax", &RectTransform::anchorMax)
-      .field("pivot", &RectTransform::pivot)
-      .property("anchoredPosition", &RectTransform::anchoredPosition, &RectTransform::set_anchoredPosition)
+      .field("anchorMin", &RectTransform::anchorMin, "lower-left anchor [x, y], 0..1 of the parent's rectangle")
+      .field("anchorMax", &RectTransform::anchorMax, "upper-right anchor [x, y], 0..1 of the parent's rectangle")
+      .field("pivot", &RectTransform::pivot, "the point [x, y] (0..1 of its own rectangle) placed at anchoredPosition")
+      .property("anchoredPosition", &RectTransform::anchoredPosition, &RectTransform::set_anchoredPosition, "reference pixels [x, y] from the anchors to the pivot")
       .field("sizeDelta", &RectTransform::sizeDelta, "Reference pixels added to the anchors' span (the size when both anchors meet)");
 }
 

@@ -31,6 +31,6 @@ void TouchButton::lift(int pointer) {
   else input().set_button(buttonName, false);
 }
 
-void register_touch_button_type() { register_component<TouchButton>("TouchButton").field("buttonName", &TouchButton::buttonName); }
+void register_touch_button_type() { register_component<TouchButton>("TouchButton").field("buttonName", &TouchButton::buttonName, "virtual button held while a finger is on it"); }
 
 }  // namespace sky

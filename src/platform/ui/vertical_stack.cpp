@@ -19,7 +19,7 @@ void VerticalStack::LateUpdate() {
 
 void register_vertical_stack_type() {
   register_component<VerticalStack>("VerticalStack")
-      .field("items", &VerticalStack::items)
+      .field("items", &VerticalStack::items, "the stacked widgets, top first; inactive ones take no room")
       .field("top", &VerticalStack::top, "where the first active item's top edge goes")
       .field("spacing", &VerticalStack::spacing, "reference pixels between two items");
 }

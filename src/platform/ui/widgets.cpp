@@ -126,44 +126,44 @@ void register_widget_types() {
       {{"Horizontal", FillMethod::Horizontal}, {"Vertical", FillMethod::Vertical}, {"Radial360", FillMethod::Radial360}});
   register_enum<RenderMode>({{"ScreenSpaceOverlay", RenderMode::ScreenSpaceOverlay}, {"WorldSpace", RenderMode::WorldSpace}});
   register_component<Text>("Text")
-      .field("text", &Text::text)
-      .field("color", &Text::color)
-      .field("fontSize", &Text::fontSize)
-      .field("alignment", &Text::alignment)
+      .field("text", &Text::text, "what the label shows")
+      .field("color", &Text::color, "colour of the letters (RGBA, 0..1)")
+      .field("fontSize", &Text::fontSize, "letter height in reference pixels")
+      .field("alignment", &Text::alignment, "where the text sits in its rectangle (UpperLeft .. LowerRight)")
       .field("raycastTarget", &Text::raycastTarget, "Labels let pointers through to what lies under them unless asked not to");
   register_component<Image>("Image")
-      .property("fillAmount", &Image::fillAmount, &Image::set_fillAmount)
-      .field("color", &Image::color)
-      .field("sprite", &Image::sprite)
-      .field("imageType", &Image::type)  // "type" names the component in scene files
-      .field("fillMethod", &Image::fillMethod)
+      .property("fillAmount", &Image::fillAmount, &Image::set_fillAmount, "the part of a Filled image drawn, 0..1")
+      .field("color", &Image::color, "tint (RGBA, 0..1), multiplied with the sprite")
+      .field("sprite", &Image::sprite, "the texture drawn (\"texture:...\"); none: a plain rectangle of the colour")
+      .field("imageType", &Image::type, "Simple (the whole sprite) or Filled (cut by fillAmount)")  // "type" names the component in scene files
+      .field("fillMethod", &Image::fillMethod, "how a Filled image is cut: Horizontal, Vertical or Radial360")
       .field("fillOrigin", &Image::fillOrigin, "Where filling starts: 0 left/bottom/top-of-circle, 1 right/top (horizontal, vertical)")
       .field("raycastTarget", &Image::raycastTarget, "An image catches pointers (a panel's background keeps taps off the world behind it)");
   register_component<RawImage>("RawImage")
-      .field("texture", &RawImage::texture)
-      .field("color", &RawImage::color)
-      .field("raycastTarget", &RawImage::raycastTarget);
+      .field("texture", &RawImage::texture, "the texture drawn (\"texture:...\")")
+      .field("color", &RawImage::color, "tint (RGBA, 0..1), multiplied with the texture")
+      .field("raycastTarget", &RawImage::raycastTarget, "takes pointer input (a tap on it does not reach what is below)");
   register_component<Button>("Button")
-      .field("interactable", &Button::interactable)
-      .field("onClick", &Button::onClick)
-      .field("normalColor", &Button::normalColor)
-      .field("highlightedColor", &Button::highlightedColor)
-      .field("pressedColor", &Button::pressedColor)
-      .field("disabledColor", &Button::disabledColor);
+      .field("interactable", &Button::interactable, "takes clicks; a disabled button shows disabledColor")
+      .field("onClick", &Button::onClick, "bindings run on a click")
+      .field("normalColor", &Button::normalColor, "tint of the target graphic at rest")
+      .field("highlightedColor", &Button::highlightedColor, "tint under a resting mouse or the keys' focus")
+      .field("pressedColor", &Button::pressedColor, "tint while held down")
+      .field("disabledColor", &Button::disabledColor, "tint while not interactable");
   register_component<Slider>("Slider")
-      .field("minValue", &Slider::minValue)
-      .field("maxValue", &Slider::maxValue)
-      .field("interactable", &Slider::interactable)
+      .field("minValue", &Slider::minValue, "value at the left end")
+      .field("maxValue", &Slider::maxValue, "value at the right end")
+      .field("interactable", &Slider::interactable, "takes drags")
       .field("fillRect", &Slider::fillRect, "The fill (stretched from the left to the value) and the knob (at the value); optional children")
-      .field("handleRect", &Slider::handleRect)
-      .property("value", &Slider::value, &Slider::set_value_without_notify)
-      .field("onValueChanged", &Slider::onValueChanged);
+      .field("handleRect", &Slider::handleRect, "the handle widget, moved with the value")
+      .property("value", &Slider::value, &Slider::set_value_without_notify, "the current value, minValue..maxValue (set without running onValueChanged)")
+      .field("onValueChanged", &Slider::onValueChanged, "bindings run with the new value when a drag changes it");
   register_component<Canvas>("Canvas")
-      .field("sortingOrder", &Canvas::sortingOrder)
-      .field("referenceResolution", &Canvas::referenceResolution)
+      .field("sortingOrder", &Canvas::sortingOrder, "drawing order among canvases: higher on top")
+      .field("referenceResolution", &Canvas::referenceResolution, "reference pixels [w, h]; the reference height fills the screen height")
       .field("renderMode", &Canvas::renderMode, "World canvases (health bars over characters) float at their object's place in the scene: one reference pixel is `worldPixelSize` metres")
-      .field("worldPixelSize", &Canvas::worldPixelSize);
-  register_component<BackKey>("BackKey").field("onBack", &BackKey::onBack);
+      .field("worldPixelSize", &Canvas::worldPixelSize, "WorldSpace canvases: metres per reference pixel");
+  register_component<BackKey>("BackKey").field("onBack", &BackKey::onBack, "bindings run when the back key reaches this screen (topmost first)");
 }
 
 }  // namespace sky
