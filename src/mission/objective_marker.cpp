@@ -32,10 +32,9 @@ void ObjectiveMarker::show(bool on) {
   if (Text* d = Distance.get()) d->game_object().set_active(on);
 }
 
-// Out of the avoided widget's rectangle (and a margin of the marker's own
+// Out of an avoided widget's rectangle (and a margin of the marker's own
 // half size), by the shorter way.
-Vec2 ObjectiveMarker::out_of_avoided(Vec2 at, const Vec2& half, const Vec2& screen) {
-  GameObject* avoid = Avoid.get();
+Vec2 ObjectiveMarker::out_of(const GameObject* avoid, Vec2 at, const Vec2& screen) {
   UiRect r;
   if (!avoid || !avoid->active_in_hierarchy() || !world().system<UiSystem>().screen_rect(*avoid, r)) return at;
   const float scale = screen.y / kReferenceHeight;
@@ -50,7 +49,6 @@ Vec2 ObjectiveMarker::out_of_avoided(Vec2 at, const Vec2& half, const Vec2& scre
   if (best == 1) at.x = hi.x;
   if (best == 2) at.y = lo.y;
   if (best == 3) at.y = hi.y;
-  (void)half;
   return at;
 }
 
@@ -98,7 +96,9 @@ void ObjectiveMarker::LateUpdate() {
     at = dir * k;
     glyph = arrow_toward(dir);
   }
-  at = out_of_avoided(at, half, screen);
+  // Twice over: a push out of one widget may land on another (the counter sits below the screen's top edge).
+  for (int pass = 0; pass < 2; ++pass)
+    for (const Ref<GameObject>& avoid : Avoid) at = out_of(avoid.get(), at, screen);
   at_ = at;
   show(true);
   if (auto* rect = get_component<RectTransform>()) rect->set_anchoredPosition(at);
@@ -111,7 +111,7 @@ void register_objective_marker() {
       .field("Arrow", &ObjectiveMarker::Arrow, "a chevron toward the target (down at it when over it)")
       .field("Distance", &ObjectiveMarker::Distance, "\"42 m\"")
       .field("HideWithin", &ObjectiveMarker::HideWithin, "metres: a target on screen and this close needs no marker")
-      .field("Avoid", &ObjectiveMarker::Avoid, "a HUD widget the marker never sits on (the minimap)");
+      .field("Avoid", &ObjectiveMarker::Avoid, "HUD widgets the marker never sits on (the minimap, the target counter)");
 }
 
 }  // namespace sky

@@ -3,6 +3,8 @@
 // pointing to the nearest target of the current objective still to do, with
 // its distance in metres; over the target itself when it is on screen but
 // far, and hidden when it is on screen and close.
+#include <vector>
+
 #include "platform/engine/component.h"
 #include "platform/ui/widgets.h"
 
@@ -15,7 +17,7 @@ public:
   Ref<Text> Arrow;     ///< a chevron toward the target (down at it when over it)
   Ref<Text> Distance;  ///< "42 m"
   float HideWithin = 10;  ///< metres: a target on screen and this close needs no marker
-  Ref<GameObject> Avoid;  ///< a HUD widget the marker never sits on (the minimap)
+  std::vector<Ref<GameObject>> Avoid;  ///< HUD widgets the marker never sits on (the minimap, the target counter)
 
   void LateUpdate() override;
   /// Whether the marker shows now, and where (reference pixels from the screen's centre, y up).
@@ -24,7 +26,7 @@ public:
 
 private:
   void show(bool on);
-  Vec2 out_of_avoided(Vec2 at, const Vec2& half, const Vec2& screen);
+  Vec2 out_of(const GameObject* avoid, Vec2 at, const Vec2& screen);
 
   bool showing_ = false;
   Vec2 at_{0};

@@ -73,18 +73,28 @@ TEST(Guidance, TheMarkerLeadsToTheNearestBombThenToTheSecond) {
                                        tw.find("GameController/Player")->transform().position());
   EXPECT_EQ(distance->text, std::to_string(static_cast<int>(std::lround(to_bomb1))) + " m") << "bomb 1 is the nearer";
 
-  // Never on the minimap, wherever the target shows.
-  UiRect map;
+  // Never on the minimap or the target counter, wherever the target shows (a far
+  // target straight ahead, seen from a camera looking down, lands at the counter's height).
+  UiRect map, counter;
   ASSERT_TRUE(tw.world().system<UiSystem>().screen_rect(*tw.find("HUD/InGameUI/Minimap"), map));
+  ASSERT_TRUE(tw.world().system<UiSystem>().screen_rect(*tw.find("HUD/InGameUI/Counter"), counter));
   const Vec2 screen = tw.world().system<UiSystem>().screen_size();
-  for (float yaw : {-60.0f, -30.0f, 0.0f, 30.0f, 60.0f, 120.0f, 180.0f}) {
-    tw.component<FollowCamera>("DummyCam")->yaw = yaw;
-    tw.step(2, kFrame);
-    if (!marker->showing()) continue;
-    const Vec2 at = screen * 0.5f + marker->at() * (screen.y / 720);
-    EXPECT_FALSE(map.contains(at)) << "yaw " << yaw;
-  }
-  tw.component<FollowCamera>("DummyCam")->yaw = 0;
+  auto* cam = tw.component<FollowCamera>("DummyCam");
+  int over_counter_height = 0;
+  for (float pitch : {15.0f, 35.0f, 55.0f})
+    for (float yaw : {-60.0f, -30.0f, -15.0f, 0.0f, 15.0f, 30.0f, 60.0f, 120.0f, 180.0f}) {
+      cam->yaw = yaw;
+      cam->pitch = pitch;
+      tw.step(2, kFrame);
+      if (!marker->showing()) continue;
+      const Vec2 at = screen * 0.5f + marker->at() * (screen.y / 720);
+      EXPECT_FALSE(map.contains(at)) << "yaw " << yaw << " pitch " << pitch;
+      EXPECT_FALSE(counter.contains(at)) << "yaw " << yaw << " pitch " << pitch;
+      over_counter_height += at.y >= counter.min.y - 60 && at.y <= counter.max.y + 60;
+    }
+  EXPECT_GT(over_counter_height, 0) << "some view puts the target near the counter's height";
+  cam->pitch = 15;
+  cam->yaw = 0;
 
   ASSERT_TRUE(use_target(tw, "Targets/Level0/Bomb1", "Defuse"));
   tw.step(3, kFrame);

@@ -630,7 +630,7 @@ def screens(city):
     add({"id": "objmarker", "name": "ObjectiveMarker", "parent": "#ingameui",
          "components": [rt((0.5, 0.5), (0, 0), (140, 100)),
                         {"type": "ObjectiveMarker", "Arrow": "#objmarker_arrow/Text", "Distance": "#objmarker_dist/Text",
-                         "Avoid": "#hudmap"}]})
+                         "Avoid": ["#hudmap", "#counter"]}]})
     add({"id": "objmarker_arrow", "name": "Arrow", "parent": "#objmarker",
          "components": [rt((0.5, 0.5), (0, 18), (140, 56)),
                         {"type": "Text", "text": "", "fontSize": 44, "color": [1, 0.85, 0.2, 1], "alignment": "MiddleCenter",
