@@ -156,6 +156,64 @@ TEST_F(WindowRun, ADamagedFontOrKeyBindingsFileCostsOneLineNotTheWindow) {
   }
 }
 
+// What a window run writes or decodes can fail too: a screenshot to a full
+// disk is one line and status 1 (stb's own writer did not check its
+// writes), and a PNG cut short after its header still gets a reason.
+TEST_F(WindowRun, AFullDiskForTheScreenshotAndAPngCutShortAreOneLineEach) {
+  RunnerOptions o;
+  o.content_dir = source_content_dir();
+  o.scene = "Arena";
+  o.data_dir = tmp.path() / "data";
+  o.frames = 2;
+  o.dt = 1.0f / 30;
+  o.dt_given = true;
+  o.window_width = 160;
+  o.window_height = 120;
+  o.screenshot = "/dev/full";
+  o.log_file = tmp.path() / "log.txt";
+  ::testing::internal::CaptureStderr();
+  const int status = run_skyrope(o);
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(err, "skyrope: cannot write the screenshot /dev/full (No space left on device)\n");
+
+  namespace fs = std::filesystem;
+  const fs::path content = tmp.path() / "content";
+  fs::copy(source_content_dir(), content, fs::copy_options::recursive);
+  const fs::path png = content / "textures" / "clothes" / "client_a.png";
+  std::string bytes;
+  {
+    std::ifstream in(png, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  ASSERT_GT(bytes.size(), 33u);
+  std::ofstream(png, std::ios::binary | std::ios::trunc) << bytes.substr(0, 33);  // the signature and the header only
+  TestWorld::Options to;
+  to.content_dir = content;
+  TestWorld tw(to);
+  ASSERT_TRUE(tw.load_scene_text(R"({"objects": [
+    {"id": "cam", "name": "Camera", "tag": "MainCamera", "position": [0, 1, 0], "components": [{"type": "Camera"}]},
+    {"id": "ahead", "name": "Ahead", "position": [0, 1, 4], "components": [{"type": "MeshRenderer", "mesh": "mesh:cube",
+      "materials": ["material:client_a_clothes"]}]},
+    {"id": "behind", "name": "Behind", "position": [0, 1, -4], "components": [{"type": "MeshRenderer", "mesh": "mesh:cube",
+      "materials": ["material:client_a_clothes"]}]}]})"));
+  WindowSession session;
+  WindowSessionOptions wo;
+  wo.width = 160;
+  wo.height = 120;
+  wo.fixed_dt = 0.02f;
+  wo.content_dir = content;
+  std::string error;
+  ASSERT_TRUE(session.open(tw.world(), wo, &error)) << error;
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(session.frame(tw.world()));
+  ASSERT_TRUE(session.screenshot(tw.world(), tmp.path() / "boxes.png", &error)) << error;
+  const std::string& log = tw.log().text();
+  const size_t at = log.find("textures/clothes/client_a.png: ");
+  ASSERT_NE(at, std::string::npos) << "[" << log << "]";
+  const std::string line = log.substr(at, log.find('\n', at) - at);
+  EXPECT_GT(line.size(), std::string("textures/clothes/client_a.png: ").size() + 3) << "a reason is given: " << line;
+}
+
 /// A window run of a scene driven by key events, as a player at the keyboard drives it.
 class KeyboardRun : public WindowRun {
 protected:
