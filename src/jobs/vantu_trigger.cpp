@@ -1,5 +1,6 @@
 #include "jobs/vantu_trigger.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -40,11 +41,21 @@ constexpr std::array<Zone, 15> kZones{{
     {"Screw", &T::LeavethePet2, "LeavethePet2", nullptr, {}, false},
 }};
 
+// The job's questions, each a panel in the middle of the screen. One is up at
+// a time: the keyboard still moves the player while the controls are hidden,
+// and one who walks on into the next zone gets its question alone, not drawn
+// over the one left unanswered (walking back into that zone asks it again).
+constexpr std::array<Ref<GameObject> VantuTrigger::*, 4> kPanels{
+    &T::AdoptPanel, &T::PetfoodPanel, &T::DrinkPanel, &T::ShowerpetsPanel};
+
 }  // namespace
 
 void VantuTrigger::OnTriggerEnter(Collider& other) {
   for (const Zone& zone : kZones) {
     if (!other.game_object().compare_tag(zone.tag)) continue;
+    if (std::find(kPanels.begin(), kPanels.end(), zone.shown) != kPanels.end())
+      for (Ref<GameObject> VantuTrigger::*panel : kPanels)
+        if (GameObject* open = (this->*panel).get(); open && panel != zone.shown) open->set_active(false);
     refs_.set_active(this->*zone.shown, zone.shown_field, true);
     if (zone.hidden) refs_.set_active(this->*zone.hidden, zone.hidden_field, false);
     if (zone.completes) invoke("Completed", kSuccessDelay);

@@ -325,6 +325,15 @@ TEST(UiCheck, TheShowroomGarageAndMissions) {
     c.check(std::string("the garage's ") + panel);
     c.tw().find(panel)->set_active(false);
   }
+  // The pet yard: a player who walks on past the adoption desk (the keyboard
+  // still moves him while its question is up) into the food shelf.
+  GameObject* walker = c.tw().find("FPS Player");
+  walker->transform().set_position(Vec3(-4, 0, -12));  // the adoption desk
+  c.settle(1);
+  c.check("the pet yard's adoption desk");
+  walker->transform().set_position(Vec3(-4, 0, -16));  // the food shelf, the question unanswered
+  c.settle(1);
+  c.check("the pet yard's food shelf after the adoption desk");
   ASSERT_TRUE(c.tw().load_scene("Missions"));
   c.settle(2);
   c.check("the missions screen");

@@ -112,6 +112,37 @@ TEST(PetCare, TwoBowlsWithinThreeSecondsShowTheSuccessPanelTwice) {
   EXPECT_FALSE(active(r.tw, "RfpsCanvas")) << "nothing in the job gives the controls back";
 }
 
+TEST(PetCare, AZonesPanelClosesTheOneLeftOpenByTheZoneBefore) {
+  struct Case {
+    const char* first;
+    const char* second;
+    const char* closed;  // the first zone's panel
+    const char* open;    // the second zone's
+  };
+  const Case cases[] = {
+      {"ShowRPos1", "BarginPanel", "AdoptPanel", "PetfoodPanel"},
+      {"BarginPanel", "ShowRPos1", "PetfoodPanel", "AdoptPanel"},
+      {"AdsBtn", "OrbekCube", "DrinkPanel", "ShowerpetsPanel"},
+      {"OrbekCube", "BarginPanel", "ShowerpetsPanel", "PetfoodPanel"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.first) + " then " + c.second);
+    PetRun r(c.first, c.second);
+    r.walk_to(5);
+    ASSERT_TRUE(active(r.tw, c.closed));
+    r.walk_to(10);  // walked on, the first question unanswered
+    EXPECT_FALSE(active(r.tw, c.closed));
+    EXPECT_TRUE(active(r.tw, c.open));
+    EXPECT_FALSE(active(r.tw, "RfpsCanvas"));
+  }
+  // A prompt in the HUD is no panel: the open question stays.
+  PetRun r("ShowRPos1", "StartPoss");
+  r.walk_to(5);
+  r.walk_to(10);
+  EXPECT_TRUE(active(r.tw, "AdoptPanel"));
+  EXPECT_TRUE(active(r.tw, "feedthepets"));
+}
+
 TEST(PetCare, EveryEntryRepeatsItsRow) {
   PetRun r("ShowRPos1");
   r.walk_to(5);
