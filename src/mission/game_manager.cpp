@@ -133,11 +133,18 @@ void GameManager::StartGamePlay() {
 
 void GameManager::DisableUI() {
   set_active(InGameUI, false);
+  // The hint belongs to the HUD: it never shows through a panel over the play.
+  if (GameObject* hint = TPanel.get(); hint && hint->active_self()) {
+    hint->set_active(false);
+    hint_held_ = true;
+  }
   if (Canvas* c = Controls.get()) c->set_enabled(false);
 }
 
 void GameManager::ShowInGameUI() {
   set_active(InGameUI, true);
+  if (hint_held_) set_active(TPanel, true);
+  hint_held_ = false;
   if (Canvas* c = Controls.get()) c->set_enabled(true);
 }
 

@@ -97,6 +97,8 @@ private:
   void set_active(const Ref<GameObject>& object, bool on);
   void set_clock(float scale);
   void voiceover(int number);
+
+  bool hint_held_ = false;  // the hint was up when the HUD went away (pause): it comes back with the HUD
 };
 
 void register_game_manager();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "gameplay_scene.h"
+#include "mission/game_manager.h"
 #include "mission/minimap_hud.h"
 #include "mission/objective_marker.h"
 #include "platform/kit/follow_camera.h"
@@ -137,6 +138,29 @@ TEST(Guidance, TheHintGoesAfterAMoveAndAStrikeOrAfterTenSeconds) {
     }
     EXPECT_FALSE(active(tw, "Panels/TPanel"));
   }
+}
+
+TEST(Guidance, TheHintHidesWithTheHudWhilePausedAndComesBackOnResume) {
+  TestWorld tw;
+  start_level(tw, 0);
+  tw.step(2, kFrame);
+  ASSERT_TRUE(active(tw, "Panels/TPanel"));
+  auto* gm = tw.component<GameManager>("GameManager");
+  ASSERT_NE(gm, nullptr);
+  gm->OnClickPause();
+  tw.step(2, kFrame);
+  EXPECT_FALSE(active(tw, "Panels/TPanel")) << "not drawn under the pause panel";
+  gm->OnResume();
+  tw.step(2, kFrame);
+  EXPECT_TRUE(active(tw, "Panels/TPanel")) << "still to be read";
+  tw.press("Punch");
+  tw.set_axis("VerticalJoystick", 1);
+  tw.step_seconds(1, kFrame);
+  EXPECT_FALSE(active(tw, "Panels/TPanel"));
+  gm->OnClickPause();
+  gm->OnResume();
+  tw.step(2, kFrame);
+  EXPECT_FALSE(active(tw, "Panels/TPanel")) << "a hint already gone stays gone";
 }
 
 TEST(Guidance, TheSuccessPanelSaysWhatTheWinPaidAndOpened) {
