@@ -145,9 +145,12 @@ test('the web build in a phone browser: splash, consent, menu, level 0, stick, p
               `the canvas fills the screen in device pixels: ${size} for ${device}`);
   });
 
-  await step('the consent form is answered by a tap', async () => {
+  await step('the consent form is answered by a tap, which starts the sound', async () => {
     await tapUntil('the consent form', (s) => s.targets.find((x) => x.kind === 'consent' && x.answer === 'consent'),
                    (s) => !target(s, 'consent'));
+    // Browsers hold sound back until a gesture: that first tap started it.
+    await page.waitForFunction(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state === 'running',
+                               { timeout: kStepBound });
   });
 
   // The menu's own "+1000 bonus points" control adds to its counter, TotalCoins.
