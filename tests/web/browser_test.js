@@ -43,9 +43,10 @@ function serve(dir) {
   return new Promise((ok) => server.listen(0, '127.0.0.1', () => ok(server)));
 }
 
-test('the web build in a phone browser: splash, consent, menu, level 0, stick, punch, reload', async (t) => {
+// The page served, in headless chromium with software WebGL 2 at the phone's
+// viewport; `problems` collects page errors and console errors. Closed after `t`.
+async function openBrowser(t) {
   assert.ok(fs.existsSync(path.join(pageDir, 'skyrope.wasm')), `no web build in ${pageDir} (scripts/web --build)`);
-  fs.mkdirSync(shotsDir, { recursive: true });
   const server = await serve(pageDir);
   const browser = await puppeteer.launch({
     executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
@@ -56,10 +57,15 @@ test('the web build in a phone browser: splash, consent, menu, level 0, stick, p
   t.after(async () => { await browser.close(); server.close(); });
   const page = await browser.newPage();
   await page.setViewport(kViewport);
-
   const problems = [];
   page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
   page.on('console', (m) => { if (m.type() === 'error') problems.push(`console error: ${m.text()}`); });
+  return { page, url: `http://127.0.0.1:${server.address().port}/`, problems };
+}
+
+test('the web build in a phone browser: splash, consent, menu, level 0, stick, punch, reload', async (t) => {
+  fs.mkdirSync(shotsDir, { recursive: true });
+  const { page, url, problems } = await openBrowser(t);
   const noProblems = () => assert.deepStrictEqual(problems, [], 'the page reported errors');
 
   const state = () => page.evaluate(() => {
@@ -137,7 +143,7 @@ test('the web build in a phone browser: splash, consent, menu, level 0, stick, p
                                                 { timeout: kStepBound });
 
   await step('the page loads and shows the splash', async () => {
-    await page.goto(`http://127.0.0.1:${server.address().port}/`);
+    await page.goto(url);
     await until('the splash', (s) => s.scene === 'Splash', kLoadBound);
     const size = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
     const device = [915 * 2.6, 412 * 2.6];
@@ -214,20 +220,9 @@ test('the web build in a phone browser: splash, consent, menu, level 0, stick, p
 // A browser that keeps nothing (private browsing in some browsers has no
 // IndexedDB): one note on the page, and the game plays on without saving.
 test('a browser without storage: one note, and the game still starts', async (t) => {
-  const server = await serve(pageDir);
-  const browser = await puppeteer.launch({
-    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-    headless: true,
-    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist'],
-  });
-  t.after(async () => { await browser.close(); server.close(); });
-  const page = await browser.newPage();
-  await page.setViewport(kViewport);
-  const errors = [];
-  page.on('pageerror', (e) => errors.push(`page error: ${e.message}`));
-  page.on('console', (m) => { if (m.type() === 'error') errors.push(`console error: ${m.text()}`); });
+  const { page, url, problems } = await openBrowser(t);
   await page.evaluateOnNewDocument(() => { delete window.indexedDB; });
-  await page.goto(`http://127.0.0.1:${server.address().port}/`);
+  await page.goto(url);
   await page.waitForFunction(() => {
     if (!window.Module || !Module.calledRun) return false;
     const p = Module._sky_test_state();
@@ -237,5 +232,5 @@ test('a browser without storage: one note, and the game still starts', async (t)
   }, { timeout: kLoadBound, polling: 200 });
   const note = await page.$eval('#nostorage', (e) => getComputedStyle(e).display);
   assert.strictEqual(note, 'block', 'the note that progress is not kept');
-  assert.deepStrictEqual(errors, [], 'the page reported errors');
+  assert.deepStrictEqual(problems, [], 'the page reported errors');
 });
