@@ -104,6 +104,8 @@ private:
   std::optional<RaycastHit> shoot_web();
   void swing_anchor(Vec3& anchor, Vec3& hero_at);
   void stand_up();
+  void aim_shot_line(const RaycastHit& hit);
+  Sequence ShotLine(uint32_t run);
 
   Ref<Animator> m_Animator;
   bool FinishUpdateRope = true;
@@ -116,6 +118,12 @@ private:
   uint32_t crawl_run_ = 0;
   uint32_t cancels_ = 0;
   int live_grabs_ = 0;
+  // Where the web line of the current shot ends: a body it hit, or the point
+  // on a wall. Every pass of the aim shoots again; a later hit moves the end
+  // here instead of starting one more line.
+  bool shot_to_body_ = false;
+  Ref<Transform> shot_body_;
+  Vec3 shot_point_{0};
   bool crawling_ = false;
 };
 

@@ -42,6 +42,37 @@ Sequence Actions::UpdateRope(Ref<Transform> PointZero, Ref<Transform> PointOne) 
   }
 }
 
+// The web line of one shot. It follows what the latest hit of its run set
+// (a body or a point) and stops with the line, or when a newer shot took over.
+Sequence Actions::ShotLine(uint32_t run) {
+  while (!FinishUpdateRope && run == grab_run_) {
+    if (!shot_to_body_) {
+      debug_log("Update: ");
+      if (Transform* from = ShootPoint.get()) set_line_point(0, from->position());
+      set_line_point(1, shot_point_);
+      co_await end_of_frame();
+      continue;
+    }
+    debug_log("Updating Rope");
+    Transform* from = ShootPoint.get();
+    Transform* to = shot_body_.get();
+    if (!from || !to) {
+      FinishUpdateRope = true;
+      co_return;
+    }
+    set_line_point(0, from->position());
+    set_line_point(1, to->position());
+    co_await next_frame();
+  }
+}
+
+void Actions::aim_shot_line(const RaycastHit& hit) {
+  Rigidbody* body = hit.rigidbody.get();
+  shot_to_body_ = body != nullptr;
+  shot_body_ = body ? Ref<Transform>(&body->transform()) : Ref<Transform>();
+  shot_point_ = hit.point;
+}
+
 void Actions::set_line_point(int index, const Vec3& p) {
   if (GameObject* line = WebLine.get())
     if (auto* lr = line->get_component<LineRenderer>()) lr->SetPosition(index, p);
@@ -98,6 +129,7 @@ Sequence Actions::Grab() {
   Ref<Rigidbody> pulled;  // the body being pulled, when the last hit was one
   bool pulled_was_kinematic = false;
   bool shot_seen = false;  // the web-shot animation has been playing
+  bool line_started = false;  // this run's web line is drawn
   const double started = time().time();
 
   Transform& player = transform();
@@ -137,7 +169,14 @@ Sequence Actions::Grab() {
       if (auto hit = shoot_web()) {
         debug_log("got hit");
         show_web_line(true);
+        // One line per shot: a later hit only moves its end. The line is
+        // started again only if something stopped it in between (the body
+        // it ran to died, a swing ended).
+        const bool line_stopped = FinishUpdateRope;
         FinishUpdateRope = false;
+        aim_shot_line(*hit);
+        if (!line_started || line_stopped) start_sequence(ShotLine(run));
+        line_started = true;
         // A later hit replaces the target; the one it replaces must not stay
         // frozen in place (a body) or stuck kinematic (the player).
         Rigidbody* body = hit->rigidbody.get();
@@ -145,7 +184,6 @@ Sequence Actions::Grab() {
         if (Rigidbody* own = get_component<Rigidbody>(); own && Mover.get() == &player && gotHit && body)
           own->isKinematic = false;
         if (body) {
-          start_sequence(UpdateRope(ShootPoint, Ref<Transform>(&body->transform())));
           if (pulled.get() != body) pulled_was_kinematic = body->isKinematic;
           body->isKinematic = true;
           pulled = body;
@@ -153,7 +191,6 @@ Sequence Actions::Grab() {
           orgPos = Mover->position();
           dstPos = player.position() + player.forward() * kPullDistance;
         } else {
-          start_sequence(UpdateRope(ShootPoint, hit->point));
           if (auto* own = get_component<Rigidbody>()) own->isKinematic = true;
           pulled.reset();
           Mover = &player;

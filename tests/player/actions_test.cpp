@@ -307,6 +307,34 @@ TEST_F(ActionsTest, HitOnAWallFliesThePlayerThereInASecondAndStartsCrawling) {
   EXPECT_EQ(tw.log().count("Update: "), lines);
 }
 
+TEST_F(ActionsTest, EveryHitOfOneShotMovesItsOneWebLine) {
+  // The aim shoots on every pass past the shot time; each hit moves the end
+  // of the same line, so one line sequence writes one line a frame.
+  struct Case {
+    const char* name;
+    std::string target;
+    const char* line;  // what the line writes each frame
+  };
+  const Case cases[] = {
+      {"a wall", block("Wall", {0, 3, 8}, {6, 6, 1}), "Update: "},
+      {"a body", enemy("Thug", {0, 0, 9}), "Updating Rope"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestWorld fresh;
+    ASSERT_TRUE(fresh.load_scene_text(action_scene(c.target)));
+    fresh.step(2, kFrame);
+    const size_t idle = fresh.world().sequence_count();
+    fresh.press("Grab");
+    fresh.step_seconds(0.75, kFrame);  // shooting since 0.4 s, the flight not yet begun
+    ASSERT_GT(fresh.log().count("got hit"), 3) << "several hits of the one shot";
+    EXPECT_EQ(fresh.world().sequence_count(), idle + 2) << "the shot and its one line";
+    const int before = fresh.log().count(c.line);
+    fresh.step(5, kFrame);
+    EXPECT_EQ(fresh.log().count(c.line) - before, 5) << "one line a frame";
+  }
+}
+
 TEST_F(ActionsTest, HitOnABodyPullsItInFrontOfThePlayerAndDropsItIntoARagdoll) {
   load(enemy("Thug", {0, 0, 9}, 30, R"(, {"type": "RoamingCharacter"})"));
   press("Grab");
