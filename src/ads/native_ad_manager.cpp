@@ -61,10 +61,10 @@ void NativeAdManager::HandleNativeAdFailedToLoad(const AdError& error) {
 
 void register_native_ad_manager_type() {
   register_component<NativeAdManager>("NativeAdManager")
-      .field("NativeAdUnitId", &NativeAdManager::NativeAdUnitId)
-      .field("AdIconTexture", &NativeAdManager::AdIconTexture)
-      .field("AdHeadline", &NativeAdManager::AdHeadline)
-      .field("AdDescription", &NativeAdManager::AdDescription)
+      .field("NativeAdUnitId", &NativeAdManager::NativeAdUnitId, "ad unit the native ad is loaded from")
+      .field("AdIconTexture", &NativeAdManager::AdIconTexture, "image that shows the loaded ad's icon")
+      .field("AdHeadline", &NativeAdManager::AdHeadline, "label that shows the loaded ad's headline")
+      .field("AdDescription", &NativeAdManager::AdDescription, "label that shows the loaded ad's body text")
       .field("AdLoaded", &NativeAdManager::AdLoaded, "Shown once an ad is in place")
       .field("AdLoading", &NativeAdManager::AdLoading, "Shown until then (and for good when the load fails)")
       .op("RequestNativeAd", &NativeAdManager::RequestNativeAd);

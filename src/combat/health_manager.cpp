@@ -74,7 +74,7 @@ void register_health_manager() {
       .field("HealthBar", &HealthManager::HealthBar, "The bar that shows health: from the copied bar, or set in the scene")
       .field("Health", &HealthManager::Health, "Full health (points); the level roster may overwrite it at creation")
       .field("health", &HealthManager::health, "Current health (points)")
-      .field("Dead", &HealthManager::Dead)
+      .field("Dead", &HealthManager::Dead, "state: health reached 0; cleared by a revive")
       .field("FailPanel", &HealthManager::FailPanel, "The player's fail panel (optional)")
       .op("OnHit", static_cast<void (HealthManager::*)()>(&HealthManager::OnHit))
       .op("OnHit", static_cast<void (HealthManager::*)(HitPacket)>(&HealthManager::OnHit))

@@ -120,7 +120,7 @@ void register_player_fighting_mech() {
       .field("HitNumber", &PlayerFightingMech::HitNumber, "int parameter set to -1 when an attack ends")
       .field("FightingLayer", &PlayerFightingMech::FightingLayer, "layer whose current state is watched")
       .field("HitDelay", &PlayerFightingMech::HitDelay, "seconds from one attack's start until the next may start")
-      .field("HitValues", &PlayerFightingMech::HitValues)
+      .field("HitValues", &PlayerFightingMech::HitValues, "the attacks, one picked at random per strike: animator state, cross-fade, hit capsule")
       .field("EnergyBall", &PlayerFightingMech::EnergyBall, "created by the energy-ball attack")
       .field("ElectricShock", &PlayerFightingMech::ElectricShock, "on for the electric-shock attack's swing (optional)")
       .field("hit", &PlayerFightingMech::hit, "the live attack; -1 when none")

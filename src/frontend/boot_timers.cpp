@@ -35,8 +35,8 @@ void MenuCONTROL::LoadScene() { world().scenes().load("GamePlay 2"); }
 void register_boot_timers() {
   register_component<Splash>("Splash").op("LoadMainMenu", &Splash::LoadMainMenu);
   register_component<loadingtostart>("loadingtostart")
-      .field("loadingpanel", &loadingtostart::loadingpanel)
-      .field("startpanel", &loadingtostart::startpanel)
+      .field("loadingpanel", &loadingtostart::loadingpanel, "hidden 12 game seconds after the scene starts")
+      .field("startpanel", &loadingtostart::startpanel, "shown 12 game seconds after the scene starts")
       .op("loading", &loadingtostart::loading);
   register_component<loadscene>("loadscene").op("scene", &loadscene::scene);
   register_component<nextscene>("nextscene").op("loadscene", &nextscene::loadscene);

@@ -22,7 +22,7 @@ void LeveLSelection::SelectLevel(int id) { store().set_int(progress::keys::Curre
 void register_leve_l_selection() {
   register_record<Level>("Level").field("LevelName", &Level::LevelName, "shown on the entry; not read by the code").field("Id", &Level::Id, "its key is \"Level\" + Id").field("Lock", &Level::Lock, "active while the entry is locked");
   register_component<LeveLSelection>("LeveLSelection")
-      .field("Levels", &LeveLSelection::Levels)
+      .field("Levels", &LeveLSelection::Levels, "the level entries, each with its name, id and lock marker")
       .op("SelectLevel", &LeveLSelection::SelectLevel);
 }
 

@@ -39,7 +39,7 @@ void register_level_locks() {
       .field("Levels", &LevelLocks::Levels, "the level buttons, in level order")
       .field("Locks", &LevelLocks::Locks, "each button's padlock, active while the level is locked")
       .field("Notice", &LevelLocks::Notice, "\"Win level N to unlock\", shown for a moment after a locked tap")
-      .field("NoticeSeconds", &LevelLocks::NoticeSeconds)
+      .field("NoticeSeconds", &LevelLocks::NoticeSeconds, "real seconds the locked-level notice stays up after a tap")
       .op("Locked", &LevelLocks::Locked)
       .op("HideNotice", &LevelLocks::HideNotice);
 }

@@ -120,24 +120,24 @@ void cashText::Update() {
 
 void register_shop() {
   register_component<Shop>("Shop")
-      .field("NextBtn", &Shop::NextBtn)
-      .field("PreviousBtn", &Shop::PreviousBtn)
+      .field("NextBtn", &Shop::NextBtn, "next-skin control, hidden on the last skin")
+      .field("PreviousBtn", &Shop::PreviousBtn, "previous-skin control, hidden on the first skin")
       .field("PriceBtn", &Shop::PriceBtn, "shown while the displayed skin is not owned")
       .field("SelectBtn", &Shop::SelectBtn, "shown while it is owned")
       .field("NoAdPanel", &Shop::NoAdPanel, "shown when the purse is short")
-      .field("Skins", &Shop::Skins)
-      .field("SkinPrice", &Shop::SkinPrice)
-      .field("PriceText", &Shop::PriceText)
+      .field("Skins", &Shop::Skins, "the hero's skins, each a texture put on Playerm when shown")
+      .field("SkinPrice", &Shop::SkinPrice, "price of each skin in coins, index-parallel to Skins; a skin without one is not for sale")
+      .field("PriceText", &Shop::PriceText, "label that shows the displayed skin's price (\"-\" when not for sale)")
       .field("CurrentSkin", &Shop::CurrentSkin, "the displayed skin")
       .field("Playerm", &Shop::Playerm, "the hero's shared material")
-      .field("levelpanel", &Shop::levelpanel)
+      .field("levelpanel", &Shop::levelpanel, "the level panel, opened when an owned skin is selected")
       .field("ShortText", &Shop::ShortText, "Says why a purchase was refused: the price and the purse (on the NoAdPanel)")
       .op("Next", &Shop::Next)
       .op("Previous", &Shop::Previous)
       .op("BuySkin", &Shop::BuySkin)
       .op("SelectedSkin", &Shop::SelectedSkin)
       .op("SceneHome", &Shop::SceneHome);
-  register_component<cashText>("cashText").field("CoinText", &cashText::CoinText);
+  register_component<cashText>("cashText").field("CoinText", &cashText::CoinText, "label that shows the purse (\"coins\"), refreshed every frame");
   register_component<ChosenSkin>("ChosenSkin").field("Skins", &ChosenSkin::Skins, "the shop's skins, same order").field("Playerm", &ChosenSkin::Playerm, "the hero's shared material");
 }
 

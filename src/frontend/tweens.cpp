@@ -57,15 +57,15 @@ void register_tweens() {
                                {"bringToDown", Tweenbuttons::bringToDown}},
                               EnumNumbers::Any);  // any other number is a panel that does not move
   register_component<tweens>("tweens")
-      .field("buttonTween", &tweens::buttonTween)
+      .field("buttonTween", &tweens::buttonTween, "the side the object comes in from each time it is switched on")
       .field("startpos_anim", &tweens::startpos_anim, "displacement in local units")
-      .field("easetype", &tweens::easetype)
+      .field("easetype", &tweens::easetype, "easing of the move back into place")
       .field("delaytime", &tweens::delaytime, "seconds before the move")
       .field("ignoretimescale", &tweens::ignoretimescale, "kept for the scenes; the move is always in real time")
       .field("complete_animtime", &tweens::complete_animtime, "seconds of the move")
-      .field("canDisableOnComplete", &tweens::canDisableOnComplete)
-      .field("onchild_obj", &tweens::onchild_obj)
-      .field("ChildObjs", &tweens::ChildObjs)
+      .field("canDisableOnComplete", &tweens::canDisableOnComplete, "at the end of the move the object returns to its place and switches itself off")
+      .field("onchild_obj", &tweens::onchild_obj, "ChildObjs are shown at the end of the move and hidden when the object is switched off")
+      .field("ChildObjs", &tweens::ChildObjs, "objects shown at the end of the move while onchild_obj is set")
       .field("startPos", &tweens::startPos, "local position captured when enabled")
       .op("tweenComplete", &tweens::tweenComplete);
 }

@@ -56,8 +56,8 @@ void VolumeControl::OnVolumeChanged(float volume) {
 
 void register_volume_control() {
   register_component<VolumeControl>("VolumeControl")
-      .field("volumeSlider", &VolumeControl::volumeSlider)
-      .field("volumeSlide2r", &VolumeControl::volumeSlide2r)
+      .field("volumeSlider", &VolumeControl::volumeSlider, "first volume slider (0 to 1); restored from the save, stores every change")
+      .field("volumeSlide2r", &VolumeControl::volumeSlide2r, "second volume slider (0 to 1); restored from the save, stores every change")
       .field("audioSource", &VolumeControl::audioSource, "the source the sliders set")
       .field("audioSource1", &VolumeControl::audioSource1, "set only from the stored volume at start")
       .op("OnVolumeChanged", &VolumeControl::OnVolumeChanged);

@@ -29,8 +29,8 @@ void register_chosen_vehicle() {
   register_component<ChosenVehicle>("ChosenVehicle")
       .field("cars", &ChosenVehicle::cars, "car 1 first; only the chosen one is shown")
       .field("label", &ChosenVehicle::label, "shows the chosen car's name")
-      .field("cityScene", &ChosenVehicle::cityScene)
-      .field("menuScene", &ChosenVehicle::menuScene)
+      .field("cityScene", &ChosenVehicle::cityScene, "scene loaded by DriveIntoCity")
+      .field("menuScene", &ChosenVehicle::menuScene, "scene loaded by BackToMenu")
       .op("DriveIntoCity", &ChosenVehicle::DriveIntoCity)
       .op("BackToMenu", &ChosenVehicle::BackToMenu);
 }

@@ -26,7 +26,7 @@ void register_desk_queue() {
       .field("Clients", &DeskQueue::Clients, "the clients at the desk, in serving order")
       .field("Conversations", &DeskQueue::Conversations, "each client's conversation, index-parallel")
       .field("NobodyLeft", &DeskQueue::NobodyLeft, "shown for a moment when every client has been served")
-      .field("NobodyLeftSeconds", &DeskQueue::NobodyLeftSeconds)
+      .field("NobodyLeftSeconds", &DeskQueue::NobodyLeftSeconds, "game seconds NobodyLeft stays up once every client has been served")
       .op("HideNobodyLeft", &DeskQueue::HideNobodyLeft);
 }
 

@@ -21,8 +21,8 @@ void Doorslider::OnTriggerExit(Collider& other) {
 
 void register_doorslider() {
   register_component<Doorslider>("Doorslider")
-      .field("Door1", &Doorslider::Door1)
-      .field("Door2", &Doorslider::Door2)
+      .field("Door1", &Doorslider::Door1, "opened (switched off) when the player enters; closed again when the player leaves")
+      .field("Door2", &Doorslider::Door2, "closed (switched on) when the player leaves")
       .field("Door3", &Doorslider::Door3, "an active door is closed, an inactive one open");
 }
 

@@ -66,15 +66,15 @@ void register_gamecontrollertwo() {
   using G = gamecontrollertwo;
   register_component<G>("gamecontrollertwo")
       .base<ShowroomScreen>()
-      .field("PricePanel", &G::PricePanel)
-      .field("Plyr", &G::Plyr)
-      .field("C1", &G::C1)
-      .field("C2", &G::C2)
-      .field("D1", &G::D1)
-      .field("D2", &G::D2)
-      .field("Cube1", &G::Cube1)
-      .field("RFPSpanel", &G::RFPSpanel)
-      .field("CarSalePanel", &G::CarSalePanel)
+      .field("PricePanel", &G::PricePanel, "shown on entering the \"Cube3\" zone")
+      .field("Plyr", &G::Plyr, "the player, carried inside to Cube1 after the doors open")
+      .field("C1", &G::C1, "its box collider is switched off when the doors open (\"Cube2\" zone)")
+      .field("C2", &G::C2, "its box collider is switched off when the price panel opens (\"Cube3\" zone)")
+      .field("D1", &G::D1, "left door leaf, swung to 90 deg over 4 s on entering the \"Cube2\" zone")
+      .field("D2", &G::D2, "right door leaf, swung to -90 deg over 4 s on entering the \"Cube2\" zone")
+      .field("Cube1", &G::Cube1, "where the player is carried inside (over 15 s, 4 s after the doors)")
+      .field("RFPSpanel", &G::RFPSpanel, "the player's on-screen controls, hidden when the walk inside begins")
+      .field("CarSalePanel", &G::CarSalePanel, "the car sale panel, opened when the walk inside begins")
       .sequence("Arrival", &G::Arrival);
 }
 

@@ -54,12 +54,12 @@ void ParkingDetector::set_fill(float fill) {
 
 void register_parking_detector() {
   register_component<ParkingDetector>("ParkingDetector")
-      .field("Background", &ParkingDetector::Background)
+      .field("Background", &ParkingDetector::Background, "the back of the parking bar, shown while the car is in the spot")
       .field("Foreground", &ParkingDetector::Foreground, "the bar; Foreground's Image fill is the progress")
-      .field("audioSource", &ParkingDetector::audioSource)
-      .field("carParkedAudio", &ParkingDetector::carParkedAudio)
-      .field("LevelCompletePanel", &ParkingDetector::LevelCompletePanel)
-      .field("OutPanel", &ParkingDetector::OutPanel);
+      .field("audioSource", &ParkingDetector::audioSource, "plays carParkedAudio when the car is parked")
+      .field("carParkedAudio", &ParkingDetector::carParkedAudio, "played once at volume 0.9 when the bar is full (250 physics steps inside)")
+      .field("LevelCompletePanel", &ParkingDetector::LevelCompletePanel, "shown when the bar is full")
+      .field("OutPanel", &ParkingDetector::OutPanel, "shown with LevelCompletePanel when the bar is full");
 }
 
 }  // namespace sky

@@ -37,8 +37,8 @@ void SkyboxController::switched() {
 
 void register_skybox_controller() {
   register_component<SkyboxController>("SkyboxController")
-      .field("daySkybox", &SkyboxController::daySkybox)
-      .field("nightSkybox", &SkyboxController::nightSkybox)
+      .field("daySkybox", &SkyboxController::daySkybox, "sky material of day, set at start and by SetDaySkybox")
+      .field("nightSkybox", &SkyboxController::nightSkybox, "sky material of night, set by SetNightSkybox")
       .field("dirlight", &SkyboxController::dirlight, "the sun, on by day")
       .field("streetlight", &SkyboxController::streetlight, "on by night")
       .field("Sky", &SkyboxController::Sky, "switched off by either switch")

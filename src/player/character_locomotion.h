@@ -96,38 +96,38 @@ template <class D> struct LocomotionFields {
   template <class F> static F D::*of(F CharacterLocomotion::*m) { return m; }
 
   static void speed_settings(TypeBuilder<D>& b) {
-    b.field("m_MovingTurnSpeed", of(&CharacterLocomotion::m_MovingTurnSpeed))
-        .field("m_StationaryTurnSpeed", of(&CharacterLocomotion::m_StationaryTurnSpeed))
-        .field("m_JumpPower", of(&CharacterLocomotion::m_JumpPower))
-        .field("m_GravityMultiplier", of(&CharacterLocomotion::m_GravityMultiplier))
-        .field("m_RunCycleLegOffset", of(&CharacterLocomotion::m_RunCycleLegOffset))
-        .field("m_MoveSpeedMultiplier", of(&CharacterLocomotion::m_MoveSpeedMultiplier))
-        .field("m_AnimSpeedMultiplier", of(&CharacterLocomotion::m_AnimSpeedMultiplier));
+    b.field("m_MovingTurnSpeed", of(&CharacterLocomotion::m_MovingTurnSpeed), "turn speed at full forward speed (deg/s)")
+        .field("m_StationaryTurnSpeed", of(&CharacterLocomotion::m_StationaryTurnSpeed), "turn speed standing still (deg/s)")
+        .field("m_JumpPower", of(&CharacterLocomotion::m_JumpPower), "upward velocity given by a jump (m/s)")
+        .field("m_GravityMultiplier", of(&CharacterLocomotion::m_GravityMultiplier), "gravity scale while airborne, 1 to 4")
+        .field("m_RunCycleLegOffset", of(&CharacterLocomotion::m_RunCycleLegOffset), "phase offset (share of the run cycle) that decides which leg leads a jump")
+        .field("m_MoveSpeedMultiplier", of(&CharacterLocomotion::m_MoveSpeedMultiplier), "scale of the root-motion speed on ground")
+        .field("m_AnimSpeedMultiplier", of(&CharacterLocomotion::m_AnimSpeedMultiplier), "animator playback speed while moving on ground");
   }
   static void layers(TypeBuilder<D>& b, bool head_first) {
     if (head_first) {
-      b.field("HeadLayer", of(&CharacterLocomotion::HeadLayer)).field("GroundLayer", of(&CharacterLocomotion::GroundLayer));
+      b.field("HeadLayer", of(&CharacterLocomotion::HeadLayer), "layers whose colliders above the head keep the character from standing up").field("GroundLayer", of(&CharacterLocomotion::GroundLayer), "layers the ground ray counts as ground");
     } else {
-      b.field("GroundLayer", of(&CharacterLocomotion::GroundLayer)).field("HeadLayer", of(&CharacterLocomotion::HeadLayer));
+      b.field("GroundLayer", of(&CharacterLocomotion::GroundLayer), "layers the ground ray counts as ground").field("HeadLayer", of(&CharacterLocomotion::HeadLayer), "layers whose colliders above the head keep the character from standing up");
     }
   }
   // The own-component handles are taken in Start, so they are not scene fields.
   static void state(TypeBuilder<D>& b) {
-    b.field("m_GroundCheckDistance", of(&CharacterLocomotion::m_GroundCheckDistance))
-        .field("m_IsGrounded", of(&CharacterLocomotion::m_IsGrounded))
-        .field("m_OrigGroundCheckDistance", of(&CharacterLocomotion::m_OrigGroundCheckDistance))
-        .field("m_TurnAmount", of(&CharacterLocomotion::m_TurnAmount))
-        .field("m_ForwardAmount", of(&CharacterLocomotion::m_ForwardAmount))
-        .field("m_GroundNormal", of(&CharacterLocomotion::m_GroundNormal))
-        .field("m_CapsuleHeight", of(&CharacterLocomotion::m_CapsuleHeight))
-        .field("m_CapsuleCenter", of(&CharacterLocomotion::m_CapsuleCenter))
-        .field("m_Crouching", of(&CharacterLocomotion::m_Crouching))
-        .field("m_StepInterval", of(&CharacterLocomotion::m_StepInterval))
-        .field("footsSoundActive", of(&CharacterLocomotion::footsSoundActive))
-        .field("m_FootstepSounds", of(&CharacterLocomotion::m_FootstepSounds))
-        .field("m_StepCycle", of(&CharacterLocomotion::m_StepCycle))
-        .field("m_NextStep", of(&CharacterLocomotion::m_NextStep))
-        .field("m_Jumping", of(&CharacterLocomotion::m_Jumping));
+    b.field("m_GroundCheckDistance", of(&CharacterLocomotion::m_GroundCheckDistance), "length of the ground ray below the feet (m): the value at rest; while rising each character type uses its own")
+        .field("m_IsGrounded", of(&CharacterLocomotion::m_IsGrounded), "state: the ground ray hit ground this move")
+        .field("m_OrigGroundCheckDistance", of(&CharacterLocomotion::m_OrigGroundCheckDistance), "state: the ground ray length at rest (m), taken in Start")
+        .field("m_TurnAmount", of(&CharacterLocomotion::m_TurnAmount), "state: turn of the last move (rad)")
+        .field("m_ForwardAmount", of(&CharacterLocomotion::m_ForwardAmount), "state: local forward part of the last move, 0 to 1")
+        .field("m_GroundNormal", of(&CharacterLocomotion::m_GroundNormal), "state: normal of the ground under the feet")
+        .field("m_CapsuleHeight", of(&CharacterLocomotion::m_CapsuleHeight), "state: standing capsule height (m), taken in Start")
+        .field("m_CapsuleCenter", of(&CharacterLocomotion::m_CapsuleCenter), "state: standing capsule centre, local (m), taken in Start")
+        .field("m_Crouching", of(&CharacterLocomotion::m_Crouching), "state: the capsule is shrunk for a crouch")
+        .field("m_StepInterval", of(&CharacterLocomotion::m_StepInterval), "step-cycle length between two footsteps (seconds of moving at full speed)")
+        .field("footsSoundActive", of(&CharacterLocomotion::footsSoundActive), "footsteps sound; needs at least two clips")
+        .field("m_FootstepSounds", of(&CharacterLocomotion::m_FootstepSounds), "footstep clips picked at random; index 0 holds the last one played")
+        .field("m_StepCycle", of(&CharacterLocomotion::m_StepCycle), "state: the step cycle so far (seconds of moving at full speed)")
+        .field("m_NextStep", of(&CharacterLocomotion::m_NextStep), "state: step-cycle value at which the next footstep sounds")
+        .field("m_Jumping", of(&CharacterLocomotion::m_Jumping), "kept for the scenes that set it; not read");
   }
 };
 

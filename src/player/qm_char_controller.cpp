@@ -104,16 +104,16 @@ void register_qm_char_controller_type() {
       .field("turnSpeed", &QM_CharController::turnSpeed, "deg/s at full \"Horizontal\"")
       .field("lerpSpeed", &QM_CharController::lerpSpeed, "1/s: how fast the normal and the body follow the surface")
       .field("gravity", &QM_CharController::gravity, "m/s^2 along -myNormal")
-      .field("isGrounded", &QM_CharController::isGrounded)
+      .field("isGrounded", &QM_CharController::isGrounded, "state: the surface below is within reach of the feet")
       .field("deltaGround", &QM_CharController::deltaGround, "m of tolerance over distGround")
       .field("jumpSpeed", &QM_CharController::jumpSpeed, "m/s added along the normal by a plain jump")
       .field("jumpRange", &QM_CharController::jumpRange, "m: reach of the leap-to-wall ray")
-      .field("surfaceNormal", &QM_CharController::surfaceNormal)
-      .field("myNormal", &QM_CharController::myNormal)
+      .field("surfaceNormal", &QM_CharController::surfaceNormal, "state: normal of the surface below, straight up when there is none")
+      .field("myNormal", &QM_CharController::myNormal, "state: the body's up, easing towards surfaceNormal; gravity pulls along its opposite")
       .field("distGround", &QM_CharController::distGround, "m from the origin to the bottom of the box")
       .field("jumping", &QM_CharController::jumping, "a leap to a wall is in progress")
       .field("vertSpeed", &QM_CharController::vertSpeed, "kept for the scenes; not read")
-      .field("myTransform", &QM_CharController::myTransform)
+      .field("myTransform", &QM_CharController::myTransform, "state: the object's own transform, taken in Start")
       .field("boxCollider", &QM_CharController::boxCollider, "the character's box (scene setting)");
 }
 
