@@ -727,8 +727,8 @@ def garage():
                        "fillAmount": 0}])
 
     dialog_box(s, "tyre_panel", "TyrePanel", "Tyres changed", "All four tyres are new. The mirror is cracked too.",
-               [("fit_mirror", "New mirror", [show("tyre_panel", False), call("tyre_zone", "MirrorPAnel",
-                                                                                  comp="TRIGGERTYRE")])])
+               [("fit_mirror", "New mirror", [show("tyre_panel", False), show("spare_prompt", False),
+                                              call("tyre_zone", "MirrorPAnel", comp="TRIGGERTYRE")])])
     dialog_box(s, "mirror_panel", "MirrorPanel", "New mirror", "Fit the new mirror on the service car?",
                [("mirror_fit", "Fit it", [show("mirror_panel", False), call("tyre_zone", "mirrior",
                                                                               comp="TRIGGERTYRE")])])

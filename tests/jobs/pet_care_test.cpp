@@ -143,6 +143,36 @@ TEST(PetCare, AZonesPanelClosesTheOneLeftOpenByTheZoneBefore) {
   EXPECT_TRUE(active(r.tw, "feedthepets"));
 }
 
+TEST(PetCare, APromptClosesOnceItsStepIsDone) {
+  struct Case {
+    const char* first;
+    const char* second;
+    const char* closed;  // the first zone's prompt, done or replaced by the second zone
+    const char* shown;   // what the second zone shows
+  };
+  const Case cases[] = {
+      {"StartPoss", "AdPanel", "feedthepets", "Dogbowl1"},
+      {"DialogueCubeL4", "DialogueCube", "drinkthepet", "D2"},
+      {"DoorColl", "EOil", "Leavethepet", "LeavethePet1"},
+      {"EOil", "Screw", "LeavethePet1", "LeavethePet2"},
+      {"Screw", "DoorColl", "LeavethePet2", "Leavethepet"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.first) + " then " + c.second);
+    PetRun r(c.first, c.second);
+    r.walk_to(5);
+    ASSERT_TRUE(active(r.tw, c.closed));
+    r.walk_to(10);
+    EXPECT_FALSE(active(r.tw, c.closed)) << "the prompt stayed up after its step";
+    EXPECT_TRUE(active(r.tw, c.shown));
+  }
+  // A water bowl is not the food the feeding prompt asks for.
+  PetRun r("StartPoss", "UpgradeBtn");
+  r.walk_to(5);
+  r.walk_to(10);
+  EXPECT_TRUE(active(r.tw, "feedthepets"));
+}
+
 TEST(PetCare, EveryEntryRepeatsItsRow) {
   PetRun r("ShowRPos1");
   r.walk_to(5);

@@ -67,12 +67,16 @@ TEST(ShippedScenes, TheServiceBayChangesTheTyresThenTheMirrorThroughItsPanels) {
   TestWorld tw;
   ASSERT_TRUE(tw.load_scene("Garage"));
   tw.step(2, kFrame);
+  tw.find("FPS Player")->transform().set_position(Vec3(-8.5f, 0, 2));  // the spare wheel's shelf
+  tw.step(3, kFrame);
+  ASSERT_TRUE(active(tw, "Hud/SparePrompt"));
   tw.find("FPS Player")->transform().set_position(Vec3(-5.5f, 0, 8));
   tw.step_seconds(3.2, kFrame);
   EXPECT_EQ(tw.log().count("Carcollisondone"), 1);
   EXPECT_TRUE(active(tw, "ServiceCar/NewTyre0"));
   EXPECT_FALSE(active(tw, "ServiceCar/Wheel3"));
   ASSERT_TRUE(click(tw, "TyrePanel/Box/NewMirror"));
+  EXPECT_FALSE(active(tw, "Hud/SparePrompt")) << "the spare wheel's prompt stayed after the tyres were fitted";
   ASSERT_TRUE(click(tw, "MirrorPanel/Box/FitIt"));
   auto* mirror = tw.component<MeshRenderer>("ServiceCar/Mirror");
   EXPECT_EQ(mirror->materials[0].name, "mirror_frame");
