@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/anim/animator.h"
 #include "platform/render/character_look.h"
 #include "platform/render/material.h"
@@ -281,6 +284,7 @@ TEST_F(Drawing, OnlyImagesInsideTheTexturesFolderAreLoaded) {
   EXPECT_EQ(std::count(log.text().begin(), log.text().end(), '\n'), 5) << "one line per refused name:\n" << log.text();
 }
 
+
 }  // namespace
 }  // namespace sky::test
 
@@ -314,6 +318,7 @@ TEST_F(Drawing, AHandMadeListDrawsItsParticlesAndScreenQuadsWithoutAScene) {
   EXPECT_LT(glm::length(f.at(60, 10) - Vec3(0.1f)), 0.02f) << "the flash ends at its rectangle";
   EXPECT_EQ(renderer().stats().objects_drawn, 0);
 }
+
 
 }  // namespace
 }  // namespace sky::test
@@ -351,6 +356,35 @@ TEST_F(Drawing, FourSamplesSmoothTheSlantedEdgesOfACube) {
   renderer().set_multisampling(samples);
   EXPECT_LT(hard, 5) << "one sample: no in-between colours";
   EXPECT_GT(smooth, 100) << "four samples: the edges are blended";
+}
+
+
+// A facade seen far off and at a slant must not shimmer as the camera drifts:
+// its windows are finer than a pixel there, and a texture read without its
+// smaller levels picks a different window or wall texel every frame.
+TEST_F(Drawing, AFarWallSeenAtASlantStaysStillAsTheCameraDrifts) {
+  TestWorld tw;
+  const std::string wall = cube("Wall", "building", "[6, 20, 150]", "", "[1, 40, 260]");
+  auto frame_from = [&](float x, const char* name) {
+    const std::string camera = R"("position": [)" + std::to_string(x) + R"(, 1.7, 0], "rotation": [-10, 0, 0])";
+    EXPECT_TRUE(tw.load_scene_text(stage(wall, "sky_day", camera)));
+    tw.step();
+    return draw(tw, name);
+  };
+  const Frame a = frame_from(0, "far_wall_a");
+  const Frame b = frame_from(0.13f, "far_wall_b");
+  // The far part of the wall, 60 to 250 m off, where a window is a pixel or less.
+  const Vec2 near_top = pixel_of(Vec3(5.5f, 30, 60)), far_bottom = pixel_of(Vec3(5.5f, 2, 250));
+  const int x0 = int(far_bottom.x) + 1, x1 = int(near_top.x) - 1;
+  const int y0 = int(std::min(near_top.y, far_bottom.y)) + 1, y1 = int(std::max(near_top.y, far_bottom.y)) - 1;
+  ASSERT_GT(x1 - x0, 4) << "the far wall is not where the test looks";
+  ASSERT_GT(y1 - y0, 4) << "the far wall is not where the test looks";
+  float change = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) change += std::abs(brightness(a.at(x, y)) - brightness(b.at(x, y)));
+  change /= float((x1 - x0) * (y1 - y0));
+  // Mipmapped: about 0.007 here; read from the full-size texture alone: about 0.055.
+  EXPECT_LT(change, 0.02f) << "the far wall's pixels change by " << change << " on average for a 13 cm step";
 }
 
 }  // namespace
