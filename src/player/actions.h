@@ -106,6 +106,8 @@ private:
   void stand_up();
   void aim_shot_line(const RaycastHit& hit);
   Sequence ShotLine(uint32_t run);
+  /// Puts the web line between two transforms; false, with the line finished, when either is gone.
+  bool line_between(Transform* from, Transform* to);
 
   Ref<Animator> m_Animator;
   bool FinishUpdateRope = true;

@@ -27,17 +27,20 @@ Sequence Actions::UpdateRope(Ref<Transform> PointZero, Vec3 PointOne) {
   }
 }
 
+bool Actions::line_between(Transform* from, Transform* to) {
+  if (!from || !to) {
+    FinishUpdateRope = true;
+    return false;
+  }
+  set_line_point(0, from->position());
+  set_line_point(1, to->position());
+  return true;
+}
+
 Sequence Actions::UpdateRope(Ref<Transform> PointZero, Ref<Transform> PointOne) {
   while (!FinishUpdateRope) {
     debug_log("Updating Rope");
-    Transform* from = PointZero.get();
-    Transform* to = PointOne.get();
-    if (!from || !to) {
-      FinishUpdateRope = true;
-      co_return;
-    }
-    set_line_point(0, from->position());
-    set_line_point(1, to->position());
+    if (!line_between(PointZero.get(), PointOne.get())) co_return;
     co_await next_frame();
   }
 }
@@ -54,14 +57,7 @@ Sequence Actions::ShotLine(uint32_t run) {
       continue;
     }
     debug_log("Updating Rope");
-    Transform* from = ShootPoint.get();
-    Transform* to = shot_body_.get();
-    if (!from || !to) {
-      FinishUpdateRope = true;
-      co_return;
-    }
-    set_line_point(0, from->position());
-    set_line_point(1, to->position());
+    if (!line_between(ShootPoint.get(), shot_body_.get())) co_return;
     co_await next_frame();
   }
 }
