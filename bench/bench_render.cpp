@@ -18,6 +18,7 @@
 #include "source_paths.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
+#include "platform/render/camera.h"
 #include "platform/render/render_window.h"
 #include "platform/render/render_system.h"
 #include "platform/render/renderer.h"
@@ -58,14 +59,18 @@ std::unique_ptr<Stage> gameplay_city(int enemies, bool gles = false) {
     return stage;
   }
   w.step_frame(1.0f / 60);
-  // The enemies stand in rows in front of and around the player, where the camera looks.
-  sky::GameObject* player = w.find_with_tag("Player");
-  const sky::Vec3 at = player ? player->transform().position() : sky::Vec3(0);
-  const sky::Vec3 ahead = player ? player->transform().forward() : sky::kForward;
+  // The enemies stand in rows on the street where the camera looks, the first row 10 m ahead of it
+  // (level 0 starts with the camera in front of the player, looking away from it).
+  const sky::Camera* camera = sky::Camera::main(w);
+  const sky::Vec3 eye = camera ? camera->transform().position() : sky::Vec3(0);
+  sky::Vec3 ahead = camera ? camera->transform().forward() : sky::kForward;
+  ahead.y = 0;
+  ahead = glm::length(ahead) > 1e-3f ? glm::normalize(ahead) : sky::kForward;
+  const sky::Vec3 at(eye.x, 0, eye.z);
   const sky::Vec3 side = glm::cross(sky::kUp, ahead);
   for (int i = 0; i < enemies; ++i) {
     const float row = static_cast<float>(i / 10), column = static_cast<float>(i % 10) - 4.5f;
-    const sky::Vec3 p = at + ahead * (4.0f + row * 2.0f) + side * (column * 1.2f);
+    const sky::Vec3 p = at + ahead * (10.0f + row * 2.0f) + side * (column * 1.2f);
     w.instantiate(sky::TemplateRef{{"enemy"}}, p, sky::Quat(1, 0, 0, 0));
   }
   for (int i = 0; i < 30; ++i) w.step_frame(1.0f / 60);  // cameras placed, animators under way
