@@ -162,7 +162,9 @@ namespace {
 constexpr unsigned kLitPatternMask = 3, kLitTextured = 4, kLitUnlit = 8, kLitShadows = 16, kLitPoints = 32,
                    kLitSoftShadows = 64, kLitSkinned = 128;
 constexpr unsigned kLitFullFeatures = kLitPatternMask | kLitTextured | kLitShadows | kLitSoftShadows | kLitPoints;
-constexpr int kMaxJoints = 16;  ///< u_joints in the shaders
+/// The frame's joint matrices (u_joints): three RGBA32F texels per joint, this many joints to a texture row.
+constexpr int kJointsPerRow = 256;
+constexpr GLenum kJointUnit = GL_TEXTURE3;  ///< 0 the material's texture, 1 the shadow map, 2 the facade atlas
 
 unsigned lit_features(const Material& m, bool shadows, bool soft_shadows, bool points, bool skinned) {
   unsigned f = static_cast<unsigned>(m.pattern) & kLitPatternMask;
@@ -217,6 +219,10 @@ struct Renderer::Gpu {
   bool software = false;  ///< a CPU rasteriser (llvmpipe, SwiftShader): every pixel is dear
   GLuint instance_vbo = 0;
   size_t instance_capacity = 0;
+  GLuint joint_first_vbo = 0;  ///< per instance: where a skinned body's joints start in joint_tex
+  size_t joint_first_capacity = 0;
+  GLuint joint_tex = 0;
+  int joint_rows = 0;  ///< joint_tex's height
   GLuint empty_vao = 0;
   GLuint line_vao = 0, line_vbo = 0;
   GLuint sprite_vao = 0, sprite_vbo = 0;
@@ -259,6 +265,8 @@ Renderer::~Renderer() {
   glDeleteProgram(gpu_->line);
   glDeleteProgram(gpu_->sprite);
   glDeleteBuffers(1, &gpu_->instance_vbo);
+  glDeleteBuffers(1, &gpu_->joint_first_vbo);
+  glDeleteTextures(1, &gpu_->joint_tex);
   glDeleteBuffers(1, &gpu_->line_vbo);
   glDeleteBuffers(1, &gpu_->sprite_vbo);
   glDeleteVertexArrays(1, &gpu_->empty_vao);
@@ -328,6 +336,8 @@ bool Renderer::init(std::string* error) {
   g.shadow_skinned = link(skinned_shadow.c_str(), shaders::kShadowFragment, "skinned shadow", error);
   if (!g.shadow_skinned) return false;
   g.shadow_skinned_u.bind(g.shadow_skinned);
+  glUseProgram(g.shadow_skinned);
+  glUniform1i(g.shadow_skinned_u["u_joints"], static_cast<GLint>(kJointUnit - GL_TEXTURE0));
   g.sky = link(shaders::kSkyVertex, shaders::kSkyFragment, "sky", error);
   g.line = link(shaders::kLineVertex, shaders::kLineFragment, "line", error);
   g.sprite = link(shaders::kSpriteVertex, shaders::kSpriteFragment, "sprite", error);
@@ -337,6 +347,14 @@ bool Renderer::init(std::string* error) {
   g.line_u.bind(g.line);
   g.sprite_u.bind(g.sprite);
   glGenBuffers(1, &g.instance_vbo);
+  glGenBuffers(1, &g.joint_first_vbo);
+  glGenTextures(1, &g.joint_tex);
+  glBindTexture(GL_TEXTURE_2D, g.joint_tex);
+  // Read texel by texel (float textures filter on neither dialect without an extension).
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glGenVertexArrays(1, &g.empty_vao);
   glGenVertexArrays(1, &g.line_vao);
   glGenBuffers(1, &g.line_vbo);
@@ -435,6 +453,7 @@ void Renderer::use_lit(LitProgram& p) {
   glUniform1i(p.u["u_texture"], 0);
   glUniform1i(p.u["u_shadow_map"], 1);
   glUniform1i(p.u["u_facade"], 2);
+  glUniform1i(p.u["u_joints"], static_cast<GLint>(kJointUnit - GL_TEXTURE0));
   glUniform1i(p.u["u_point_count"], static_cast<int>(f.points.size()));
   static const char* const kPosition[] = {"u_point_position[0]", "u_point_position[1]", "u_point_position[2]",
                                           "u_point_position[3]", "u_point_position[4]", "u_point_position[5]",
@@ -480,7 +499,12 @@ Renderer::GpuMesh* Renderer::gpu_mesh(const MeshData& mesh) {
       Vec4 weights;
     };
     std::vector<SkinVertex> skin_vertices(mesh.vertices.size());
-    for (size_t i = 0; i < skin_vertices.size(); ++i) skin_vertices[i] = {skin->joints[i], skin->weights[i]};
+    for (size_t i = 0; i < skin_vertices.size(); ++i) {
+      skin_vertices[i] = {skin->joints[i], skin->weights[i]};
+      // A joint without weight may name any number: the body's first joint keeps its read inside the body's own.
+      for (int c = 0; c < 4; ++c)
+        if (!(skin_vertices[i].weights[c] > 0)) skin_vertices[i].joints[c] = 0;
+    }
     glGenBuffers(1, &slot->skin_vbo);
     glBindBuffer(GL_ARRAY_BUFFER, slot->skin_vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(skin_vertices.size() * sizeof(SkinVertex)), skin_vertices.data(),
@@ -489,6 +513,8 @@ Renderer::GpuMesh* Renderer::gpu_mesh(const MeshData& mesh) {
     glVertexAttribPointer(7, 4, GL_UNSIGNED_BYTE, GL_FALSE, sizeof(SkinVertex), reinterpret_cast<void*>(offsetof(SkinVertex, joints)));
     glEnableVertexAttribArray(8);
     glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(SkinVertex), reinterpret_cast<void*>(offsetof(SkinVertex, weights)));
+    glEnableVertexAttribArray(9);
+    glVertexAttribDivisor(9, 1);
   }
   glBindVertexArray(0);
   return slot.get();
@@ -582,7 +608,8 @@ void Renderer::cull(const DrawList& list, const glm::mat4& view_proj) {
       const MeshDraw& d = list.meshes[i];
       if (!d.mesh || !d.material || d.material->shader == MaterialShader::Sky) continue;
       if (d.submesh < 0 || static_cast<size_t>(d.submesh) >= d.mesh->submeshes.size()) continue;
-      if (d.joint_count > 0 && (!d.mesh->skin || d.joint_count > kMaxJoints || d.joints_first < 0 ||
+      if (d.joint_count > 0 && (!d.mesh->skin || static_cast<size_t>(d.joint_count) < d.mesh->skin->joint_names.size() ||
+                                d.joints_first < 0 ||
                                 static_cast<size_t>(d.joints_first) + static_cast<size_t>(d.joint_count) > list.joints.size()))
         continue;
       if (d.cast_shadows) shadow_items_.push_back(&d);
@@ -625,15 +652,29 @@ void Renderer::draw_batches(std::vector<const MeshDraw*>& items, bool shadow_pas
   }
   if (!models.empty())
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(models.size() * sizeof(glm::mat4)), models.data());
+  // Skinned bodies sit at the end (see sort_items); each instance is told where its joints start.
+  const auto first_skinned = static_cast<size_t>(
+      std::find_if(items.begin(), items.end(), [](const MeshDraw* d) { return d->joint_count > 0; }) - items.begin());
+  std::vector<float>& joint_firsts = joint_firsts_;
+  joint_firsts.clear();
+  for (size_t i = first_skinned; i < items.size(); ++i) joint_firsts.push_back(static_cast<float>(items[i]->joints_first));
+  if (!joint_firsts.empty()) {
+    glBindBuffer(GL_ARRAY_BUFFER, g.joint_first_vbo);
+    if (joint_firsts.size() > g.joint_first_capacity) {
+      g.joint_first_capacity = std::max<size_t>(joint_firsts.size() * 2, 256);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.joint_first_capacity * sizeof(float)), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(joint_firsts.size() * sizeof(float)), joint_firsts.data());
+  }
 
   const Material* bound = nullptr;
   bool bound_skinned = false, skinned_depth = false;
   LitProgram* program = nullptr;
   const bool shadows = g.lit_frame.shadows, points = !g.lit_frame.points.empty();
   for (size_t i = 0; i < items.size();) {
-    // A skinned body is a draw of its own: its joints are its instance.
+    // Skinned bodies sharing a mesh are instances too: each reads its own joints.
     size_t end = i + 1;
-    while (end < items.size() && items[i]->joint_count == 0 && items[end]->joint_count == 0 &&
+    while (end < items.size() && (items[end]->joint_count > 0) == (items[i]->joint_count > 0) &&
            items[end]->mesh == items[i]->mesh && items[end]->submesh == items[i]->submesh &&
            (shadow_pass || items[end]->material == items[i]->material))
       ++end;
@@ -676,8 +717,8 @@ void Renderer::draw_batches(std::vector<const MeshDraw*>& items, bool shadow_pas
       glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
                             reinterpret_cast<void*>(i * sizeof(glm::mat4) + c * sizeof(Vec4)));
     if (skinned) {
-      const GLint joints = shadow_pass ? g.shadow_skinned_u["u_joints"] : program->u["u_joints"];
-      glUniformMatrix4fv(joints, item.joint_count, GL_FALSE, glm::value_ptr((*joints_)[static_cast<size_t>(item.joints_first)]));
+      glBindBuffer(GL_ARRAY_BUFFER, g.joint_first_vbo);
+      glVertexAttribPointer(9, 1, GL_FLOAT, GL_FALSE, sizeof(float), reinterpret_cast<void*>((i - first_skinned) * sizeof(float)));
     }
     const SubMesh& sub = item.mesh->submeshes[static_cast<size_t>(item.submesh)];
     glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sub.index_count), GL_UNSIGNED_INT,
@@ -876,6 +917,29 @@ void Renderer::run_overlays(const OverlayFrame& frame) {
   glDisable(GL_BLEND);
 }
 
+void Renderer::upload_joints(const std::vector<glm::mat4>& joints) {
+  Gpu& g = *gpu_;
+  glActiveTexture(kJointUnit);
+  glBindTexture(GL_TEXTURE_2D, g.joint_tex);
+  glActiveTexture(GL_TEXTURE0);
+  if (joints.empty()) return;
+  // The top three rows of each matrix (joint matrices are affine), a texture row per 256 joints.
+  const int rows = static_cast<int>((joints.size() + kJointsPerRow - 1) / kJointsPerRow);
+  std::vector<Vec4>& texels = joint_texels_;
+  texels.assign(static_cast<size_t>(rows) * kJointsPerRow * 3, Vec4(0));
+  for (size_t j = 0; j < joints.size(); ++j) {
+    const glm::mat4& m = joints[j];
+    for (int r = 0; r < 3; ++r) texels[j * 3 + static_cast<size_t>(r)] = Vec4(m[0][r], m[1][r], m[2][r], m[3][r]);
+  }
+  glActiveTexture(kJointUnit);
+  if (rows > g.joint_rows) {
+    g.joint_rows = std::max(rows, 2 * g.joint_rows);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, kJointsPerRow * 3, g.joint_rows, 0, GL_RGBA, GL_FLOAT, nullptr);
+  }
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kJointsPerRow * 3, rows, GL_RGBA, GL_FLOAT, texels.data());
+  glActiveTexture(GL_TEXTURE0);
+}
+
 void Renderer::keep_nearest_skinned_casters(std::vector<const MeshDraw*>& casters, const Vec3& eye) {
   // A crowd's shadows are the dearest vertices of the frame (every body bent once more); the
   // nearest bodies cast, and far away a missing shadow under a figure of a few pixels is not seen.
@@ -900,7 +964,7 @@ void Renderer::render(const DrawList& list, int width, int height) {
   stats_ = {};
   Gpu& g = *gpu_;
   if (!g.lit || width <= 0 || height <= 0) return;
-  joints_ = &list.joints;
+  upload_joints(list.joints);
 
   const ViewMatrices vm = view_matrices(list.view, width, height);
   const Vec3 eye = list.view.eye;

@@ -114,6 +114,8 @@ private:
   /// Culls the list's groups into the frame's visible and shadow-casting meshes.
   void cull(const DrawList& list, const glm::mat4& view_proj);
   void draw_batches(std::vector<const MeshDraw*>& items, bool shadow_pass);
+  /// Puts the frame's joint matrices into the joint texture and binds it for the skinned draws.
+  void upload_joints(const std::vector<glm::mat4>& joints);
   /// Drops all but the skinned casters nearest `eye` (rigid casters all stay).
   static void keep_nearest_skinned_casters(std::vector<const MeshDraw*>& casters, const Vec3& eye);
   void draw_sky(const Material& sky, const glm::mat4& inv_view_proj, const Vec3& camera, const Vec3& sun_dir);
@@ -136,7 +138,8 @@ private:
   std::vector<const MeshDraw*> depth_items_;   // the opaque items again, in the depth pass's order
   std::vector<const MeshDraw*> shadow_items_;  // casting into this frame's shadow map
   std::vector<glm::mat4> models_;
-  const std::vector<glm::mat4>* joints_ = nullptr;  ///< the list being drawn's joint matrices
+  std::vector<float> joint_firsts_;  // per skinned instance of a pass
+  std::vector<Vec4> joint_texels_;   // the frame's joint matrices as uploaded
   std::vector<Vec3> strip_;
   std::vector<float> sprite_vertices_;
   RenderStats stats_;

@@ -5,12 +5,27 @@ namespace sky::shaders {
 const char* const kModelMatrix = R"(layout(location = 3) in mat4 a_model;
 #ifdef SKINNED
 // A skinned body: up to four joints per vertex, whose matrices take its rest pose to the world.
+// Every body of the frame keeps its joints in one float texture (three texels per joint: the
+// matrix's top rows, 256 joints to a texture row), so the bodies sharing a mesh are one draw and
+// each instance finds its own from where its joints start.
 layout(location = 7) in vec4 a_joints;
 layout(location = 8) in vec4 a_weights;
-uniform mat4 u_joints[16];
+layout(location = 9) in float a_joint_first;
+uniform sampler2D u_joints;
+void add_joint(float joint, float weight, inout vec4 r0, inout vec4 r1, inout vec4 r2) {
+  int j = int(a_joint_first) + int(joint);
+  ivec2 at = ivec2((j & 255) * 3, j >> 8);
+  r0 += texelFetch(u_joints, at, 0) * weight;
+  r1 += texelFetch(u_joints, at + ivec2(1, 0), 0) * weight;
+  r2 += texelFetch(u_joints, at + ivec2(2, 0), 0) * weight;
+}
 mat4 model_matrix() {
-  return u_joints[int(a_joints.x)] * a_weights.x + u_joints[int(a_joints.y)] * a_weights.y +
-         u_joints[int(a_joints.z)] * a_weights.z + u_joints[int(a_joints.w)] * a_weights.w;
+  vec4 r0 = vec4(0.0), r1 = vec4(0.0), r2 = vec4(0.0);
+  add_joint(a_joints.x, a_weights.x, r0, r1, r2);
+  add_joint(a_joints.y, a_weights.y, r0, r1, r2);
+  add_joint(a_joints.z, a_weights.z, r0, r1, r2);
+  add_joint(a_joints.w, a_weights.w, r0, r1, r2);
+  return transpose(mat4(r0, r1, r2, vec4(0.0, 0.0, 0.0, 1.0)));
 }
 #else
 mat4 model_matrix() { return a_model; }

@@ -2,6 +2,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+
+#include "platform/anim/animator.h"
 
 namespace sky::test {
 
@@ -25,6 +28,30 @@ Vec3 Frame::mean(int x0, int y0, int x1, int y1) const {
 }
 
 float brightness(const Vec3& c) { return (c.r + c.g + c.b) / 3; }
+
+std::string skinned_crowd_scene(int bodies) {
+  std::string s = R"({"render": {"skybox": "material:sky_day"}, "objects": [
+    {"id": "cam", "name": "Camera", "tag": "MainCamera", "position": [0, 1.3, -5], "components": [{"type": "Camera", "fieldOfView": 60}]},
+    {"id": "sun", "name": "Sun", "rotation": [50, 30, 0], "components": [{"type": "Light", "lightType": "Directional"}]})";
+  for (int i = 0; i < bodies; ++i) {
+    const float x = (static_cast<float>(i) - static_cast<float>(bodies - 1) * 0.5f) * 1.4f;
+    s += R"(,
+    {"id": "b)" + std::to_string(i) + R"(", "name": "Body)" + std::to_string(i) + R"(", "position": [)" + std::to_string(x) +
+         R"(, 0, 0], "rotation": [0, 180, 0], "components": [{"type": "Animator"},
+      {"type": "CharacterLook", "body": "mesh:body_slim.glb", "suit": "material:hero"}]})";
+  }
+  return s + "]}";
+}
+
+void pose_skinned_crowd(TestWorld& tw, int bodies) {
+  for (int i = 0; i < bodies; ++i) {
+    Animator* a = tw.component<Animator>("Body" + std::to_string(i));
+    ASSERT_NE(a, nullptr);
+    if (i % 2 == 0) a->Play("Swing Roll And Jump", 1, 0.0f);  // the actions layer
+    else a->Play("Grounded", 0, 0.0f);
+  }
+  tw.step();
+}
 
 void DrawingTest::SetUpTestSuite() {
   if (window_) return;

@@ -48,4 +48,10 @@ protected:
 
 float brightness(const Vec3& c);
 
+/// A row of `bodies` skinned bodies in one suit, 1.4 m apart along x and facing a camera 5 m
+/// away, under the day sky and a sun; each is "Body<i>" at x = (i - (bodies - 1) / 2) * 1.4.
+std::string skinned_crowd_scene(int bodies);
+/// Poses the crowd: even bodies swing (the right arm up), odd ones stand; then steps a frame.
+void pose_skinned_crowd(TestWorld& tw, int bodies);
+
 }  // namespace sky::test

@@ -250,6 +250,40 @@ TEST_F(Drawing, ASkinnedArmRaisedCoversTheSkyAboveTheShoulder) {
   EXPECT_EQ(swinging.rgba, again.rgba);
 }
 
+// A crowd sharing one body and suit: drawn as one instanced draw (as many draw calls as a single
+// body takes), yet each instance bent by its own joints: above every swinging body's right
+// shoulder its sleeve covers the sky, and at the same place beside every standing one the sky shows.
+TEST_F(Drawing, ACrowdOfSkinnedBodiesIsOneDrawAndEachBodyTakesItsOwnPose) {
+  constexpr int kBodies = 5;
+  int draw_calls[2] = {0, 0};
+  for (int bodies : {1, kBodies}) {
+    TestWorld tw;
+    ASSERT_TRUE(tw.load_scene_text(skinned_crowd_scene(bodies)));
+    pose_skinned_crowd(tw, bodies);
+    draw(tw, "skinned_crowd_" + std::to_string(bodies));
+    draw_calls[bodies == 1 ? 0 : 1] = renderer().stats().draw_calls;
+  }
+  EXPECT_EQ(draw_calls[1], draw_calls[0]) << "five bodies sharing a mesh and material take the draw calls of one";
+
+  TestWorld tw;
+  ASSERT_TRUE(tw.load_scene_text(skinned_crowd_scene(kBodies)));
+  pose_skinned_crowd(tw, kBodies);
+  auto right_hand = [&](int i) {
+    CharacterLook& look = *tw.component<CharacterLook>("Body" + std::to_string(i));
+    return Vec3(look.parts(look.current_pose())[11].model[3]);  // 11: the right hand's ball
+  };
+  const Vec3 raised = right_hand(0) - tw.find("Body0")->transform().position();
+  ASSERT_GT(raised.y, 1.8f) << "the swing raises the right hand above the head";
+  const Frame f = draw(tw, "skinned_crowd");
+  for (int i = 0; i < kBodies; ++i) {
+    SCOPED_TRACE("body " + std::to_string(i));
+    const Vec2 p = pixel_of(tw.find("Body" + std::to_string(i))->transform().position() + raised);
+    const Vec3 c = f.at(static_cast<int>(p.x), static_cast<int>(p.y));
+    if (i % 2 == 0) EXPECT_GT(c.r, c.b + 0.1f) << "the red sleeve of the swinging body: " << c.r << " " << c.g << " " << c.b;
+    else EXPECT_GT(c.b, c.r) << "sky beside the standing body: " << c.r << " " << c.g << " " << c.b;
+  }
+}
+
 // Texture names reach the GL loader from materials, widgets and the ads SDK:
 // whatever the name, only regular files inside content/textures are read; the
 // rest is one line and the white fallback (a 1 x 1 texture).
