@@ -63,6 +63,30 @@ def solid(s, id, pos, size, material, parent=None):
     return s.add(id, parent=parent, pos=pos, scale=size, components=[look("cube", material), box()])
 
 
+def deco(s, id, pos, size, material, parent=None, rot=None, mesh="cube", shadows=True, collide=False, name=None):
+    """A piece of a place's furniture: drawn, and solid only where a player would expect to bump into it."""
+    components = [look(mesh, material, shadows=shadows)] + ([box()] if collide else [])
+    return s.add(id, name=name, parent=parent, pos=pos, rot=rot, scale=size, components=components)
+
+
+def point_light(s, id, pos, parent=None, color=(1, 0.95, 0.88, 1), intensity=1.2, range=12):
+    return s.add(id, name="Light", parent=parent, pos=pos, components=[
+        {"type": "Light", "lightType": "Point", "color": list(color), "intensity": intensity, "range": range}])
+
+
+def sign(s, id, name, pos, parent=None, rot=None, scale=None):
+    """A shop sign of tools/places/make_signs.py: glowing letters on a dark board."""
+    return s.add(id, name="Sign", parent=parent, pos=pos, rot=rot, scale=scale,
+                 components=[look("sign_%s.glb" % name, "sign_letters", "sign_board", shadows=False)])
+
+
+def day_and_night(s, night_lights):
+    """The sky switch of the city, here for the looks: by night the sun is off and `night_lights` come on."""
+    s.add("day_night", name="DayAndNight", components=[{
+        "type": "SkyboxController", "daySkybox": "material:sky_day", "nightSkybox": "material:sky_night",
+        "dirlight": ref("sun"), "streetlight": ref(night_lights)}])
+
+
 def zone(s, id, pos, size, tag=None, components=(), parent=None, name=None):
     """A trigger volume the player walks into; drawn as a faint marker on the floor."""
     s.add(id, name=name, parent=parent, pos=pos, tag=tag, components=[box(size, True)] + list(components))
@@ -372,6 +396,72 @@ STOCK_CARS = [("City car", 800, "car_white"), ("Estate", 1200, "car_blue"), ("Sp
               ("Van", 3000, "car_green")]
 
 
+# The cars on show in the hall (not for sale on a screen): where they stand, which way and their paint.
+DISPLAY_CARS = [((-6.2, 6.2), -35, "car_red"), ((6.6, 3.6), 40, "car_yellow"), ((6.4, 17.2), 90, "car_white")]
+
+
+def showroom_hall(s):
+    """What makes the hall a car dealership: a framed glass front under a sign, a ceiling of light
+    panels, cars on turntables, the sales counter's top and screen, plants. The hall's walls, floor,
+    desk and doors are the boxes the jobs were laid out with; what is added here stays off the
+    player's way in (x = 0) and the desk's zones."""
+    s.add("hall", name="Hall")
+    # The front: frames between the glass panes, a kick plate, and the fascia with the sign above.
+    for x in (-10, -8, -6, -4, -2, 2, 4, 6, 8, 10):
+        deco(s, "mullion%d" % (x + 10), (x, 3.5, -0.02), (0.14, 7, 0.4), "frame_dark", parent="hall", name="Mullion")
+    for sx in (-6, 6):
+        deco(s, "kick%d" % (sx + 6), (sx, 0.15, -0.02), (8, 0.3, 0.36), "frame_dark", parent="hall", name="Kick")
+        deco(s, "transom%d" % (sx + 6), (sx, 5.5, -0.02), (8, 0.1, 0.36), "frame_dark", parent="hall", name="Transom")
+    deco(s, "fascia", (0, 7.35, -0.05), (20.6, 0.9, 0.5), "fascia", parent="hall", name="Fascia")
+    # The dealer's name on a band across the top of the glass, where a player walking up sees it.
+    deco(s, "name_band", (0, 6.25, -0.22), (20.3, 1.3, 0.12), "fascia", parent="hall", name="NameBand")
+    sign(s, "hall_sign", "showroom", (0, 6.25, -0.38), parent="hall")
+    # The ceiling: it casts no shadow, so the sun still lights the floor as through a glass roof.
+    deco(s, "ceiling", (0, 7.05, 10), (20.3, 0.1, 20.3), "ceiling", parent="hall", shadows=False, name="Ceiling")
+    for i, (x, z) in enumerate([(x, z) for z in (4, 10, 16) for x in (-5, 0, 5)]):
+        deco(s, "panel%d" % i, (x, 6.97, z), (3, 0.04, 1.2), "light_panel", parent="hall", shadows=False,
+             name="LightPanel")
+    for i, (x, z) in enumerate([(-5, 5), (5, 5), (-5, 15), (5, 15)]):
+        point_light(s, "hall_light%d" % i, (x, 6.2, z), parent="hall", intensity=0.8, range=13)
+    # A skirting round the walls, and the dealer's name again on the back wall.
+    deco(s, "skirt_back", (0, 0.1, 19.82), (19.7, 0.2, 0.06), "frame_dark", parent="hall", name="Skirting")
+    for x in (-9.82, 9.82):
+        deco(s, "skirt%d" % (x > 0), (x, 0.1, 10), (0.06, 0.2, 19.7), "frame_dark", parent="hall", name="Skirting")
+    deco(s, "back_band", (0, 4.6, 19.8), (14, 1.6, 0.08), "fascia", parent="hall", name="Band")
+    sign(s, "back_sign", "showroom", (0, 4.6, 19.68), parent="hall", scale=(0.8, 0.8, 0.8))
+    # Cars on show, each on a low turntable; they are solid, as a car is.
+    for i, ((x, z), yaw, paint) in enumerate(DISPLAY_CARS):
+        deco(s, "turntable%d" % i, (x, 0.08, z), (5.2, 0.06, 5.2), "turntable", parent="hall", mesh="cylinder",
+             name="Turntable")
+        deco(s, "turntable%d_rim" % i, (x, 0.05, z), (5.4, 0.05, 5.4), "chrome", parent="hall", mesh="cylinder",
+             name="Rim")
+        cid = s.add("display%d" % i, name="DisplayCar%d" % (i + 1), parent="hall", pos=(x, 0.14, z), rot=(0, yaw, 0),
+                    components=[look("car.glb", paint, "car_glass", "tyre"), box((1.8, 1.4, 4.2))])
+        s.get(cid)["components"][1]["center"] = [0, 0.7, 0]
+    # The sales counter: a top, a screen, and the desk's sign.
+    deco(s, "counter_top", (6, 1.13, 12), (4.3, 0.06, 1.3), "counter_top", parent="hall", name="CounterTop")
+    deco(s, "counter_band", (6, 0.55, 11.49), (4.02, 0.2, 0.02), "accent_orange", parent="hall", shadows=False,
+         name="CounterBand")
+    deco(s, "screen", (5, 1.42, 12.25), (0.7, 0.42, 0.04), "screen", parent="hall", rot=(0, 180, 0), name="Screen")
+    deco(s, "screen_foot", (5, 1.2, 12.3), (0.08, 0.16, 0.08), "frame_dark", parent="hall", name="Foot")
+    # Plants in the front corners, by the glass.
+    for i, x in enumerate((-8.8, 8.8)):
+        deco(s, "pot%d" % i, (x, 0.35, 1.3), (0.7, 0.35, 0.7), "pot", parent="hall", mesh="cylinder",
+             collide=True, name="Pot")
+        deco(s, "leaves%d" % i, (x, 1.25, 1.3), (1.1, 1.4, 1.1), "plant", parent="hall", mesh="sphere", name="Leaves")
+    # Outside: the pavement along the front.
+    deco(s, "pavement", (0, 0.005, -2.5), (26, 0.01, 5), "sidewalk", parent="hall", shadows=False, name="Pavement")
+    # Lamps by the front, lit by night.
+    s.add("hall_night", name="NightLights", active=False)
+    for i, x in enumerate((-8.5, 8.5)):
+        deco(s, "front_pole%d" % i, (x, 2, -4.6), (0.14, 2, 0.14), "lamp_pole", parent="hall", mesh="cylinder",
+             name="LampPole")
+        deco(s, "front_glow%d" % i, (x, 4.05, -4.6), (0.5, 0.28, 0.5), "lamp_glow", parent="hall", mesh="sphere",
+             shadows=False, name="Lamp")
+        point_light(s, "front_lamp%d" % i, (x, 3.8, -4.6), parent="hall_night", color=(1, 0.82, 0.55, 1),
+                    intensity=2.0, range=14)
+
+
 def showroom():
     s = Scene()
     lights_and_camera(s, "player", (0, 3, -18))
@@ -388,11 +478,16 @@ def showroom():
     solid(s, "lintel", (0, 6.25, 0), (4, 1.5, 0.3), "showroom_wall")
     # The door leaves turn about their hinges at the doorway's edges.
     s.add("door_l", name="DoorLeft", pos=(-2, 0, 0))
+    # A shut leaf stops the player (its box turns with it as it swings open).
     s.add("door_l_leaf", name="Leaf", parent="door_l", pos=(1, 2.75, 0), scale=(2, 5.5, 0.1),
-          components=[look("cube", "showroom_door")])
+          components=[look("cube", "showroom_door"), box()])
     s.add("door_r", name="DoorRight", pos=(2, 0, 0))
     s.add("door_r_leaf", name="Leaf", parent="door_r", pos=(-1, 2.75, 0), scale=(2, 5.5, 0.1),
-          components=[look("cube", "showroom_door")])
+          components=[look("cube", "showroom_door"), box()])
+    for side in (-1, 1):  # the leaves' frames and push bars
+        leaf = "door_%s_leaf" % ("l" if side < 0 else "r")
+        deco(s, leaf + "_frame", (0, 0.5, 0), (1.0, 0.025, 1.2), "frame_dark", parent=leaf, name="Frame")
+        deco(s, leaf + "_bar", (-side * 0.4, -0.23, -0.9), (0.03, 0.2, 1.5), "chrome", parent=leaf, name="Bar")
     zone(s, "price_zone", (0, 1, -7), (6, 2, 2), tag="Cube3", name="PriceZone")
     zone(s, "price_area", (0, 1, -7), (10, 2, 6), name="PriceArea", components=[
         {"type": "ZoneEvents", "tag": "Player", "onExit": [show("price_panel", False)]}])
@@ -421,7 +516,8 @@ def showroom():
         car(s, "owned%d" % (i + 1), (14 + 3.2 * i, 0, -8), paint, parent="owned_lot", active=(i == 0),
             name="Car%d" % (i + 1))
     # Clients at the sales desk.
-    solid(s, "desk", (6, 0.55, 12), (4, 1.1, 1), "desk")
+    solid(s, "desk", (6, 0.55, 12), (4, 1.1, 1), "counter_front")
+    showroom_hall(s)
     person(s, "clerk", (6, 0, 13), "client_c", rot=(0, 180, 0), name="Clerk")
 
     player(s, "player", (0, 0, -12), extra=[{
@@ -489,6 +585,7 @@ def showroom():
                      ["client_a", "client_b", "client_c"], "Showroom jobs", showroom_talks.get,
                      "The garage is across the road")
     assert first == "conversation1"
+    day_and_night(s, "hall_night")
     stored_volume(s)
     s.write("Showroom", {"render": {"skybox": "material:sky_day"}})
 
@@ -579,6 +676,172 @@ def pet_yard_furniture(s):
                   rot=(0, 0, -side * 35), scale=(0.8, 0.08, 1.55), components=[look("cube", "kennel_roof")])
 
 
+# The back passage's doors along z = -2 (2.6 m wide each) and the top of the service bay's lift runways.
+DOOR_XS = (-3.2, 0, 3.2)
+LIFT_TOP = 1.05
+YARD_LAMPS = [(-7.2, -14), (7.2, -14), (-7.2, -28), (7.2, -28)]
+
+
+def back_wall(s):
+    """The garage's back wall at z = -2 round the passage's three doors, with the yard's sign over them:
+    the way to the yard is through the doors only."""
+    edges = [(-12, DOOR_XS[0] - 1.3)] + [(a + 1.3, b - 1.3) for a, b in zip(DOOR_XS, DOOR_XS[1:])] + \
+        [(DOOR_XS[-1] + 1.3, 12)]
+    for i, (a, b) in enumerate(edges):
+        solid(s, "back_wall%d" % i, ((a + b) / 2, 2.5, -2), (b - a, 5, 0.3), "garage_wall")
+    solid(s, "door_lintel", (0, 4, -2), (DOOR_XS[-1] - DOOR_XS[0] + 2.6, 2, 0.3), "garage_wall")
+    for i, x in enumerate(DOOR_XS):
+        for side in (-1, 1):
+            deco(s, "door%d_jamb%d" % (i, side > 0), (x + side * 1.33, 1.5, -1.82), (0.08, 3.05, 0.08),
+                 "hazard", shadows=False, name="Jamb")
+        deco(s, "door%d_head" % i, (x, 3.04, -1.82), (2.74, 0.08, 0.08), "hazard", shadows=False, name="Head")
+    sign(s, "yard_sign", "pet_yard", (0, 3.6, -1.75), rot=(0, 180, 0))
+
+
+def tyre_stack(s, id, x, z, count, parent):
+    """Tyres lying flat, one on the other; one box keeps the player out of the stack."""
+    s.add(id, name="Tyres", parent=parent, pos=(x, 0, z), components=[box((0.72, 0.26 * count, 0.72))])
+    s.get(id)["components"][0]["center"] = [0, 0.13 * count, 0]
+    for k in range(count):
+        deco(s, "%s_%d" % (id, k), (0, 0.13 + 0.26 * k, 0), (0.72, 0.12, 0.72), "tyre", parent=id,
+             mesh="cylinder", name="Tyre")
+        deco(s, "%s_%d_hub" % (id, k), (0, 0.135 + 0.26 * k, 0), (0.4, 0.122, 0.4), "tyre_rim", parent=id,
+             mesh="cylinder", shadows=False, name="Hub")
+
+
+def workshop(s):
+    """What makes the garage a workshop: the service bay's four-post lift (the car raised on it), a
+    second lift with a car waiting, tyres in stacks, workbenches under tool boards, oil drums, a
+    ceiling of strip lights, and the garage's sign. The rooms' walls, counter, rack and lift plate are
+    the boxes the jobs were laid out with; nothing here stands on a zone, on the yard path (x = -4)
+    or on the parking car's lane (x 6 to 10)."""
+    s.add("workshop", name="Workshop")
+    deco(s, "counter_top", (0, 1.13, 12), (4.3, 0.06, 1.3), "counter_top", parent="workshop", name="CounterTop")
+    deco(s, "counter_band", (0, 0.55, 11.49), (4.02, 0.2, 0.02), "accent_orange", parent="workshop", shadows=False,
+         name="CounterBand")
+    deco(s, "till", (-1, 1.3, 12.2), (0.5, 0.3, 0.4), "frame_dark", parent="workshop", name="Till")
+    # The four-post lift round the service car: posts at its corners, runways under its wheels.
+    for i, (x, z) in enumerate([(-9.75, 5.2), (-6.25, 5.2), (-9.75, 10.8), (-6.25, 10.8)]):
+        deco(s, "lift_post%d" % i, (x, 1.3, z), (0.26, 2.6, 0.26), "lift_paint", parent="workshop", collide=True,
+             name="Post")
+    for i, z in enumerate((5.2, 10.8)):
+        deco(s, "lift_beam%d" % i, (-8, LIFT_TOP - 0.1, z), (3.6, 0.2, 0.3), "lift_paint", parent="workshop",
+             name="Beam")
+        deco(s, "lift_top%d" % i, (-8, 2.55, z), (3.6, 0.12, 0.2), "lift_paint", parent="workshop", name="Top")
+    for i, x in enumerate((-8.9, -7.1)):
+        deco(s, "runway%d" % i, (x, LIFT_TOP - 0.06, 8), (0.55, 0.12, 5.5), "metal", parent="workshop",
+             name="Runway")
+    deco(s, "bay_stripe", (-8, 0.045, 8), (4.2, 0.01, 6.4), "hazard", parent="workshop", shadows=False,
+         name="BayStripe")
+    # A two-post lift at the back with a car down on its arms, waiting its turn.
+    for i, x in enumerate((-9.9, -6.1)):
+        deco(s, "lift2_post%d" % i, (x, 1.6, 13.7), (0.3, 3.2, 0.3), "lift_paint", parent="workshop",
+             collide=True, name="Post")
+    deco(s, "lift2_top", (-8, 3.25, 13.7), (4.1, 0.15, 0.25), "lift_paint", parent="workshop", name="Top")
+    for i, (x, yaw) in enumerate([(-9.4, 30), (-6.6, -30), (-9.4, 150), (-6.6, -150)]):
+        deco(s, "lift2_arm%d" % i, (x + (0.4 if x < -8 else -0.4), 0.12, 13.7 + (0.7 if abs(yaw) < 90 else -0.7)),
+             (0.12, 0.08, 1.6), "metal", parent="workshop", rot=(0, yaw, 0), name="Arm")
+    waiting = s.add("waiting_car", name="WaitingCar", parent="workshop", pos=(-8, 0.04, 13.7),
+                    components=[look("car.glb", "car_green", "car_glass", "tyre"), box((1.8, 1.4, 4.2))])
+    s.get(waiting)["components"][1]["center"] = [0, 0.7, 0]
+    # Tyres: stacks by the rack and along the right wall.
+    for i, (x, z, n) in enumerate([(-11.3, 4.2, 4), (-11.3, 5.1, 3), (-10.5, 4.5, 2), (11.3, 2.5, 4), (11.3, 3.4, 5),
+                                   (10.6, 2.9, 3)]):
+        tyre_stack(s, "tyres%d" % i, x, z, n, "workshop")
+    # Workbenches along the back wall, each under a board of tools.
+    for i, x in enumerate((-3.6, 4.4)):
+        b = "bench%d" % i
+        deco(s, b, (x, 0.45, 15.4), (3, 0.9, 0.8), "bench", parent="workshop", collide=True, name="Bench")
+        deco(s, b + "_top", (x, 0.93, 15.4), (3.1, 0.06, 0.9), "bench_top", parent="workshop", name="Top")
+        for k in range(3):
+            deco(s, "%s_drawer%d" % (b, k), (x - 1 + k, 0.55, 14.99), (0.8, 0.5, 0.02), "tool_red", parent="workshop",
+                 shadows=False, name="Drawer")
+        deco(s, b + "_board", (x, 2.2, 15.82), (3, 1.4, 0.04), "pegboard", parent="workshop", shadows=False,
+             name="ToolBoard")
+        tools = [(-1.2, 0.25, 0.06, 0.5, "chrome"), (-0.95, 0.3, 0.06, 0.6, "chrome"), (-0.7, 0.2, 0.05, 0.42, "chrome"),
+                 (-0.3, 0.2, 0.32, 0.08, "tool_red"), (-0.3, 0.05, 0.06, 0.3, "frame_dark"),
+                 (0.2, 0.25, 0.12, 0.5, "tool_blue"), (0.55, 0.28, 0.08, 0.56, "tool_red"),
+                 (0.9, 0.1, 0.4, 0.12, "tool_blue"), (1.2, 0.3, 0.05, 0.45, "chrome"),
+                 (-0.9, -0.35, 0.9, 0.08, "frame_dark"), (0.6, -0.35, 0.7, 0.3, "tool_red")]
+        for k, (dx, dy, w, h, mat) in enumerate(tools):
+            deco(s, "%s_tool%d" % (b, k), (x + dx, 2.2 + dy, 15.78), (w, h, 0.04), mat, parent="workshop",
+                 shadows=False, name="Tool")
+    # Oil drums in the far right corner.
+    for i, (x, z, mat) in enumerate([(11.3, 15.3, "drum_red"), (10.55, 15.3, "drum_blue"), (11.3, 14.55, "drum_red"),
+                                     (11.3, 13.8, "drum_blue")]):
+        deco(s, "drum%d" % i, (x, 0.45, z), (0.62, 0.45, 0.62), mat, parent="workshop", mesh="cylinder",
+             collide=True, name="Drum")
+        for k, y in enumerate((0.3, 0.6)):
+            deco(s, "drum%d_hoop%d" % (i, k), (x, y, z), (0.64, 0.02, 0.64), "frame_dark", parent="workshop",
+                 mesh="cylinder", shadows=False, name="Hoop")
+    # The ceiling, without a shadow so that the sun still lights the floor, and its strip lights.
+    deco(s, "roof", (0, 5.05, 7), (24.3, 0.1, 18.3), "ceiling", parent="workshop", shadows=False, name="Ceiling")
+    for i, (x, z) in enumerate([(x, z) for z in (2, 7, 12) for x in (-7, 0, 7)]):
+        deco(s, "strip%d" % i, (x, 4.97, z), (3.2, 0.05, 0.3), "light_panel", parent="workshop", shadows=False,
+             name="StripLight")
+    for i, (x, z) in enumerate([(-7, 4), (7, 4), (-7, 12), (4, 12)]):
+        point_light(s, "shop_light%d" % i, (x, 4.4, z), parent="workshop", intensity=1.0, range=11)
+    sign(s, "garage_sign", "garage", (0, 3.7, 15.75))
+    # The yard's lamps, lit by night.
+    s.add("garage_night", name="NightLights", active=False)
+    for i, (x, z) in enumerate(YARD_LAMPS):
+        deco(s, "yard_pole%d" % i, (x, 1.6, z), (0.12, 1.6, 0.12), "lamp_pole", parent="workshop", mesh="cylinder",
+             name="LampPole")
+        deco(s, "yard_glow%d" % i, (x, 3.25, z), (0.45, 0.25, 0.45), "lamp_glow", parent="workshop", mesh="sphere",
+             shadows=False, name="Lamp")
+        point_light(s, "yard_lamp%d" % i, (x, 3.0, z), parent="garage_night", color=(1, 0.82, 0.55, 1),
+                    intensity=1.8, range=12)
+
+
+def dog_details(s):
+    """The dog's legs, snout, ears and tail round its body and head."""
+    for i, (x, z) in enumerate([(-0.15, 0.28), (0.15, 0.28), (-0.15, -0.28), (0.15, -0.28)]):
+        deco(s, "dog_leg%d" % i, (x, 0.12, z), (0.1, 0.26, 0.1), "pet_dog", parent="dog", name="Leg")
+    deco(s, "dog_snout", (0, 0.55, 0.66), (0.16, 0.13, 0.16), "pet_dog", parent="dog", name="Snout")
+    deco(s, "dog_nose", (0, 0.6, 0.745), (0.06, 0.05, 0.02), "kennel_dark", parent="dog", shadows=False, name="Nose")
+    for side in (-1, 1):
+        deco(s, "dog_ear%d" % (side > 0), (side * 0.13, 0.74, 0.42), (0.07, 0.14, 0.1), "kennel_dark", parent="dog",
+             rot=(0, 0, side * 20), name="Ear")
+        deco(s, "dog_eye%d" % (side > 0), (side * 0.08, 0.66, 0.605), (0.04, 0.04, 0.01), "kennel_dark", parent="dog",
+             shadows=False, name="Eye")
+    deco(s, "dog_tail", (0, 0.6, -0.45), (0.06, 0.06, 0.28), "pet_dog", parent="dog", rot=(-40, 0, 0), name="Tail")
+
+
+def yard_stations(s):
+    """What stands by each of the yard's zones (beside it, off the path): the adoption desk, the
+    food shelf, the water tap, the shower and the play pen."""
+    deco(s, "adopt_desk", (-6.3, 0.45, -12), (0.8, 0.9, 1.8), "kennel_wood", parent="yard", collide=True,
+         name="AdoptionDesk")
+    deco(s, "adopt_top", (-6.3, 0.92, -12), (0.95, 0.05, 1.95), "kennel_roof", parent="yard", name="Top")
+    deco(s, "adopt_board", (-6.6, 1.55, -12), (0.05, 0.6, 1.2), "sign_board", parent="yard", name="Board")
+    deco(s, "adopt_paw", (-6.57, 1.55, -12), (0.02, 0.3, 0.3), "accent_orange", parent="yard", shadows=False,
+         name="Paw")
+    deco(s, "food_shelf", (-6.5, 0.9, -16), (0.5, 1.8, 2.0), "kennel_dark", parent="yard", collide=True,
+         name="FoodShelf")
+    bags = ["pet_food", "tool_red", "pet_food", "tool_blue", "pet_food", "tool_red"]
+    for k in range(6):
+        y = 0.35 + 0.6 * (k // 2)
+        deco(s, "food_bag%d" % k, (-6.2, y + 0.18, -16.45 + 0.9 * (k % 2)), (0.2, 0.36, 0.5), bags[k], parent="yard",
+             name="Bag")
+    deco(s, "tap_pipe", (5.9, 0.5, -12), (0.1, 0.5, 0.1), "chrome", parent="yard", mesh="cylinder", name="TapPipe")
+    deco(s, "tap_spout", (5.75, 0.95, -12), (0.3, 0.06, 0.06), "chrome", parent="yard", name="Spout")
+    deco(s, "tap_bucket", (5.55, 0.15, -12), (0.35, 0.15, 0.35), "tool_blue", parent="yard", mesh="cylinder",
+         name="Bucket")
+    deco(s, "shower_tray", (12, 0.08, -12), (1.5, 0.16, 1.5), "pet_bowl", parent="yard", name="ShowerTray")
+    deco(s, "shower_pole", (12.6, 1.1, -12), (0.08, 1.1, 0.08), "chrome", parent="yard", mesh="cylinder",
+         name="ShowerPole")
+    deco(s, "shower_arm", (12.3, 2.15, -12), (0.6, 0.05, 0.05), "chrome", parent="yard", name="ShowerArm")
+    deco(s, "shower_head", (12, 2.1, -12), (0.25, 0.04, 0.25), "chrome", parent="yard", mesh="cylinder",
+         name="ShowerHead")
+    for k, (x, z, sx, sz) in enumerate([(12, -24.2, 1.6, 0.05), (12, -25.8, 1.6, 0.05), (11.2, -25, 0.05, 1.6),
+                                        (12.8, -25, 0.05, 1.6)]):
+        deco(s, "pen_rail%d" % k, (x, 0.3, z), (sx, 0.08, sz), "fence_wood", parent="yard", name="PenRail")
+    deco(s, "pen_ball", (11.7, 0.13, -25.3), (0.26, 0.26, 0.26), "tool_red", parent="yard", mesh="sphere",
+         name="Ball")
+    deco(s, "pen_bone", (12.3, 0.05, -24.7), (0.3, 0.06, 0.08), "pet_bowl", parent="yard", rot=(0, 30, 0),
+         name="Bone")
+
+
 def garage():
     s = Scene()
     lights_and_camera(s, "player", (-4, 3, 10), yaw=180)
@@ -590,7 +853,7 @@ def garage():
     solid(s, "wall_right", (12, 2.5, 6), (0.3, 5, 20), "garage_wall")
 
     # Reception and the three repair clients.
-    solid(s, "counter", (0, 0.55, 12), (4, 1.1, 1), "desk")
+    solid(s, "counter", (0, 0.55, 12), (4, 1.1, 1), "counter_front")
     garage_talks = {
         4: [("Next client", next_talk(4, 5)), ("Back to work", back_to_floor(4))],
         5: [("Car wash client", next_talk(5, 6)), ("Back to work", back_to_floor(5))],
@@ -601,8 +864,9 @@ def garage():
              "Service bay on the left, parking on the right")
 
     # The service bay: a car whose four tyres and mirror get changed.
-    solid(s, "lift", (-8, 0.1, 8), (3, 0.2, 5), "podium")
-    car(s, "service_car", (-8, 0.2, 8), "car_blue", name="ServiceCar")
+    solid(s, "lift", (-8, 0.1, 8), (3, 0.2, 5), "lift_base")
+    # Raised on the lift's runways (drawn only: the car itself never collided).
+    car(s, "service_car", (-8, LIFT_TOP, 8), "car_blue", name="ServiceCar")
     for i, (x, z) in enumerate([(-0.9, 1.3), (0.9, 1.3), (-0.9, -1.3), (0.9, -1.3)]):
         s.add("new_tyre%d" % i, name="NewTyre%d" % i, parent="service_car", pos=(x * 1.05, 0.35, z), rot=(0, 0, 90),
               scale=(0.72, 0.32, 0.72), active=False, components=[look("cylinder", "tyre_new")])
@@ -614,7 +878,7 @@ def garage():
         "carmirior": ref("mirror"), "panelMirror": ref("mirror_panel"), "panelSuccess": ref("mirror_done"),
         "ori1": ref("service_car_wheel1"), "ori2": ref("service_car_wheel2"), "ori3": ref("service_car_wheel3"),
         "TyrePanel": ref("tyre_panel"), "newmirrir": "material:mirror_glass", "newmirrir2": "material:mirror_frame"}])
-    solid(s, "rack", (-10.5, 0.8, 2), (1, 1.6, 3), "desk")
+    solid(s, "rack", (-10.5, 0.8, 2), (1, 1.6, 3), "shelf_steel")
     s.add("spare_wheel", name="SpareWheel", pos=(-10.5, 1.9, 2), rot=(0, 0, 90), scale=(0.7, 0.3, 0.7),
           components=[look("cylinder", "tyre_new")])
     zone(s, "spare_zone", (-8.5, 1, 2), (2, 2, 2), name="SpareWheelZone", components=[{
@@ -634,9 +898,11 @@ def garage():
     s.get("park_car")["components"][1]["center"] = [0, 0.7, 0]
 
     # The back passage (three doors) and the way to the pet yard.
-    for i, x in enumerate([-3.2, 0, 3.2]):
+    # A shut (active) door is solid; an open one is switched off, its box with it.
+    for i, x in enumerate(DOOR_XS):
         s.add("door%d" % (i + 1), name="Door%d" % (i + 1), pos=(x, 1.5, -2), scale=(2.6, 3, 0.15),
-              components=[look("cube", "showroom_door")])
+              components=[look("cube", "garage_door"), box()])
+    back_wall(s)
     zone(s, "passage", (0, 1, -2), (9, 2, 2), name="Passage", components=[{
         "type": "Doorslider", "Door1": ref("door1"), "Door2": ref("door2"), "Door3": ref("door3")}])
     zone(s, "side_door_zone", (3, 1, -4.5), (2, 2, 2), name="SideDoorZone", components=[{
@@ -659,11 +925,13 @@ def garage():
         bowls[tag] = s.add("filled_%d" % i, name="Filled%d" % i, pos=(pos[0], 0.2, pos[2]),
                            scale=(0.5, 0.06, 0.5), active=False, components=[look("cylinder", mat)])
     pet_yard_furniture(s)
+    yard_stations(s)
     s.add("dog", name="Dog", pos=(-4, 0, -27))
     s.add("dog_body", name="Body", parent="dog", pos=(0, 0.35, 0), scale=(0.45, 0.35, 0.8),
           components=[look("cube", "pet_dog")])
     s.add("dog_head", name="Head", parent="dog", pos=(0, 0.6, 0.45), scale=(0.3, 0.3, 0.3),
           components=[look("cube", "pet_dog")])
+    dog_details(s)
 
     player(s, "player", (-4, 0, 4), rot=(0, 180, 0), character={"parkinglot": ref("desk_queue")}, extra=[{
         "type": "VantuTrigger", "AdoptPanel": ref("adopt_panel"), "RfpsCanvas": ref(HUD),
@@ -752,6 +1020,8 @@ def garage():
                [("shower_done", "Wash", [show("shower_panel", False)] + back)])
     dialog_box(s, "pet_success", "SuccessPanel", "Well done!", "The pet is happy.",
                [("pet_success_ok", "Continue", [show("pet_success", False)] + back)], order=7, pay=PET_PAY)
+    workshop(s)
+    day_and_night(s, "garage_night")
     stored_volume(s)
     s.write("Garage", {"render": {"skybox": "material:sky_day"}})
 
