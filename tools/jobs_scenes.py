@@ -74,6 +74,18 @@ def point_light(s, id, pos, parent=None, color=(1, 0.95, 0.88, 1), intensity=1.2
         {"type": "Light", "lightType": "Point", "color": list(color), "intensity": intensity, "range": range}])
 
 
+def lit_ceiling(s, room, height, centre, size, panels, panel_size, lamps, intensity, range):
+    """A room's ceiling at `height` with light panels under it and point lights below those. It casts no
+    shadow, so the sun still lights the floor as through a glass roof."""
+    deco(s, room + "_ceiling", (centre[0], height + 0.05, centre[1]), (size[0], 0.1, size[1]), "ceiling", parent=room,
+         shadows=False, name="Ceiling")
+    for i, (x, z) in enumerate(panels):
+        deco(s, "%s_panel%d" % (room, i), (x, height - 0.03, z), (panel_size[0], 0.04, panel_size[1]), "light_panel",
+             parent=room, shadows=False, name="LightPanel")
+    for i, (x, z) in enumerate(lamps):
+        point_light(s, "%s_light%d" % (room, i), (x, height - 0.7, z), parent=room, intensity=intensity, range=range)
+
+
 def sign(s, id, name, pos, parent=None, rot=None, scale=None):
     """A shop sign of tools/places/make_signs.py: glowing letters on a dark board."""
     return s.add(id, name="Sign", parent=parent, pos=pos, rot=rot, scale=scale,
@@ -416,13 +428,8 @@ def showroom_hall(s):
     # The dealer's name on a band across the top of the glass, where a player walking up sees it.
     deco(s, "name_band", (0, 6.25, -0.22), (20.3, 1.3, 0.12), "fascia", parent="hall", name="NameBand")
     sign(s, "hall_sign", "showroom", (0, 6.25, -0.38), parent="hall")
-    # The ceiling: it casts no shadow, so the sun still lights the floor as through a glass roof.
-    deco(s, "ceiling", (0, 7.05, 10), (20.3, 0.1, 20.3), "ceiling", parent="hall", shadows=False, name="Ceiling")
-    for i, (x, z) in enumerate([(x, z) for z in (4, 10, 16) for x in (-5, 0, 5)]):
-        deco(s, "panel%d" % i, (x, 6.97, z), (3, 0.04, 1.2), "light_panel", parent="hall", shadows=False,
-             name="LightPanel")
-    for i, (x, z) in enumerate([(-5, 5), (5, 5), (-5, 15), (5, 15)]):
-        point_light(s, "hall_light%d" % i, (x, 6.2, z), parent="hall", intensity=0.8, range=13)
+    lit_ceiling(s, "hall", 7, (0, 10), (20.3, 20.3), [(x, z) for z in (4, 10, 16) for x in (-5, 0, 5)], (3, 1.2),
+                [(-5, 5), (5, 5), (-5, 15), (5, 15)], intensity=0.8, range=13)
     # A skirting round the walls, and the dealer's name again on the back wall.
     deco(s, "skirt_back", (0, 0.1, 19.82), (19.7, 0.2, 0.06), "frame_dark", parent="hall", name="Skirting")
     for x in (-9.82, 9.82):
@@ -774,13 +781,8 @@ def workshop(s):
         for k, y in enumerate((0.3, 0.6)):
             deco(s, "drum%d_hoop%d" % (i, k), (x, y, z), (0.64, 0.02, 0.64), "frame_dark", parent="workshop",
                  mesh="cylinder", shadows=False, name="Hoop")
-    # The ceiling, without a shadow so that the sun still lights the floor, and its strip lights.
-    deco(s, "roof", (0, 5.05, 7), (24.3, 0.1, 18.3), "ceiling", parent="workshop", shadows=False, name="Ceiling")
-    for i, (x, z) in enumerate([(x, z) for z in (2, 7, 12) for x in (-7, 0, 7)]):
-        deco(s, "strip%d" % i, (x, 4.97, z), (3.2, 0.05, 0.3), "light_panel", parent="workshop", shadows=False,
-             name="StripLight")
-    for i, (x, z) in enumerate([(-7, 4), (7, 4), (-7, 12), (4, 12)]):
-        point_light(s, "shop_light%d" % i, (x, 4.4, z), parent="workshop", intensity=1.0, range=11)
+    lit_ceiling(s, "workshop", 5, (0, 7), (24.3, 18.3), [(x, z) for z in (2, 7, 12) for x in (-7, 0, 7)], (3.2, 0.3),
+                [(-7, 4), (7, 4), (-7, 12), (4, 12)], intensity=1.0, range=11)
     sign(s, "garage_sign", "garage", (0, 3.7, 15.75))
     # The yard's lamps, lit by night.
     s.add("garage_night", name="NightLights", active=False)
