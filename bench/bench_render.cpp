@@ -135,8 +135,39 @@ void BM_CityFrame(benchmark::State& state) {
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["draw_calls"] = s.draw_calls;
   state.counters["triangles"] = s.triangles;
+  state.counters["shadow_casters"] = s.shadow_casters;
   state.counters["drawn"] = s.objects_drawn;
 }
+// The same frame with the camera on the run: it moves 8 m a second along the street and back
+// (a sprinting hero), so the sun's shadow box keeps stepping and the still casters' shadows are
+// redrawn at each step. Counters as above, `shadow_casters` averaged over the frames.
+void BM_CityRun(benchmark::State& state) {
+  auto stage = gameplay_city(0);
+  if (!stage->renderer) {
+    state.SkipWithError(("no frame to draw: " + stage->error).c_str());
+    return;
+  }
+  auto& system = sky::RenderSystem::of(*stage->world);
+  const double process_before = process_cpu_seconds();
+  int64_t frame = 0, casters = 0;
+  for (auto _ : state) {
+    sky::DrawList list = system.collect(kWidth, kHeight);
+    const sky::Vec3 ahead = glm::normalize(sky::Vec3(list.view.forward.x, 0, list.view.forward.z));
+    // Out for four seconds and back for four.
+    const float t = static_cast<float>(frame++ % 480) / 60.0f;
+    list.view.eye += ahead * (8.0f * (t < 4 ? t : 8 - t));
+    stage->renderer->render(list, kWidth, kHeight);
+    stage->renderer->finish();
+    casters += stage->renderer->stats().shadow_casters;
+  }
+  const double process_cpu = process_cpu_seconds() - process_before;
+  const double frames = static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+  state.counters["all_threads_ms"] = process_cpu * 1000.0 / frames;
+  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["shadow_casters"] = static_cast<double>(casters) / frames;
+}
+BENCHMARK(BM_CityRun)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(4.0);
+
 BENCHMARK(BM_CityFrame)->ArgName("gles")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <unordered_map>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -200,6 +201,40 @@ struct LitFrame {
   std::vector<Point> points;
 };
 
+/// The shadows of what stands still, drawn once into a map of their own and copied into the
+/// frame's map, over which only what moves is drawn. Redrawn when the shadow box steps, the
+/// sun turns, something in it moves or goes, or something that came to rest can join it.
+struct ShadowCache {
+  GLuint fbo = 0, tex = 0;
+  bool valid = false;
+  glm::mat4 light_view_proj{1};  ///< the box and sun it was drawn for
+  std::vector<uint64_t> keys;    ///< its casters (mesh, sub-mesh, transform), sorted
+  struct Seen {
+    uint64_t since, last;  ///< frames: first seen where it is now, last seen
+  };
+  std::unordered_map<uint64_t, Seen> casters;  ///< every rigid caster of the last frame
+  uint64_t frame = 0;
+};
+
+/// A caster where it is: its mesh, sub-mesh and transform, hashed (FNV-1a).
+uint64_t caster_key(const MeshDraw& d) {
+  uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](const void* data, size_t size) {
+    const auto* b = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size; ++i) h = (h ^ b[i]) * 1099511628211ull;
+  };
+  mix(&d.mesh, sizeof d.mesh);
+  mix(&d.submesh, sizeof d.submesh);
+  mix(glm::value_ptr(d.model), sizeof(glm::mat4));
+  return h;
+}
+
+/// Frames a caster stays put before it joins the cached shadows (a car waiting at a corner).
+constexpr uint64_t kSettledFrames = 10;
+/// The shadow box moves in steps of this many texels: the static shadows stay on the same
+/// texels between steps (no crawling edges) and are redrawn only at a step.
+constexpr float kShadowStepTexels = 128;
+
 }  // namespace
 
 /// One compiled variant of the lit shader and the frame whose settings it holds.
@@ -227,6 +262,8 @@ struct Renderer::Gpu {
   GLuint line_vao = 0, line_vbo = 0;
   GLuint sprite_vao = 0, sprite_vbo = 0;
   GLuint shadow_fbo = 0, shadow_tex = 0;
+  ShadowCache shadow_cache;
+  std::vector<const MeshDraw*> still_casters, moving_casters;
   GLuint white = 0;
   int shadow_size = 0;
   GLuint msaa_fbo = 0, msaa_color = 0, msaa_depth = 0;
@@ -274,6 +311,8 @@ Renderer::~Renderer() {
   glDeleteVertexArrays(1, &gpu_->sprite_vao);
   glDeleteFramebuffers(1, &gpu_->shadow_fbo);
   glDeleteTextures(1, &gpu_->shadow_tex);
+  glDeleteFramebuffers(1, &gpu_->shadow_cache.fbo);
+  glDeleteTextures(1, &gpu_->shadow_cache.tex);
   glDeleteTextures(1, &gpu_->white);
   glDeleteFramebuffers(1, &gpu_->msaa_fbo);
   glDeleteRenderbuffers(1, &gpu_->msaa_color);
@@ -389,27 +428,34 @@ void Renderer::set_shadow_map_size(int texels) {
   shadow_size_ = std::max(0, texels);
   Gpu& g = *gpu_;
   if (!g.lit) return;  // applied at init
-  if (g.shadow_tex) glDeleteTextures(1, &g.shadow_tex);
-  if (g.shadow_fbo) glDeleteFramebuffers(1, &g.shadow_fbo);
-  g.shadow_tex = g.shadow_fbo = 0;
+  ShadowCache& cache = g.shadow_cache;
+  for (GLuint* tex : {&g.shadow_tex, &cache.tex})
+    if (*tex) glDeleteTextures(1, tex);
+  for (GLuint* fbo : {&g.shadow_fbo, &cache.fbo})
+    if (*fbo) glDeleteFramebuffers(1, fbo);
+  g.shadow_tex = g.shadow_fbo = cache.tex = cache.fbo = 0;
+  cache.valid = false;
   g.shadow_size = shadow_size_;
   if (!shadow_size_) return;
-  glGenTextures(1, &g.shadow_tex);
-  glBindTexture(GL_TEXTURE_2D, g.shadow_tex);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadow_size_, shadow_size_, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
-               nullptr);  // the format and type pair both dialects accept
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-  glGenFramebuffers(1, &g.shadow_fbo);
-  glBindFramebuffer(GL_FRAMEBUFFER, g.shadow_fbo);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, g.shadow_tex, 0);
-  const GLenum no_colour = GL_NONE;  // glDrawBuffer is desktop GL only
-  glDrawBuffers(1, &no_colour);
-  glReadBuffer(GL_NONE);
+  // The frame's map and the still casters' map, alike so that one is copied into the other.
+  for (auto [tex, fbo] : {std::pair{&g.shadow_tex, &g.shadow_fbo}, std::pair{&cache.tex, &cache.fbo}}) {
+    glGenTextures(1, tex);
+    glBindTexture(GL_TEXTURE_2D, *tex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadow_size_, shadow_size_, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                 nullptr);  // the format and type pair both dialects accept
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, *fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, *tex, 0);
+    const GLenum no_colour = GL_NONE;  // glDrawBuffer is desktop GL only
+    glDrawBuffers(1, &no_colour);
+    glReadBuffer(GL_NONE);
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
@@ -953,6 +999,103 @@ void Renderer::keep_nearest_skinned_casters(std::vector<const MeshDraw*>& caster
   casters.erase(skinned_end + kMaxSkinnedCasters, casters.end());
 }
 
+unsigned Renderer::draw_shadows(const glm::mat4& light_view_proj, const Vec3& eye) {
+  Gpu& g = *gpu_;
+  ShadowCache& cache = g.shadow_cache;
+  // How long each rigid caster has stood where it is. On the first frame everything counts as
+  // settled: the cache then starts with the whole city, and what moves leaves it a frame later.
+  const uint64_t frame = ++cache.frame;
+  const uint64_t new_since = cache.casters.empty() ? frame - kSettledFrames : frame;
+  for (const MeshDraw* d : shadow_items_)
+    if (d->joint_count == 0) cache.casters.try_emplace(caster_key(*d), ShadowCache::Seen{new_since, frame}).first->second.last = frame;
+  std::erase_if(cache.casters, [frame](const auto& c) { return c.second.last != frame; });
+
+  const Frustum light_box(light_view_proj);
+  std::erase_if(shadow_items_, [&](const MeshDraw* it) {
+    Vec3 c, e;
+    world_bounds(*it->mesh, it->model, c, e);
+    return !light_box.sees(c, e);
+  });
+  keep_nearest_skinned_casters(shadow_items_, eye);
+
+  // Redrawn when the box or the sun changed, when a cached caster moved or went, or when one
+  // that has come to rest is still drawn every frame.
+  bool redraw = !cache.valid || cache.light_view_proj != light_view_proj;
+  for (size_t i = 0; i < cache.keys.size() && !redraw; ++i) redraw = !cache.casters.contains(cache.keys[i]);
+  std::vector<const MeshDraw*>& still = g.still_casters;
+  std::vector<const MeshDraw*>& moving = g.moving_casters;
+  still.clear();
+  moving.clear();
+  shadow_keys_.clear();
+  for (const MeshDraw* d : shadow_items_) {
+    if (d->joint_count > 0) {
+      moving.push_back(d);
+      continue;
+    }
+    const uint64_t key = caster_key(*d);
+    const bool cached = std::binary_search(cache.keys.begin(), cache.keys.end(), key);
+    const bool settled = frame - cache.casters.at(key).since >= kSettledFrames;
+    if (!cached && settled) redraw = true;
+    if (cached || settled) {
+      still.push_back(d);
+      shadow_keys_.push_back(key);
+    } else {
+      moving.push_back(d);
+    }
+  }
+  // A redraw takes every settled caster; without one, the still list is what the cache holds.
+  if (redraw) {
+    std::vector<const MeshDraw*> keep;
+    keep.reserve(still.size());
+    std::vector<uint64_t> keys;
+    keys.reserve(still.size());
+    for (size_t i = 0; i < still.size(); ++i) {
+      if (frame - cache.casters.at(shadow_keys_[i]).since >= kSettledFrames) {
+        keep.push_back(still[i]);
+        keys.push_back(shadow_keys_[i]);
+      } else {
+        moving.push_back(still[i]);
+      }
+    }
+    still.swap(keep);
+    std::sort(keys.begin(), keys.end());
+    cache.keys.swap(keys);
+  }
+
+  auto draw_casters = [&](std::vector<const MeshDraw*>& casters) {
+    glUseProgram(g.shadow);
+    glUniformMatrix4fv(g.shadow_u["u_light_view_proj"], 1, GL_FALSE, glm::value_ptr(light_view_proj));
+    g.depth_view_proj = light_view_proj;
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    glDisable(GL_CULL_FACE);  // planes and open meshes cast too
+    draw_batches(casters, true);
+    stats_.shadow_casters += static_cast<int>(casters.size());
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glEnable(GL_CULL_FACE);
+  };
+  glViewport(0, 0, g.shadow_size, g.shadow_size);
+  if (redraw) {
+    glBindFramebuffer(GL_FRAMEBUFFER, cache.fbo);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    draw_casters(still);
+    cache.valid = true;
+    cache.light_view_proj = light_view_proj;
+  }
+  unsigned map = cache.tex;
+  if (!moving.empty()) {
+    // The still shadows copied, the moving casters drawn over them.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, cache.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, g.shadow_fbo);
+    glBlitFramebuffer(0, 0, g.shadow_size, g.shadow_size, 0, 0, g.shadow_size, g.shadow_size, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, g.shadow_fbo);
+    draw_casters(moving);
+    map = g.shadow_tex;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  return map;
+}
+
 void Renderer::cull_and_sort(const DrawList& list, int width, int height) {
   stats_ = {};
   cull(list, view_matrices(list.view, width, height).view_projection);
@@ -1000,12 +1143,17 @@ void Renderer::render(const DrawList& list, int width, int height) {
 
   cull(list, view_proj);
 
-  // The sun's shadow box follows the camera: it covers what is near, where shadows read.
+  // The sun's shadow box follows the camera: it covers what is near, where shadows read. It
+  // moves in whole steps of its texels, so the still casters' shadows can be kept between steps.
   const float reach = std::min(far_clip, 70.0f);
   const Vec3 look = list.view.forward;
   const Vec3 focus = eye + look * (reach * 0.4f);
   const Vec3 up = std::abs(sun_dir.y) > 0.99f ? kForward : kUp;
-  const glm::mat4 light_view = glm::lookAt(focus - sun_dir * 150.0f, focus, up);
+  const glm::mat4 light_turn = glm::lookAt(Vec3(0), sun_dir, up);
+  const float box_step = 2 * reach / static_cast<float>(std::max(g.shadow_size, 1)) * kShadowStepTexels;
+  const Vec3 box_centre = glm::round(Vec3(light_turn * Vec4(focus, 1)) / box_step) * box_step;
+  // The light's eye 150 m back from the box's centre along the sunlight.
+  const glm::mat4 light_view = glm::translate(glm::mat4(1), -box_centre - Vec3(0, 0, 150)) * light_turn;
   const glm::mat4 light_proj = glm::ortho(-reach, reach, -reach, reach, 1.0f, 300.0f);
   const glm::mat4 light_view_proj = light_proj * light_view;
   const bool shadows = g.shadow_size > 0 && glm::length(sun_color) > 0;
@@ -1017,28 +1165,7 @@ void Renderer::render(const DrawList& list, int width, int height) {
   // Meshes wind counter-clockwise seen from outside; the mirrored x of the projection turns that clockwise on screen.
   glFrontFace(GL_CW);
 
-  if (shadows) {
-    const Frustum light_box(light_view_proj);
-    std::erase_if(shadow_items_, [&](const MeshDraw* it) {
-      Vec3 c, e;
-      world_bounds(*it->mesh, it->model, c, e);
-      return !light_box.sees(c, e);
-    });
-    keep_nearest_skinned_casters(shadow_items_, eye);
-    glBindFramebuffer(GL_FRAMEBUFFER, g.shadow_fbo);
-    glViewport(0, 0, g.shadow_size, g.shadow_size);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glUseProgram(g.shadow);
-    glUniformMatrix4fv(g.shadow_u["u_light_view_proj"], 1, GL_FALSE, glm::value_ptr(light_view_proj));
-    g.depth_view_proj = light_view_proj;
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1.5f, 3.0f);
-    glDisable(GL_CULL_FACE);  // planes and open meshes cast too
-    draw_batches(shadow_items_, true);
-    glDisable(GL_POLYGON_OFFSET_FILL);
-    glEnable(GL_CULL_FACE);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  }
+  const unsigned shadow_map = shadows ? draw_shadows(light_view_proj, eye) : 0;
 
   const bool multisampled = bind_scene_target(width, height);
   glViewport(0, 0, width, height);
@@ -1072,7 +1199,7 @@ void Renderer::render(const DrawList& list, int width, int height) {
   lf.points.clear();
   for (const Point& p : points) lf.points.push_back({p.position, p.color, p.range});
   glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, shadows ? g.shadow_tex : 0);
+  glBindTexture(GL_TEXTURE_2D, shadow_map);
   glActiveTexture(GL_TEXTURE2);
   glBindTexture(GL_TEXTURE_2D, texture(TextureRef{{"facades/bays.png"}}));
   // Opaque first, near to far; then the sky where they left the far plane; then what blends.

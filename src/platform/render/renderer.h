@@ -28,6 +28,7 @@ struct RenderStats {
   int objects_culled = 0;  ///< those outside the view
   int batches = 0;         ///< instanced groups in the main pass
   int64_t triangles = 0;   ///< triangles submitted in the main pass (instances counted each)
+  int shadow_casters = 0;  ///< meshes drawn into the sun's shadow map (the still ones only when their kept map is redrawn)
 };
 
 /// Handed to overlay passes: the frame's size and the view of the 3D scene,
@@ -118,6 +119,9 @@ private:
   void upload_joints(const std::vector<glm::mat4>& joints);
   /// Drops all but the skinned casters nearest `eye` (rigid casters all stay).
   static void keep_nearest_skinned_casters(std::vector<const MeshDraw*>& casters, const Vec3& eye);
+  /// Fills the sun's shadow map for the casters in shadow_items_ (the still ones from a cached
+  /// map); returns the texture the lit pass reads.
+  unsigned draw_shadows(const glm::mat4& light_view_proj, const Vec3& eye);
   void draw_sky(const Material& sky, const glm::mat4& inv_view_proj, const Vec3& camera, const Vec3& sun_dir);
   void draw_lines(const DrawList& list, const glm::mat4& view_proj, const Vec3& camera);
   void draw_particles(const DrawList& list, const glm::mat4& view_proj, const glm::mat4& view);
@@ -137,6 +141,7 @@ private:
   std::vector<const MeshDraw*> items_;         // seen this frame
   std::vector<const MeshDraw*> depth_items_;   // the opaque items again, in the depth pass's order
   std::vector<const MeshDraw*> shadow_items_;  // casting into this frame's shadow map
+  std::vector<uint64_t> shadow_keys_;  // the still casters' keys, beside them
   std::vector<glm::mat4> models_;
   std::vector<float> joint_firsts_;  // per skinned instance of a pass
   std::vector<Vec4> joint_texels_;   // the frame's joint matrices as uploaded

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <optional>
 
 #include "platform/anim/animator.h"
 #include "platform/render/character_look.h"
@@ -99,6 +101,74 @@ TEST_F(Drawing, AShadowCasterDarkensTheGroundBehindIt) {
   const Vec3 in_sun = f.mean(int(open.x) - 2, int(open.y) - 2, int(open.x) + 3, int(open.y) + 3);
   EXPECT_LT(brightness(in_shadow), brightness(in_sun) * 0.75f)
       << "shadow " << brightness(in_shadow) << ", open ground " << brightness(in_sun);
+}
+
+// The still casters' shadows are kept between frames: whatever changes, the shadow is where the
+// caster is now, and none is left where it was.
+TEST_F(Drawing, AShadowFollowsItsCasterWhenTheSceneChangesBetweenFrames) {
+  struct Case {
+    const char* label;
+    std::function<void(TestWorld&, const std::function<void()>& frame)> change;
+    int frames_after;          // frames drawn after the change, the last one looked at
+    std::optional<Vec3> shade;  // ground in the post's shadow now
+    Vec3 sun;                   // ground in the sun now (where the shadow was, or would be)
+  };
+  auto post = [](TestWorld& tw) { return tw.find("Post"); };
+  const Case cases[] = {
+      {"nothing changes", [](TestWorld&, const std::function<void()>&) {}, 1, Vec3(0, 0, 1.5f), Vec3(3, 0, 1.5f)},
+      {"the post moved 3 m aside", [&](TestWorld& tw, const std::function<void()>&) { post(tw)->transform().set_position({3, 1, 0}); },
+       1, Vec3(3, 0, 1.5f), Vec3(0, 0, 1.5f)},
+      {"the post moved and has stood there long since",
+       [&](TestWorld& tw, const std::function<void()>&) { post(tw)->transform().set_position({3, 1, 0}); }, 30, Vec3(3, 0, 1.5f),
+       Vec3(0, 0, 1.5f)},
+      {"the post moves every frame", [&](TestWorld& tw, const std::function<void()>& frame) {
+         for (int i = 0; i < 20; ++i) {
+           post(tw)->transform().set_position({3.0f * static_cast<float>(i) / 19.0f, 1, 0});
+           frame();
+         }
+       }, 1, Vec3(3, 0, 1.5f), Vec3(0, 0, 1.5f)},
+      {"the post is gone", [&](TestWorld& tw, const std::function<void()>&) { post(tw)->set_active(false); }, 1, std::nullopt,
+       Vec3(0, 0, 1.5f)},
+      {"the post went while the camera was away",
+       [&](TestWorld& tw, const std::function<void()>& frame) {
+         GameObject* cam = tw.find("Camera");
+         cam->transform().set_position({80, 14, 0});
+         frame();
+         post(tw)->set_active(false);
+         frame();
+         cam->transform().set_position({0, 14, 0});
+       },
+       1, std::nullopt, Vec3(0, 0, 1.5f)},
+      {"the camera rose 20 m (the shadow box moved)", [](TestWorld& tw, const std::function<void()>&) {
+         tw.find("Camera")->transform().set_position({0, 34, 0});
+       }, 1, Vec3(0, 0, 1.5f), Vec3(0, 0, -1.5f)},
+      {"the sun sank from 45 to 30 degrees", [](TestWorld& tw, const std::function<void()>&) {
+         tw.find("Sun")->transform().set_euler_angles({30, 0, 0});
+       }, 1, Vec3(0, 0, 3), Vec3(0, 0, -1.5f)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TestWorld tw;
+    paint(tw, "grey", {0.6f, 0.6f, 0.6f, 1});
+    const std::string ground =
+        R"({"id": "g", "name": "Ground", "scale": [30, 1, 30], "components": [{"type": "MeshRenderer", "mesh": "mesh:plane", "materials": ["material:grey"]}]})";
+    ASSERT_TRUE(tw.load_scene_text(stage(ground + ",\n" + cube("Post", "grey", "[0, 1, 0]", "", "[0.6, 2, 0.6]"), "sky_day",
+                                         R"("position": [0, 14, 0], "rotation": [90, 0, 0])", "[45, 0, 0]")));
+    // Long enough for the post to count as standing still (and be drawn into the kept shadows).
+    for (int i = 0; i < 20; ++i) draw_world(tw.world());
+    c.change(tw, [&] { draw_world(tw.world()); });
+    for (int i = 1; i < c.frames_after; ++i) draw_world(tw.world());
+    const Frame f = draw(tw, "shadow_follows");
+    auto ground_at = [&](const Vec3& p) {
+      const Vec2 px = pixel_of(p);
+      return brightness(f.mean(int(px.x) - 2, int(px.y) - 2, int(px.x) + 3, int(px.y) + 3));
+    };
+    const float open = ground_at(Vec3(-4, 0, -4));  // never in the post's shadow
+    EXPECT_GT(ground_at(c.sun), open * 0.9f) << "a shadow left behind: " << ground_at(c.sun) << ", open ground " << open;
+    if (c.shade) {
+      EXPECT_LT(ground_at(*c.shade), open * 0.75f) << "no shadow: " << ground_at(*c.shade) << ", open ground " << open;
+    }
+  }
 }
 
 TEST_F(Drawing, AStreetLightBrightensTheGroundNearItAtNight) {
