@@ -32,16 +32,24 @@ void ObjectiveMarker::show(bool on) {
   if (Text* d = Distance.get()) d->game_object().set_active(on);
 }
 
-// Out of an avoided widget's rectangle (and a margin of the marker's own
-// half size), by the shorter way.
-Vec2 ObjectiveMarker::out_of(const GameObject* avoid, Vec2 at, const Vec2& screen) {
+// A widget's rectangle on screen, grown by the marker's own half size, in
+// reference pixels from the screen's centre, y up; false when it is not on screen.
+bool ObjectiveMarker::bounds(const GameObject* widget, const Vec2& screen, Vec2& lo, Vec2& hi) {
   UiRect r;
-  if (!avoid || !avoid->active_in_hierarchy() || !world().system<UiSystem>().screen_rect(*avoid, r)) return at;
+  if (!widget || !widget->active_in_hierarchy() || !world().system<UiSystem>().screen_rect(*widget, r)) return false;
   const float scale = screen.y / kReferenceHeight;
   Vec2 margin{70, 50};
   if (auto* rect = get_component<RectTransform>()) margin = rect->sizeDelta * 0.5f;
-  // The rectangle in reference pixels from the screen's centre, y up (screen pixels are y up too).
-  const Vec2 lo = (r.min - screen * 0.5f) / scale - margin, hi = (r.max - screen * 0.5f) / scale + margin;
+  // Screen pixels are y up too.
+  lo = (r.min - screen * 0.5f) / scale - margin;
+  hi = (r.max - screen * 0.5f) / scale + margin;
+  return true;
+}
+
+// Out of an avoided widget's rectangle, by the shorter way.
+Vec2 ObjectiveMarker::out_of(const GameObject* avoid, Vec2 at, const Vec2& screen) {
+  Vec2 lo, hi;
+  if (!bounds(avoid, screen, lo, hi)) return at;
   if (at.x <= lo.x || at.x >= hi.x || at.y <= lo.y || at.y >= hi.y) return at;
   const float moves[4] = {at.x - lo.x, hi.x - at.x, at.y - lo.y, hi.y - at.y};
   const int best = static_cast<int>(std::min_element(moves, moves + 4) - moves);
@@ -50,6 +58,11 @@ Vec2 ObjectiveMarker::out_of(const GameObject* avoid, Vec2 at, const Vec2& scree
   if (best == 2) at.y = lo.y;
   if (best == 3) at.y = hi.y;
   return at;
+}
+
+bool ObjectiveMarker::under(const GameObject* panel, Vec2 at, const Vec2& screen) {
+  Vec2 lo, hi;
+  return bounds(panel, screen, lo, hi) && at.x > lo.x && at.x < hi.x && at.y > lo.y && at.y < hi.y;
 }
 
 void ObjectiveMarker::LateUpdate() {
@@ -99,6 +112,10 @@ void ObjectiveMarker::LateUpdate() {
   // Twice over: a push out of one widget may land on another (the counter sits below the screen's top edge).
   for (int pass = 0; pass < 2; ++pass)
     for (const Ref<GameObject>& avoid : Avoid) at = out_of(avoid.get(), at, screen);
+  // Pushed out of a panel the marker would point at nothing: a question over the
+  // play is answered in a moment, and the marker comes back when it goes.
+  for (const Ref<GameObject>& panel : HideUnder)
+    if (under(panel.get(), at, screen)) return show(false);
   at_ = at;
   show(true);
   if (auto* rect = get_component<RectTransform>()) rect->set_anchoredPosition(at);
@@ -111,7 +128,9 @@ void register_objective_marker() {
       .field("Arrow", &ObjectiveMarker::Arrow, "a chevron toward the target (down at it when over it)")
       .field("Distance", &ObjectiveMarker::Distance, "\"42 m\"")
       .field("HideWithin", &ObjectiveMarker::HideWithin, "metres: a target on screen and this close needs no marker")
-      .field("Avoid", &ObjectiveMarker::Avoid, "HUD widgets the marker never sits on (the minimap, the target counter)");
+      .field("Avoid", &ObjectiveMarker::Avoid, "HUD widgets the marker never sits on (the minimap, the target counter)")
+      .field("HideUnder", &ObjectiveMarker::HideUnder,
+             "panels over the HUD (the day or night question): the marker hides while it would sit under one");
 }
 
 }  // namespace sky

@@ -18,6 +18,7 @@ public:
   Ref<Text> Distance;  ///< "42 m"
   float HideWithin = 10;  ///< metres: a target on screen and this close needs no marker
   std::vector<Ref<GameObject>> Avoid;  ///< HUD widgets the marker never sits on (the minimap, the target counter)
+  std::vector<Ref<GameObject>> HideUnder;  ///< panels over the HUD (the day or night question): the marker hides while it would sit under one
 
   void LateUpdate() override;
   /// Whether the marker shows now, and where (reference pixels from the screen's centre, y up).
@@ -26,7 +27,9 @@ public:
 
 private:
   void show(bool on);
+  bool bounds(const GameObject* widget, const Vec2& screen, Vec2& lo, Vec2& hi);
   Vec2 out_of(const GameObject* avoid, Vec2 at, const Vec2& screen);
+  bool under(const GameObject* panel, Vec2 at, const Vec2& screen);
 
   bool showing_ = false;
   Vec2 at_{0};

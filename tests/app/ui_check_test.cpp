@@ -27,6 +27,7 @@ namespace {
 
 constexpr float kFrame = 1.0f / 30;
 constexpr float kSlack = 2;  // pixels: anti-aliased edges touch without covering
+constexpr float kPanelAlpha = 0.3f;  // an image at least this opaque hides the text under it
 
 const Vec2 kScreens[] = {{1280, 720}, {1920, 1080}, {2400, 1080}, {1600, 1200}};
 
@@ -178,6 +179,20 @@ private:
             if (!inside(nodes, static_cast<int>(j), static_cast<int>(i)) && interactive(*nodes[j].object) &&
                 !inside(nodes, static_cast<int>(i), static_cast<int>(j)) && drawn(nodes[j], r) && overlap(r, ink_rect))
               fault(at + ": the text \"" + t->text + "\" of " + path_of(*n.object) + " is covered by " +
+                    path_of(*nodes[j].object));
+          }
+          // Nor under a panel of another screen drawn over it: a dimmed box of
+          // the day or night question over the objective marker reads as a
+          // smudge. A full-screen panel is a screen of its own, meant to hide
+          // what is under it.
+          for (size_t j = i + 1; j < nodes.size(); ++j) {
+            if (nodes[j].canvas == n.canvas) continue;
+            const Image* image = WidgetParts(*nodes[j].object).image;
+            if (!nodes[j].has_rect || !image || !image->is_active_and_enabled() || image->color.a < kPanelAlpha) continue;
+            const Vec2 size = nodes[j].rect.size();
+            if (size.x >= 0.95f * screen.x && size.y >= 0.95f * screen.y) continue;
+            if (overlap(nodes[j].rect, ink_rect))
+              fault(at + ": the text \"" + t->text + "\" of " + path_of(*n.object) + " is under the panel " +
                     path_of(*nodes[j].object));
           }
           // Text the player reads is never under an ad either.

@@ -64,6 +64,7 @@ TEST(Guidance, TheMinimapShowsTheHeroTheThugsToBeatAndTheDoors) {
 TEST(Guidance, TheMarkerLeadsToTheNearestBombThenToTheSecond) {
   TestWorld tw;
   start_level(tw, 0);
+  ASSERT_TRUE(tw.component<Button>("Sky/Day")->click());  // the question answered, as a player does first
   kill_both_thugs(tw);
   tw.step(2, kFrame);
   auto* marker = tw.component<ObjectiveMarker>("HUD/InGameUI/ObjectiveMarker");
@@ -111,6 +112,43 @@ TEST(Guidance, TheMarkerLeadsToTheNearestBombThenToTheSecond) {
   body->MovePosition(bomb2 + Vec3(0, 0, -5));
   tw.step_seconds(1.5, kFrame);
   EXPECT_FALSE(marker->showing());
+}
+
+// At the start the first thug stands up the avenue, right where the day or
+// night question shows: the marker keeps out from under it, and points at him
+// once the question is answered.
+TEST(Guidance, TheMarkerKeepsOutFromUnderTheDayOrNightQuestion) {
+  TestWorld tw;
+  start_level(tw, 0);
+  tw.step(3, kFrame);
+  auto* marker = tw.component<ObjectiveMarker>("HUD/InGameUI/ObjectiveMarker");
+  ASSERT_NE(marker, nullptr);
+  ASSERT_TRUE(active(tw, "Sky/Back")) << "the question is up as play begins";
+  UiSystem& ui = tw.world().system<UiSystem>();
+  UiRect question;
+  ASSERT_TRUE(ui.screen_rect(*tw.find("Sky/Back"), question));
+  const Vec2 screen = ui.screen_size();
+  auto* cam = tw.component<FollowCamera>("DummyCam");
+  int hidden = 0, shown = 0;
+  for (float yaw : {-40.0f, -20.0f, 0.0f, 20.0f, 40.0f, 90.0f, 180.0f}) {
+    cam->yaw = yaw;
+    tw.step(2, kFrame);
+    if (!marker->showing()) {
+      ++hidden;
+      continue;
+    }
+    ++shown;
+    const Vec2 at = screen * 0.5f + marker->at() * (screen.y / 720);
+    EXPECT_FALSE(question.contains(at)) << "yaw " << yaw << ": the marker sits under the question";
+  }
+  EXPECT_GT(hidden, 0) << "looking up the avenue, the thug is behind the question";
+  EXPECT_GT(shown, 0) << "turned away, the chevron at the screen's edge still shows the way";
+
+  cam->yaw = 0;
+  ASSERT_TRUE(tw.component<Button>("Sky/Day")->click());
+  tw.step(3, kFrame);
+  EXPECT_FALSE(active(tw, "Sky/Back"));
+  EXPECT_TRUE(marker->showing()) << "the question answered, the marker is back over the thug";
 }
 
 TEST(Guidance, TheHintGoesAfterAMoveAndAStrikeOrAfterTenSeconds) {

@@ -630,7 +630,7 @@ def screens(city):
     add({"id": "objmarker", "name": "ObjectiveMarker", "parent": "#ingameui",
          "components": [rt((0.5, 0.5), (0, 0), (140, 100)),
                         {"type": "ObjectiveMarker", "Arrow": "#objmarker_arrow/Text", "Distance": "#objmarker_dist/Text",
-                         "Avoid": ["#hudmap", "#counter"]}]})
+                         "Avoid": ["#hudmap", "#counter"], "HideUnder": ["#skyback"]}]})
     add({"id": "objmarker_arrow", "name": "Arrow", "parent": "#objmarker",
          "components": [rt((0.5, 0.5), (0, 18), (140, 56)),
                         {"type": "Text", "text": "", "fontSize": 44, "color": [1, 0.85, 0.2, 1], "alignment": "MiddleCenter",
@@ -648,14 +648,15 @@ def screens(city):
 
     # Day or night, asked when play begins (the controller's skyp).
     add({"id": "sky", "name": "Sky", "active": False, "components": [{"type": "Canvas", "sortingOrder": 8}]})
+    # Between the target counter and the hero's health bar over his head.
     add({"id": "skyback", "name": "Back", "parent": "#sky",
-         "components": [rt((0.5, 0.5), (0, 60), (396, 200)), {"type": "Image", "color": [0, 0, 0, 0.6]}]})
+         "components": [rt((0.5, 0.5), (0, 77.5), (396, 185)), {"type": "Image", "color": [0, 0, 0, 0.6]}]})
     add({"id": "skytitle", "name": "Label", "parent": "#skyback",
          "components": [rt((0.5, 1), (0, -45), (380, 60)), {"type": "Text", "text": "Day or night?", "fontSize": 32,
                                                              "alignment": "MiddleCenter", "raycastTarget": False}]})
-    button(add, "day", "Day", "sky", "DAY", (0.5, 0.5), (-100, 20), (170, 70),
+    button(add, "day", "Day", "sky", "DAY", (0.5, 0.5), (-100, 30), (170, 70),
            [{"target": "#skies/SkyboxController", "call": "SetDaySkybox"}])
-    button(add, "night", "Night", "sky", "NIGHT", (0.5, 0.5), (100, 20), (170, 70),
+    button(add, "night", "Night", "sky", "NIGHT", (0.5, 0.5), (100, 30), (170, 70),
            [{"target": "#skies/SkyboxController", "call": "SetNightSkybox"}])
 
     add({"id": "panels", "name": "Panels", "components": [{"type": "Canvas", "sortingOrder": 10}]})
