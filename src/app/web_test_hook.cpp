@@ -13,6 +13,8 @@
 #include "platform/anim/animator.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
+#include "platform/render/camera.h"
+#include "platform/render/draw_list.h"
 #include "platform/ui/joystick.h"
 #include "platform/ui/touch_button.h"
 #include "platform/ui/ui_system.h"
@@ -68,9 +70,29 @@ nlohmann::json state_of(World& world) {
   }
   out["targets"] = std::move(targets);
 
+  const Camera* cam = Camera::main(world);
+  if (cam) {
+    const Vec3 at = cam->transform().position(), ahead = cam->transform().forward();
+    out["camera"] = {{"name", cam->game_object().name()}, {"at", {at.x, at.y, at.z}}, {"forward", {ahead.x, ahead.y, ahead.z}}};
+  }
   if (GameObject* hero = world.find_with_tag("Player")) {
     const Vec3 p = hero->transform().position();
     out["hero"] = {p.x, p.y, p.z};
+    // Where the hero's chest shows, in 0..1 of the screen from its bottom left (null when behind the camera).
+    if (cam) {
+      RenderView view;
+      view.eye = cam->transform().position();
+      view.forward = cam->transform().forward();
+      view.up = cam->transform().up();
+      view.field_of_view = cam->fieldOfView;
+      view.near_clip = cam->nearClipPlane;
+      view.far_clip = cam->farClipPlane;
+      const Vec2 screen = ui.screen_size();
+      const Vec4 clip = view_matrices(view, static_cast<int>(screen.x), static_cast<int>(screen.y)).view_projection *
+                        Vec4(p + Vec3(0, 1.2f, 0), 1);
+      out["hero_on_screen"] = nullptr;
+      if (clip.w > 1e-4f) out["hero_on_screen"] = {0.5f + 0.5f * clip.x / clip.w, 0.5f + 0.5f * clip.y / clip.w};
+    }
     if (Animator* animator = hero->get_component_in_children<Animator>()) {
       nlohmann::json layers = nlohmann::json::object();
       for (const char* layer : {"Base Layer", "Actions", "Reactions"}) {

@@ -70,6 +70,9 @@ void GameManager::CameraIntro() {
     if (store().get_int(keys::CurrentLevel, 0) != static_cast<int>(level)) continue;
     const IntroRow& row = kIntro[level];
     debug_log("hello");
+    // The intro camera holds the view until the statement comes: a quick tap on
+    // an empty panel would start play under it, with the mission unread.
+    set_active(PlayButton, false);
     if (row.camera < static_cast<int>(startcamrea.size())) set_active(startcamrea[static_cast<size_t>(row.camera)], true);
     if (row.voiceover_first) invoke(row.voiceover, kIntroDelay);
     invoke("MissionStatment", kIntroDelay);
@@ -91,6 +94,7 @@ void GameManager::MissionStatment() {
     set_active(cam, false);
     set_active(dummycam, true);
   }
+  set_active(PlayButton, true);
 }
 
 void GameManager::voiceover(int number) {
@@ -273,6 +277,8 @@ void register_game_manager() {
       .field("Failedpanel", &GameManager::Failedpanel, "this controller's own fail panel")
       .field("Pausedpanel", &GameManager::Pausedpanel, "shown by the pause button, hidden again on resume")
       .field("Missionpanel", &GameManager::Missionpanel, "shown from level start until play begins")
+      .field("PlayButton", &GameManager::PlayButton,
+             "the mission panel's play: up once the statement is, so play never begins on an empty panel")
       .field("skyp", &GameManager::skyp, "switched on when play begins")
       .field("dummycam", &GameManager::dummycam, "camera used after the intro and during the celebration")
       .field("celebration", &GameManager::celebration, "shown for 12 s after success")

@@ -25,6 +25,7 @@ public:
   Ref<GameObject> Failedpanel;   ///< this controller's own fail panel
   Ref<GameObject> Pausedpanel;
   Ref<GameObject> Missionpanel;  ///< shown from level start until play begins
+  Ref<GameObject> PlayButton;    ///< the mission panel's play: up once the statement is, so play never begins on an empty panel
   Ref<GameObject> skyp;          ///< switched on when play begins
   Ref<GameObject> dummycam;      ///< camera used after the intro and during the celebration
   Ref<GameObject> celebration;   ///< shown for 12 s after success

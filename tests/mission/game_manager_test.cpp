@@ -71,7 +71,13 @@ TEST(GameManagerIntro, EachLevelRunsItsRowOfTheIntroTable) {
     tw.step_seconds(2.9, kFrame);
     EXPECT_EQ(text_of(tw, "Panels/MissionPanel/Statement"), "");
     EXPECT_FALSE(probe->seen);
+    // Play waits for the statement: a tap on the empty panel would start the
+    // level under the intro camera, with the mission never read.
+    EXPECT_FALSE(active(tw, "Panels/MissionPanel/Play"));
+    EXPECT_FALSE(tw.component<Button>("Panels/MissionPanel/Play")->click());
+    EXPECT_TRUE(active(tw, "Panels/MissionPanel"));
     tw.step_seconds(0.2, kFrame);
+    EXPECT_TRUE(active(tw, "Panels/MissionPanel/Play"));
     EXPECT_EQ(text_of(tw, "Panels/MissionPanel/Statement"),
               ObjectivesHandler::instance->AllMissions[static_cast<size_t>(row.level)].Statment);
     EXPECT_TRUE(probe->seen);

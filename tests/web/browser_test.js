@@ -180,8 +180,13 @@ test('the web build in a phone browser: splash, consent, menu, level 0, stick, p
     await until('level 0', (s) => s.scene === 'GamePlay 2' && s.hero);
     await tapUntil('the mission intro', (s) => target(s, 'button', 'PLAY') || target(s, 'stick'),
                    (s) => target(s, 'stick'));
-    await until('level 0 with the hero and the stick',
-                    (s) => s.scene === 'GamePlay 2' && s.hero && target(s, 'stick') && target(s, 'touch', 'Punch') && s);
+    const s = await until('level 0 with the hero and the stick',
+                          (s) => s.scene === 'GamePlay 2' && s.hero && target(s, 'stick') && target(s, 'touch', 'Punch') && s);
+    // The play camera behind the hero, not the intro's view from above the street:
+    // his chest about the middle of the screen, a little below it.
+    const [x, y] = s.hero_on_screen || [-1, -1];
+    assert.ok(x > 0.35 && x < 0.65 && y > 0.2 && y < 0.6,
+              `the hero's chest at ${JSON.stringify(s.hero_on_screen)} of the screen, seen by ${JSON.stringify(s.camera)}`);
     await page.screenshot({ path: path.join(shotsDir, 'web_level0.png') });
   });
 

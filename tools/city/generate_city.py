@@ -488,7 +488,7 @@ def look_rotation(frm, to):
 def frame_objects(city, plan, missions):
     add = city.add
     gm = {"type": "GameManager", "Sucesspanel": "#successpanel", "Failedpanel": "#failpanel",
-          "Pausedpanel": "#pausepanel", "Missionpanel": "#missionpanel", "skyp": "#sky", "dummycam": "#dummycam",
+          "Pausedpanel": "#pausepanel", "Missionpanel": "#missionpanel", "PlayButton": "#play", "skyp": "#sky", "dummycam": "#dummycam",
           "celebration": "#celebration", "gamecontroll": "#gamecontroller", "gamecanvas": "#hud"}
     for v in range(1, VOICEOVERS + 1):
         gm[f"voiceover{v}"] = f"#voiceover{v}"
