@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "app/register_types.h"
+#include "drawn_frames.h"
 #include "offscreen_renderer.h"
 #include "source_paths.h"
 #include "platform/engine/game_object.h"
@@ -29,13 +30,6 @@ constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 
 std::filesystem::path content_dir() { return SKY_SOURCE_CONTENT_DIR; }
-
-double process_cpu_seconds() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
-}
 
 struct Stage {
   sky::RenderWindow window;
@@ -123,20 +117,7 @@ void BM_CityFrame(benchmark::State& state) {
     state.SkipWithError(("no frame to draw: " + stage->error).c_str());
     return;
   }
-  const double process_before = process_cpu_seconds();
-  for (auto _ : state) {
-    sky::RenderSystem::of(*stage->world).draw(kWidth, kHeight);
-    stage->renderer->finish();
-  }
-  const double process_cpu = process_cpu_seconds() - process_before;
-  const sky::RenderStats& s = stage->renderer->stats();
-  // Every thread's CPU time per frame, the rasteriser's included: steadier than wall time on a busy machine.
-  state.counters["all_threads_ms"] = process_cpu * 1000.0 / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
-  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-  state.counters["draw_calls"] = s.draw_calls;
-  state.counters["triangles"] = s.triangles;
-  state.counters["shadow_casters"] = s.shadow_casters;
-  state.counters["drawn"] = s.objects_drawn;
+  measure_drawn_frames(state, *stage->world, *stage->renderer, kWidth, kHeight);
 }
 // The same frame with the camera on the run: it moves 8 m a second along the street and back
 // (a sprinting hero), so the sun's shadow box keeps stepping and the still casters' shadows are

@@ -74,16 +74,17 @@ def point_light(s, id, pos, parent=None, color=(1, 0.95, 0.88, 1), intensity=1.2
         {"type": "Light", "lightType": "Point", "color": list(color), "intensity": intensity, "range": range}])
 
 
-def lit_ceiling(s, room, height, centre, size, panels, panel_size, lamps, intensity, range):
-    """A room's ceiling at `height` with light panels under it and point lights below those. It casts no
-    shadow, so the sun still lights the floor as through a glass roof."""
+def lit_ceiling(s, room, height, centre, size, panels, panel_size, lamps, night, intensity, range):
+    """A room's ceiling at `height` with light panels under it, and point lights below those under the
+    `night` group: by day the glowing panels are enough (every point light costs each lit pixel on a
+    phone's GPU). The ceiling casts no shadow, so the sun still lights the floor as through a glass roof."""
     deco(s, room + "_ceiling", (centre[0], height + 0.05, centre[1]), (size[0], 0.1, size[1]), "ceiling", parent=room,
          shadows=False, name="Ceiling")
     for i, (x, z) in enumerate(panels):
         deco(s, "%s_panel%d" % (room, i), (x, height - 0.03, z), (panel_size[0], 0.04, panel_size[1]), "light_panel",
              parent=room, shadows=False, name="LightPanel")
     for i, (x, z) in enumerate(lamps):
-        point_light(s, "%s_light%d" % (room, i), (x, height - 0.7, z), parent=room, intensity=intensity, range=range)
+        point_light(s, "%s_light%d" % (room, i), (x, height - 0.7, z), parent=night, intensity=intensity, range=range)
 
 
 def sign(s, id, name, pos, parent=None, rot=None, scale=None):
@@ -418,6 +419,7 @@ def showroom_hall(s):
     desk and doors are the boxes the jobs were laid out with; what is added here stays off the
     player's way in (x = 0) and the desk's zones."""
     s.add("hall", name="Hall")
+    s.add("hall_night", name="NightLights", active=False)
     # The front: frames between the glass panes, a kick plate, and the fascia with the sign above.
     for x in (-10, -8, -6, -4, -2, 2, 4, 6, 8, 10):
         deco(s, "mullion%d" % (x + 10), (x, 3.5, -0.02), (0.14, 7, 0.4), "frame_dark", parent="hall", name="Mullion")
@@ -429,7 +431,7 @@ def showroom_hall(s):
     deco(s, "name_band", (0, 6.25, -0.22), (20.3, 1.3, 0.12), "fascia", parent="hall", name="NameBand")
     sign(s, "hall_sign", "showroom", (0, 6.25, -0.38), parent="hall")
     lit_ceiling(s, "hall", 7, (0, 10), (20.3, 20.3), [(x, z) for z in (4, 10, 16) for x in (-5, 0, 5)], (3, 1.2),
-                [(-5, 5), (5, 5), (-5, 15), (5, 15)], intensity=0.8, range=13)
+                [(-5, 5), (5, 5), (-5, 15), (5, 15)], "hall_night", intensity=0.8, range=13)
     # A skirting round the walls, and the dealer's name again on the back wall.
     deco(s, "skirt_back", (0, 0.1, 19.82), (19.7, 0.2, 0.06), "frame_dark", parent="hall", name="Skirting")
     for x in (-9.82, 9.82):
@@ -453,13 +455,12 @@ def showroom_hall(s):
     deco(s, "screen_foot", (5, 1.2, 12.3), (0.08, 0.16, 0.08), "frame_dark", parent="hall", name="Foot")
     # Plants in the front corners, by the glass.
     for i, x in enumerate((-8.8, 8.8)):
-        deco(s, "pot%d" % i, (x, 0.35, 1.3), (0.7, 0.35, 0.7), "pot", parent="hall", mesh="cylinder",
+        deco(s, "pot%d" % i, (x, 0.35, 1.3), (0.7, 0.35, 0.7), "frame_dark", parent="hall", mesh="cylinder",
              collide=True, name="Pot")
         deco(s, "leaves%d" % i, (x, 1.25, 1.3), (1.1, 1.4, 1.1), "plant", parent="hall", mesh="sphere", name="Leaves")
     # Outside: the pavement along the front.
     deco(s, "pavement", (0, 0.005, -2.5), (26, 0.01, 5), "sidewalk", parent="hall", shadows=False, name="Pavement")
     # Lamps by the front, lit by night.
-    s.add("hall_night", name="NightLights", active=False)
     for i, x in enumerate((-8.5, 8.5)):
         deco(s, "front_pole%d" % i, (x, 2, -4.6), (0.14, 2, 0.14), "lamp_pole", parent="hall", mesh="cylinder",
              name="LampPole")
@@ -712,7 +713,7 @@ def tyre_stack(s, id, x, z, count, parent):
     for k in range(count):
         deco(s, "%s_%d" % (id, k), (0, 0.13 + 0.26 * k, 0), (0.72, 0.12, 0.72), "tyre", parent=id,
              mesh="cylinder", name="Tyre")
-        deco(s, "%s_%d_hub" % (id, k), (0, 0.135 + 0.26 * k, 0), (0.4, 0.122, 0.4), "tyre_rim", parent=id,
+        deco(s, "%s_%d_hub" % (id, k), (0, 0.135 + 0.26 * k, 0), (0.4, 0.122, 0.4), "chrome", parent=id,
              mesh="cylinder", shadows=False, name="Hub")
 
 
@@ -723,6 +724,7 @@ def workshop(s):
     the boxes the jobs were laid out with; nothing here stands on a zone, on the yard path (x = -4)
     or on the parking car's lane (x 6 to 10)."""
     s.add("workshop", name="Workshop")
+    s.add("garage_night", name="NightLights", active=False)
     deco(s, "counter_top", (0, 1.13, 12), (4.3, 0.06, 1.3), "counter_top", parent="workshop", name="CounterTop")
     deco(s, "counter_band", (0, 0.55, 11.49), (4.02, 0.2, 0.02), "accent_orange", parent="workshop", shadows=False,
          name="CounterBand")
@@ -758,7 +760,7 @@ def workshop(s):
     # Workbenches along the back wall, each under a board of tools.
     for i, x in enumerate((-3.6, 4.4)):
         b = "bench%d" % i
-        deco(s, b, (x, 0.45, 15.4), (3, 0.9, 0.8), "bench", parent="workshop", collide=True, name="Bench")
+        deco(s, b, (x, 0.45, 15.4), (3, 0.9, 0.8), "metal", parent="workshop", collide=True, name="Bench")
         deco(s, b + "_top", (x, 0.93, 15.4), (3.1, 0.06, 0.9), "bench_top", parent="workshop", name="Top")
         for k in range(3):
             deco(s, "%s_drawer%d" % (b, k), (x - 1 + k, 0.55, 14.99), (0.8, 0.5, 0.02), "tool_red", parent="workshop",
@@ -774,18 +776,17 @@ def workshop(s):
             deco(s, "%s_tool%d" % (b, k), (x + dx, 2.2 + dy, 15.78), (w, h, 0.04), mat, parent="workshop",
                  shadows=False, name="Tool")
     # Oil drums in the far right corner.
-    for i, (x, z, mat) in enumerate([(11.3, 15.3, "drum_red"), (10.55, 15.3, "drum_blue"), (11.3, 14.55, "drum_red"),
-                                     (11.3, 13.8, "drum_blue")]):
+    for i, (x, z, mat) in enumerate([(11.3, 15.3, "tool_red"), (10.55, 15.3, "tool_blue"), (11.3, 14.55, "tool_red"),
+                                     (11.3, 13.8, "tool_blue")]):
         deco(s, "drum%d" % i, (x, 0.45, z), (0.62, 0.45, 0.62), mat, parent="workshop", mesh="cylinder",
              collide=True, name="Drum")
         for k, y in enumerate((0.3, 0.6)):
             deco(s, "drum%d_hoop%d" % (i, k), (x, y, z), (0.64, 0.02, 0.64), "frame_dark", parent="workshop",
                  mesh="cylinder", shadows=False, name="Hoop")
     lit_ceiling(s, "workshop", 5, (0, 7), (24.3, 18.3), [(x, z) for z in (2, 7, 12) for x in (-7, 0, 7)], (3.2, 0.3),
-                [(-7, 4), (7, 4), (-7, 12), (4, 12)], intensity=1.0, range=11)
+                [(-7, 4), (7, 4), (-7, 12), (4, 12)], "garage_night", intensity=1.0, range=11)
     sign(s, "garage_sign", "garage", (0, 3.7, 15.75))
     # The yard's lamps, lit by night.
-    s.add("garage_night", name="NightLights", active=False)
     for i, (x, z) in enumerate(YARD_LAMPS):
         deco(s, "yard_pole%d" % i, (x, 1.6, z), (0.12, 1.6, 0.12), "lamp_pole", parent="workshop", mesh="cylinder",
              name="LampPole")
@@ -866,7 +867,7 @@ def garage():
              "Service bay on the left, parking on the right")
 
     # The service bay: a car whose four tyres and mirror get changed.
-    solid(s, "lift", (-8, 0.1, 8), (3, 0.2, 5), "lift_base")
+    solid(s, "lift", (-8, 0.1, 8), (3, 0.2, 5), "metal")
     # Raised on the lift's runways (drawn only: the car itself never collided).
     car(s, "service_car", (-8, LIFT_TOP, 8), "car_blue", name="ServiceCar")
     for i, (x, z) in enumerate([(-0.9, 1.3), (0.9, 1.3), (-0.9, -1.3), (0.9, -1.3)]):
@@ -880,7 +881,7 @@ def garage():
         "carmirior": ref("mirror"), "panelMirror": ref("mirror_panel"), "panelSuccess": ref("mirror_done"),
         "ori1": ref("service_car_wheel1"), "ori2": ref("service_car_wheel2"), "ori3": ref("service_car_wheel3"),
         "TyrePanel": ref("tyre_panel"), "newmirrir": "material:mirror_glass", "newmirrir2": "material:mirror_frame"}])
-    solid(s, "rack", (-10.5, 0.8, 2), (1, 1.6, 3), "shelf_steel")
+    solid(s, "rack", (-10.5, 0.8, 2), (1, 1.6, 3), "tool_red")
     s.add("spare_wheel", name="SpareWheel", pos=(-10.5, 1.9, 2), rot=(0, 0, 90), scale=(0.7, 0.3, 0.7),
           components=[look("cylinder", "tyre_new")])
     zone(s, "spare_zone", (-8.5, 1, 2), (2, 2, 2), name="SpareWheelZone", components=[{
