@@ -88,6 +88,7 @@ void BM_RenderGameplayFrame(benchmark::State& state) {
   state.counters["enemies"] = static_cast<double>(state.range(0));
   state.counters["draw_calls"] = s.draw_calls;
   state.counters["batches"] = s.batches;
+  state.counters["triangles"] = static_cast<double>(s.triangles);
   state.counters["drawn"] = s.objects_drawn;
   state.counters["culled"] = s.objects_culled;
 }

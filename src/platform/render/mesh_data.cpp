@@ -2,10 +2,12 @@
 
 #include <tiny_gltf.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <tuple>
 
 #include "platform/engine/content_path.h"
 #include "platform/base/log.h"
@@ -319,6 +321,71 @@ std::shared_ptr<const MeshData> parse_gltf_mesh(const std::string& bytes, bool b
   mesh->skin = std::move(skin);
   mesh->compute_bounds();
   return mesh;
+}
+
+std::shared_ptr<const MeshData> coarse_copy(const MeshData& mesh, float cell) {
+  auto out = std::make_shared<MeshData>();
+  out->name = mesh.name + " (coarse)";
+  out->bounds_min = mesh.bounds_min;
+  out->bounds_max = mesh.bounds_max;
+  const MeshSkin* skin = mesh.skin && mesh.skin->joints.size() == mesh.vertices.size() ? mesh.skin.get() : nullptr;
+  cell = std::max(cell, 1e-4f);
+  // A vertex's cell, and the joint that moves it most: a hand's vertices never merge with
+  // the hip's beside it, which would tear the hand along when the arm swings.
+  auto key_of = [&](size_t v) {
+    const glm::ivec3 c = glm::ivec3(glm::floor(mesh.vertices[v].position / cell));
+    int joint = 255;
+    if (skin) {
+      const Vec4& w = skin->weights[v];
+      int most = 0;
+      for (int k = 1; k < 4; ++k)
+        if (w[k] > w[most]) most = k;
+      joint = skin->joints[v][most];
+    }
+    // And the way it faces (the normal's largest axis and its sign): the two sides of a
+    // limb thinner than a cube stay apart instead of folding into a flat strip.
+    const Vec3 n = mesh.vertices[v].normal, a = glm::abs(n);
+    const int axis = a.x >= a.y && a.x >= a.z ? 0 : (a.y >= a.z ? 1 : 2);
+    const int facing = axis * 2 + (n[axis] < 0 ? 1 : 0);
+    return std::tuple(c.x, c.y, c.z, joint * 8 + facing);
+  };
+  std::map<std::tuple<int, int, int, int>, uint32_t> cluster_of;
+  std::vector<uint32_t> cluster(mesh.vertices.size());
+  std::vector<uint32_t> chosen;  // per cluster: the source vertex that stands for it
+  for (size_t v = 0; v < mesh.vertices.size(); ++v) {
+    const auto [it, added] = cluster_of.try_emplace(key_of(v), static_cast<uint32_t>(chosen.size()));
+    if (added) chosen.push_back(static_cast<uint32_t>(v));
+    cluster[v] = it->second;
+    const auto centre = [&](uint32_t u) {
+      return glm::distance(mesh.vertices[u].position, (glm::floor(mesh.vertices[u].position / cell) + 0.5f) * cell);
+    };
+    if (centre(static_cast<uint32_t>(v)) < centre(chosen[it->second])) chosen[it->second] = static_cast<uint32_t>(v);
+  }
+  out->vertices.reserve(chosen.size());
+  for (uint32_t v : chosen) out->vertices.push_back(mesh.vertices[v]);
+  if (skin) {
+    auto s = std::make_shared<MeshSkin>();
+    s->joint_names = skin->joint_names;
+    s->inverse_binds = skin->inverse_binds;
+    for (uint32_t v : chosen) {
+      s->joints.push_back(skin->joints[v]);
+      s->weights.push_back(skin->weights[v]);
+    }
+    out->skin = std::move(s);
+  }
+  for (const SubMesh& sub : mesh.submeshes) {
+    SubMesh kept{static_cast<uint32_t>(out->indices.size()), 0};
+    const size_t end = std::min<size_t>(size_t(sub.first_index) + sub.index_count, mesh.indices.size());
+    for (size_t i = sub.first_index; i + 2 < end; i += 3) {
+      if (std::max({mesh.indices[i], mesh.indices[i + 1], mesh.indices[i + 2]}) >= mesh.vertices.size()) continue;
+      const uint32_t a = cluster[mesh.indices[i]], b = cluster[mesh.indices[i + 1]], c = cluster[mesh.indices[i + 2]];
+      if (a == b || b == c || a == c) continue;
+      out->indices.insert(out->indices.end(), {a, b, c});
+    }
+    kept.index_count = static_cast<uint32_t>(out->indices.size()) - kept.first_index;
+    out->submeshes.push_back(kept);
+  }
+  return out;
 }
 
 std::shared_ptr<const MeshData> MeshCache::get(std::string_view name) {

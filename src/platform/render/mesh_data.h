@@ -68,6 +68,12 @@ std::shared_ptr<const MeshData> parse_gltf_mesh(const std::string& bytes, bool b
                                                 const std::filesystem::path& base_dir,
                                                 const std::filesystem::path& folder, std::string* error);
 
+/// A coarser copy of `mesh` for where its detail cannot show (a skinned body's shadow, a body
+/// far off): the vertices in each `cell`-metre cube of mesh space that mostly follow the same
+/// joint become one (the one nearest the cube's centre, with its normal, texture coordinates and
+/// weights), and triangles left without area go. The sub-meshes, skin and bounds stay.
+std::shared_ptr<const MeshData> coarse_copy(const MeshData& mesh, float cell);
+
 /// Meshes by asset name: built-ins, and "<file>.gltf" under `meshes_dir`,
 /// each read once. A bad file is logged once and reads as null.
 class MeshCache {

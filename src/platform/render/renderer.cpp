@@ -4,6 +4,7 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -166,6 +167,10 @@ constexpr unsigned kLitFullFeatures = kLitPatternMask | kLitTextured | kLitShado
 /// The frame's joint matrices (u_joints): three RGBA32F texels per joint, this many joints to a texture row.
 constexpr int kJointsPerRow = 256;
 constexpr GLenum kJointUnit = GL_TEXTURE3;  ///< 0 the material's texture, 1 the shadow map, 2 the facade atlas
+/// A skinned body's coarse copy: its vertices merged in cubes of this many metres.
+constexpr float kCoarseBodyCell = 0.09f;
+/// Bodies drawn shorter than this many pixels take their coarse copy (a cube then spans about a pixel).
+constexpr float kCoarseBodyPixels = 64;
 
 unsigned lit_features(const Material& m, bool shadows, bool soft_shadows, bool points, bool skinned) {
   unsigned f = static_cast<unsigned>(m.pattern) & kLitPatternMask;
@@ -643,10 +648,21 @@ void Renderer::remove_overlay(int id) {
   std::erase_if(scene_overlays_, [id](const Overlay& o) { return o.id == id; });
 }
 
-void Renderer::cull(const DrawList& list, const glm::mat4& view_proj) {
+const MeshData* Renderer::coarse_body(const MeshData& mesh) {
+  auto& slot = coarse_bodies_[&mesh];
+  if (!slot) slot = coarse_copy(mesh, kCoarseBodyCell);
+  return slot.get();
+}
+
+void Renderer::cull(const DrawList& list, const glm::mat4& view_proj, int height) {
   items_.clear();
   shadow_items_.clear();
+  coarse_draws_.clear();
+  coarse_draws_.reserve(list.meshes.size());  // the items point into it
   const Frustum view(view_proj);
+  // A body's height in pixels is its height in metres over its distance, times this.
+  const float pixels_per_unit_angle =
+      static_cast<float>(height) / (2 * std::tan(glm::radians(std::clamp(list.view.field_of_view, 1.0f, 179.0f)) * 0.5f));
   for (const DrawGroup& group : list.groups) {
     const bool seen = view.sees(group.centre, group.extent);
     const uint32_t end = std::min<uint32_t>(group.first + group.count, static_cast<uint32_t>(list.meshes.size()));
@@ -658,6 +674,20 @@ void Renderer::cull(const DrawList& list, const glm::mat4& view_proj) {
                                 d.joints_first < 0 ||
                                 static_cast<size_t>(d.joints_first) + static_cast<size_t>(d.joint_count) > list.joints.size()))
         continue;
+      if (d.joint_count > 0) {
+        // A shadow in the map's texels and a body a few dozen pixels tall show none of the
+        // full body's detail; its coarse copy bends a fraction of the vertices.
+        coarse_draws_.push_back(d);
+        coarse_draws_.back().mesh = coarse_body(*d.mesh);
+        const MeshDraw* coarse = &coarse_draws_.back();
+        if (d.cast_shadows) shadow_items_.push_back(coarse);
+        if (!seen) continue;
+        Vec3 centre, extent;
+        world_bounds(*d.mesh, d.model, centre, extent);
+        const float distance = std::max(glm::distance(centre, list.view.eye), 1e-3f);
+        items_.push_back(2 * extent.y / distance * pixels_per_unit_angle < kCoarseBodyPixels ? coarse : &d);
+        continue;
+      }
       if (d.cast_shadows) shadow_items_.push_back(&d);
       if (seen) items_.push_back(&d);
     }
@@ -1098,7 +1128,7 @@ unsigned Renderer::draw_shadows(const glm::mat4& light_view_proj, const Vec3& ey
 
 void Renderer::cull_and_sort(const DrawList& list, int width, int height) {
   stats_ = {};
-  cull(list, view_matrices(list.view, width, height).view_projection);
+  cull(list, view_matrices(list.view, width, height).view_projection, height);
   sort_items(items_, false);
   sort_items(shadow_items_, true);
 }
@@ -1141,7 +1171,7 @@ void Renderer::render(const DrawList& list, int width, int height) {
 
   const Material* sky = list.sky && list.sky->shader == MaterialShader::Sky ? list.sky : nullptr;
 
-  cull(list, view_proj);
+  cull(list, view_proj, height);
 
   // The sun's shadow box follows the camera: it covers what is near, where shadows read. It
   // moves in whole steps of its texels, so the still casters' shadows can be kept between steps.

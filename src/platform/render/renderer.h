@@ -112,8 +112,10 @@ private:
   /// Makes `p` current, telling it this frame's camera, lights and fog if it has not heard them yet.
   void use_lit(LitProgram& p);
   Texture& load_texture(const TextureRef& ref);
-  /// Culls the list's groups into the frame's visible and shadow-casting meshes.
-  void cull(const DrawList& list, const glm::mat4& view_proj);
+  /// Culls the list's groups into the frame's visible and shadow-casting meshes (of a frame `height` pixels tall).
+  void cull(const DrawList& list, const glm::mat4& view_proj, int height);
+  /// The coarse copy of a skinned body (made on first use), for its shadow and for a body drawn small.
+  const MeshData* coarse_body(const MeshData& mesh);
   void draw_batches(std::vector<const MeshDraw*>& items, bool shadow_pass);
   /// Puts the frame's joint matrices into the joint texture and binds it for the skinned draws.
   void upload_joints(const std::vector<glm::mat4>& joints);
@@ -137,6 +139,8 @@ private:
   std::unique_ptr<Gpu> gpu_;
   std::unique_ptr<MeshCache> meshes_;
   std::map<const MeshData*, std::unique_ptr<GpuMesh>> gpu_meshes_;
+  std::map<const MeshData*, std::shared_ptr<const MeshData>> coarse_bodies_;
+  std::vector<MeshDraw> coarse_draws_;  // this frame's skinned draws again, with their coarse copies
   std::map<std::string, std::unique_ptr<Texture>, std::less<>> textures_;
   std::vector<const MeshDraw*> items_;         // seen this frame
   std::vector<const MeshDraw*> depth_items_;   // the opaque items again, in the depth pass's order

@@ -319,5 +319,52 @@ TEST(Meshes, TheShippedBodiesAreSkinnedToTheFiguresJoints) {
   }
 }
 
+// A body's coarse copy (its shadow, a body far off): a fraction of the triangles, yet every
+// vertex of the body has one of the copy's within a cube's diagonal, and each kept vertex is
+// one of the body's with its joints and weights; the sub-meshes and bounds stay.
+TEST(Meshes, ACoarseBodyKeepsItsShapeAndSkinWithAFractionOfTheTriangles) {
+  LogCapture log;
+  MeshCache cache(source_content_dir() / "meshes");
+  constexpr float kCell = 0.09f;
+  // The slim body is the finest (the hero, seen close); the others are already light.
+  const struct {
+    const char* name;
+    double most;  ///< of the body's triangles
+  } bodies[] = {{"body_slim.glb", 0.34}, {"body_heavy.glb", 0.55}, {"body_average.glb", 0.55}};
+  for (const auto& [name, most] : bodies) {
+    SCOPED_TRACE(name);
+    auto mesh = cache.get(name);
+    ASSERT_NE(mesh, nullptr) << log.text();
+    auto coarse = coarse_copy(*mesh, kCell);
+    ASSERT_NE(coarse->skin, nullptr);
+    ASSERT_EQ(coarse->submeshes.size(), mesh->submeshes.size());
+    EXPECT_EQ(coarse->bounds_min, mesh->bounds_min);
+    EXPECT_EQ(coarse->bounds_max, mesh->bounds_max);
+    EXPECT_LT(static_cast<double>(coarse->indices.size()), most * static_cast<double>(mesh->indices.size()))
+        << coarse->indices.size() / 3 << " of " << mesh->indices.size() / 3;
+    EXPECT_GT(coarse->indices.size() * 20, mesh->indices.size()) << "not a handful of triangles";
+    const MeshSkin& skin = *mesh->skin;
+    const MeshSkin& coarse_skin = *coarse->skin;
+    ASSERT_EQ(coarse_skin.joints.size(), coarse->vertices.size());
+    for (uint32_t i : coarse->indices) ASSERT_LT(i, coarse->vertices.size());
+    // Each kept vertex is one of the body's, skin and all.
+    for (size_t c = 0; c < coarse->vertices.size(); ++c) {
+      bool found = false;
+      for (size_t v = 0; v < mesh->vertices.size() && !found; ++v)
+        found = mesh->vertices[v].position == coarse->vertices[c].position && skin.joints[v] == coarse_skin.joints[c] &&
+                skin.weights[v] == coarse_skin.weights[c];
+      ASSERT_TRUE(found) << "coarse vertex " << c << " is none of the body's";
+    }
+    // No part of the body is lost: every vertex has a kept one near.
+    float worst = 0;
+    for (const MeshVertex& v : mesh->vertices) {
+      float nearest = 1e9f;
+      for (const MeshVertex& c : coarse->vertices) nearest = std::min(nearest, glm::distance(v.position, c.position));
+      worst = std::max(worst, nearest);
+    }
+    EXPECT_LT(worst, kCell * std::sqrt(3.0f)) << "a vertex " << worst << " m from the nearest kept one";
+  }
+}
+
 }  // namespace
 }  // namespace sky::test

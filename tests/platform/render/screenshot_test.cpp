@@ -354,6 +354,58 @@ TEST_F(Drawing, ACrowdOfSkinnedBodiesIsOneDrawAndEachBodyTakesItsOwnPose) {
   }
 }
 
+// A body drawn small (under 64 pixels tall) takes its coarse copy: a third of the triangles or
+// fewer, yet it covers the pixels its size says (no holes, nothing bloated). Just nearer it is
+// drawn in full.
+TEST_F(Drawing, ABodyDrawnSmallTakesItsCoarseCopyAndKeepsItsSize) {
+  auto frame_at = [&](float distance, int64_t& triangles) {
+    TestWorld tw;
+    const std::string camera = R"("position": [0, 0.9, )" + std::to_string(-distance) + R"(], "rotation": [0, 0, 0])";
+    EXPECT_TRUE(tw.load_scene_text(stage(R"({"id": "b", "name": "Body", "rotation": [0, 180, 0], "components": [{"type": "Animator"},
+        {"type": "CharacterLook", "body": "mesh:body_slim.glb", "suit": "material:hero"}]})",
+                                         "sky_day", camera)));
+    tw.step();
+    const Frame body = draw(tw, "body_at_" + std::to_string(static_cast<int>(distance * 10)));
+    triangles = renderer().stats().triangles;
+    TestWorld empty;
+    EXPECT_TRUE(empty.load_scene_text(stage("", "sky_day", camera)));
+    const Frame sky = draw(empty, "body_sky");
+    int covered = 0;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) covered += glm::length(body.at(x, y) - sky.at(x, y)) > 0.1f;
+    return covered;
+  };
+  // 1.8 m tall in a frame 240 pixels high seen through 60 degrees: 64 pixels at about 5.85 m.
+  int64_t full_triangles = 0, coarse_triangles = 0;
+  const int full = frame_at(5.4f, full_triangles);
+  const int coarse = frame_at(6.3f, coarse_triangles);
+  EXPECT_GT(full_triangles, 3 * coarse_triangles) << "full " << full_triangles << ", coarse " << coarse_triangles;
+  ASSERT_GT(full, 500);
+  const double expected = (5.4 / 6.3) * (5.4 / 6.3);
+  EXPECT_NEAR(static_cast<double>(coarse) / full, expected, expected * 0.1) << "covered " << full << " then " << coarse;
+}
+
+// A body's shadow (cast by its coarse copy) lies on the ground where the sun throws it, beside the body.
+TEST_F(Drawing, ASkinnedBodyCastsItsShadow) {
+  TestWorld tw;
+  paint(tw, "grey", {0.6f, 0.6f, 0.6f, 1});
+  const std::string ground =
+      R"({"id": "g", "name": "Ground", "scale": [30, 1, 30], "components": [{"type": "MeshRenderer", "mesh": "mesh:plane", "materials": ["material:grey"]}]})";
+  const std::string body = R"({"id": "b", "name": "Body", "components": [{"type": "Animator"},
+      {"type": "CharacterLook", "body": "mesh:body_slim.glb", "suit": "material:hero"}]})";
+  // From straight above; the sun comes down at 45 degrees travelling +z: the 1.8 m body's shadow
+  // reaches about 1.8 m towards +z.
+  ASSERT_TRUE(tw.load_scene_text(stage(ground + ",\n" + body, "sky_day", R"("position": [0, 9, 0], "rotation": [90, 0, 0])", "[45, 0, 0]")));
+  tw.step();
+  const Frame f = draw(tw, "body_shadow");
+  auto ground_at = [&](const Vec3& p) {
+    const Vec2 px = pixel_of(p);
+    return brightness(f.mean(int(px.x) - 1, int(px.y) - 1, int(px.x) + 2, int(px.y) + 2));
+  };
+  const float shaded = ground_at({0, 0, 1.2f}), open = ground_at({0, 0, -1.2f});
+  EXPECT_LT(shaded, open * 0.75f) << "shadow " << shaded << ", open ground " << open;
+}
+
 // Texture names reach the GL loader from materials, widgets and the ads SDK:
 // whatever the name, only regular files inside content/textures are read; the
 // rest is one line and the white fallback (a 1 x 1 texture).
