@@ -94,10 +94,11 @@ def sign(s, id, name, pos, parent=None, rot=None, scale=None):
 
 
 def day_and_night(s, night_lights):
-    """The sky switch of the city, here for the looks: by night the sun is off and `night_lights` come on."""
+    """The city's sky switch, here for the looks: the place starts at night when the player last chose night
+    (in the city), and then the sun is off and `night_lights` come on."""
     s.add("day_night", name="DayAndNight", components=[{
         "type": "SkyboxController", "daySkybox": "material:sky_day", "nightSkybox": "material:sky_night",
-        "dirlight": ref("sun"), "streetlight": ref(night_lights)}])
+        "dirlight": ref("sun"), "streetlight": ref(night_lights), "followsChoice": True}])
 
 
 def zone(s, id, pos, size, tag=None, components=(), parent=None, name=None):

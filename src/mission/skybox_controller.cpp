@@ -12,25 +12,32 @@ void set_active(Ref<GameObject>& object, bool on) {
 }
 }  // namespace
 
-void SkyboxController::Start() { world().render_settings().skybox = daySkybox; }
+void SkyboxController::Start() {
+  world().render_settings().skybox = daySkybox;
+  // No ad here: the player pressed no switch in this scene.
+  const ChosenSky* chosen = world().find_system<ChosenSky>();
+  if (followsChoice && chosen && chosen->night) show(true);
+}
 
 void SkyboxController::SetDaySkybox() {
-  world().render_settings().skybox = daySkybox;
-  set_active(dirlight, true);
-  set_active(streetlight, false);
-  set_active(Sky, false);
-  switched();
+  show(false);
+  switched(false);
 }
 
 void SkyboxController::SetNightSkybox() {
-  world().render_settings().skybox = nightSkybox;
-  set_active(dirlight, false);
-  set_active(streetlight, true);
-  set_active(Sky, false);
-  switched();
+  show(true);
+  switched(true);
 }
 
-void SkyboxController::switched() {
+void SkyboxController::show(bool night) {
+  world().render_settings().skybox = night ? nightSkybox : daySkybox;
+  set_active(dirlight, !night);
+  set_active(streetlight, night);
+  set_active(Sky, false);
+}
+
+void SkyboxController::switched(bool night) {
+  world().system<ChosenSky>().night = night;
   GoogleAds* ads = GoogleAds::instance.get();
   if (ads && ads->LevelSelectionAd) ads->Showinterstial2(0);
 }
@@ -42,6 +49,8 @@ void register_skybox_controller() {
       .field("dirlight", &SkyboxController::dirlight, "the sun, on by day")
       .field("streetlight", &SkyboxController::streetlight, "on by night")
       .field("Sky", &SkyboxController::Sky, "switched off by either switch")
+      .field("followsChoice", &SkyboxController::followsChoice,
+             "starts at night when the player's last switch in this run, in any scene, was to night")
       .op("SetDaySkybox", &SkyboxController::SetDaySkybox)
       .op("SetNightSkybox", &SkyboxController::SetNightSkybox);
 }
