@@ -22,10 +22,24 @@ CELLS = {
     "torso": (0.0, 0.0, 0.5, 0.5),
     "arms": (0.5, 0.0, 1.0, 0.25),
     "hands": (0.5, 0.25, 0.75, 0.5),
-    "head": (0.75, 0.25, 1.0, 0.5),
     "legs": (0.0, 0.5, 0.5, 1.0),
     "feet": (0.5, 0.5, 0.75, 0.75),
+    "hair": (0.75, 0.5, 1.0, 0.75),
+    # The head is twice as wide as it is tall (its girth is about twice its height), so a face gets
+    # as many texels across as up.
+    "head": (0.5, 0.75, 1.0, 1.0),
 }
+# Heights (m, the body standing) that each cell's t runs over, from 0 at the first to 1 at the
+# second; the hands are what is below HANDS_TOP on an arm, the shoes what is below FEET_TOP on a leg.
+HANDS_TOP = 0.915
+NECK = 1.555  # below it the neck is painted with the torso
+FEET_TOP = 0.125
+SPANS = {"torso": (0.86, 1.64), "arms": (0.86, 1.52), "hands": (0.77, 0.93), "head": (1.54, 1.84),
+         "legs": (0.1, 1.1), "feet": (0.0, 0.14), "hair": (1.62, 1.84)}
+# The looks paint a leg from the shoe (t 0, 0.1 m) to the hip (t 1, 0.9 m); what of a leg is higher,
+# round the seat and the waist, is painted as the torso is at that height, so the waistband and the
+# belt run level across both cells.
+LEG_LOOK = (0.1, 0.9)
 
 
 def png_bytes(pixels):
@@ -52,6 +66,29 @@ def smooth(edge0, edge1, x):
     return t * t * (3 - 2 * t)
 
 
+# Where one part gives way to the next, by height: each cell paints what is across the line as the
+# part across it would, so that the line runs level round the body whichever cell a face is mapped
+# to (the faces near a line are mapped by the joint that carries them, which follows no level).
+BELOW = {"head": ("torso", NECK), "arms": ("hands", HANDS_TOP), "legs": ("feet", FEET_TOP)}
+ABOVE = {"torso": ("head", NECK), "hands": ("arms", HANDS_TOP), "feet": ("legs", FEET_TOP), "legs": ("torso", LEG_LOOK[1])}
+
+
+def painted_as(part, s, t):
+    """The part and t that the point (s, t) of `part`'s cell is painted as."""
+    lo, hi = SPANS[part]
+    y = lo + t * (hi - lo)
+    if part in ABOVE and y > ABOVE[part][1]:
+        if part == "legs":
+            # Round a leg s runs round the leg, not the body: the waist is painted as it is on the
+            # torso between its marks (buckle, loops, pockets, seams), the same all round.
+            s = 0.3
+        part = ABOVE[part][0]
+    elif part in BELOW and y < BELOW[part][1]:
+        part = BELOW[part][0]
+    lo, hi = LEG_LOOK if part == "legs" else SPANS[part]
+    return part, s, (y - lo) / (hi - lo)
+
+
 def paint(look):
     """An atlas: for every pixel, the look's colour of the part and (s, t) it lies on."""
     rows = []
@@ -65,7 +102,7 @@ def paint(look):
                 if x0 <= fx < x1 and y0 <= fy < y1:
                     s = ((fx - x0) / (x1 - x0) - PAD) / (1 - 2 * PAD)
                     t = 1 - (fy - y0) / (y1 - y0)
-                    colour = look(part, s % 1.0, t)
+                    colour = look(*painted_as(part, s % 1.0, t))
                     break
             for c in colour:
                 row.append(int(round(min(max(c, 0.0), 1.0) * 255)))
@@ -78,6 +115,39 @@ def front(s):
     return 0.5 + 0.5 * math.cos((s - 0.5) * 2 * math.pi)
 
 
+def hash01(i, j, seed):
+    """A fixed pseudo-random number in [0, 1) for the lattice point (i, j)."""
+    h = (i * 374761393 + j * 668265263 + seed * 2246822519) & 0xFFFFFFFF
+    h = ((h ^ (h >> 13)) * 1274126177) & 0xFFFFFFFF
+    return ((h ^ (h >> 16)) & 0xFFFF) / 65536.0
+
+
+def noise(x, y, seed, wrap):
+    """Smooth value noise, tiling every `wrap` cells in x (so it closes round a part)."""
+    i, j = math.floor(x), math.floor(y)
+    fx, fy = x - i, y - j
+    fx, fy = fx * fx * (3 - 2 * fx), fy * fy * (3 - 2 * fy)
+    def at(a, b):
+        return hash01(a % wrap, b, seed)
+    top = at(i, j) + (at(i + 1, j) - at(i, j)) * fx
+    bottom = at(i, j + 1) + (at(i + 1, j + 1) - at(i, j + 1)) * fx
+    return top + (bottom - top) * fy
+
+
+def band(t, at, half, soft=0.01):
+    """1 within `half` of `at`, fading over `soft`."""
+    return smooth(half + soft, half, abs(t - at))
+
+
+def darker(c, k):
+    return tuple(x * k for x in c)
+
+
+# Where the face's features are on the head cell (see SPANS: t 0 is 1.54 m, 1 is 1.84 m).
+EYE_T, BROW_T, NOSE_T, MOUTH_T = 0.535, 0.615, 0.45, 0.285
+EYE_S = 0.052  # each eye's distance from the front
+
+
 # ---- the hero's suits
 
 def web(s, t, scale_s, scale_t, width):
@@ -87,15 +157,24 @@ def web(s, t, scale_s, scale_t, width):
     return max(smooth(0.5 - width, 0.5, a), smooth(0.5 - width, 0.5, b))
 
 
-def eyes(s, t, at_t=0.55, spread=0.075, w=0.05, h=0.09):
-    """Two lenses on the front of the head: 1 on a lens, 0 elsewhere."""
+def eyes(s, t, at_t=EYE_T + 0.01, spread=0.06, w=0.042, h=0.075, tilt_by=0.45):
+    """Two lenses on the front of the mask, their outer corners swept up: 1 on a lens, 0 elsewhere."""
     best = 0.0
     for side in (-1, 1):
         dx = (s - 0.5 - side * spread) / w
         dy = (t - at_t) / h
-        tilt = dy - side * dx * 0.35
+        tilt = dy - side * dx * tilt_by
         best = max(best, 1.0 - smooth(0.8, 1.0, math.hypot(dx, tilt)))
     return best
+
+
+def lens_rim(s, t, **kw):
+    """The dark rim round each lens."""
+    inner = eyes(s, t, **kw)
+    grown = dict(kw)
+    grown["w"] = kw.get("w", 0.042) * 1.35
+    grown["h"] = kw.get("h", 0.075) * 1.35
+    return max(eyes(s, t, **grown) - inner, 0.0)
 
 
 def emblem(s, t, at_t=0.72):
@@ -109,36 +188,139 @@ def emblem(s, t, at_t=0.72):
             ex, ey = side * math.cos(ang), math.sin(ang)
             along = dx * ex + dy * ey
             across = abs(-dx * ey + dy * ex)
-            if 0 < side * 0 + along < 0.11:
+            if 0 < along < 0.11:
                 v = max(v, 1.0 - smooth(0.004, 0.009, across))
     return v
 
 
-def suit(main, second, line, lens, mark, trim=None):
-    trim = trim or second
-    def look(part, s, t):
-        if part == "torso":
-            side = smooth(0.1, 0.05, min(abs(s - 0.25), abs(s - 0.75)))  # panels down the sides
-            c = mix(main, second, side * 0.9)
-            c = mix(c, line, web(s, t, 10, 6, 0.06) * (1 - side * 0.6))
-            belt = smooth(0.07, 0.05, abs(t - 0.12))
-            c = mix(c, trim, belt)
-            return mix(c, mark, emblem(s, t))
-        if part == "arms":
-            c = mix(main, second, smooth(0.3, 0.6, 1 - front(s + 0.25)) * 0.7)
-            return mix(c, line, web(s, t, 6, 9, 0.07))
-        if part == "hands":
-            return mix(main, line, web(s, t, 6, 3, 0.08))
-        if part == "head":
-            c = mix(main, line, web(s, t, 8, 5, 0.07))
-            return mix(c, lens, eyes(s, t))
-        if part == "legs":
-            stripe = smooth(0.05, 0.03, min(abs(s - 0.25), abs(s - 0.75)))
-            c = mix(second, main, stripe)
-            knee = smooth(0.06, 0.04, abs(t - 0.5)) * front(s)
-            return mix(c, trim, knee * 0.6)
-        return mix(main, line, smooth(0.4, 0.48, abs(t - 0.5)))  # boots with a sole line
-    return look
+def boot(s, t, upper, sole, trim):
+    """A suit's boot: the sole, a welt line above it and a cuff at the top."""
+    c = mix(upper, trim, band(t, 0.78, 0.04))
+    c = mix(c, trim, band(t, 0.24, 0.02))
+    return mix(c, sole, smooth(0.17, 0.13, t))
+
+
+def crimson(part, s, t):
+    """The first suit: red with a black web over it, blue sides and legs, a black spider on the
+    chest, white lenses in black rims, red gloves and boots."""
+    red, blue, line, lens = (0.78, 0.06, 0.08), (0.08, 0.14, 0.5), (0.12, 0.02, 0.03), (0.95, 0.97, 1.0)
+    if part == "torso":
+        side = smooth(0.1, 0.05, min(abs(s - 0.25), abs(s - 0.75)))  # blue panels down the sides
+        c = mix(red, blue, side * 0.95)
+        c = mix(c, line, web(s, t, 10, 6, 0.06) * (1 - side))
+        c = mix(c, blue, smooth(0.2, 0.16, t))  # the blue of the legs up to the hips
+        c = mix(c, line, band(t, 0.2, 0.006) * 0.8)  # the belt line
+        return mix(c, (0.03, 0.03, 0.04), emblem(s, t))
+    if part == "arms":
+        c = mix(red, blue, smooth(0.3, 0.6, 1 - front(s + 0.25)) * 0.85)
+        return mix(c, line, web(s, t, 6, 9, 0.07) * smooth(0.6, 0.3, 1 - front(s + 0.25)))
+    if part == "hands":
+        return mix(red, line, web(s, t, 6, 3, 0.08))
+    if part in ("head", "hair"):
+        c = mix(red, line, web(s, t, 10, 5, 0.07))
+        c = mix(c, (0.02, 0.02, 0.02), lens_rim(s, t))
+        return mix(c, lens, eyes(s, t))
+    if part == "legs":
+        c = mix(blue, red, smooth(0.05, 0.03, min(abs(s - 0.25), abs(s - 0.75))))  # a red stripe down each side
+        return mix(c, red, smooth(0.22, 0.18, t))  # red boots rise over the shin
+    return boot(s, t, red, (0.1, 0.02, 0.02), line)
+
+
+def midnight(part, s, t):
+    """The second suit, for the night: matt black with graphite armour panels, thin blue light
+    lines along its seams, a large white spider across the chest and narrow white lenses."""
+    black, graphite, glow, white = (0.04, 0.045, 0.06), (0.16, 0.17, 0.21), (0.25, 0.55, 1.0), (0.92, 0.93, 0.97)
+    if part == "torso":
+        f = front(s)
+        c = mix(black, graphite, smooth(0.55, 0.65, f) * smooth(0.18, 0.25, t))  # the chest plate
+        c = mix(c, glow, band(f, 0.6, 0.006, 0.01) * smooth(0.18, 0.25, t))
+        c = mix(c, graphite, smooth(0.1, 0.05, min(abs(s - 0.25), abs(s - 0.75))))
+        c = mix(c, glow, band(t, 0.17, 0.006) * 0.9)  # the belt's light line
+        k = 2.2  # the emblem is more than twice the first suit's, from shoulder to shoulder
+        return mix(c, white, emblem(0.5 + (s - 0.5) / k, 0.7 + (t - 0.7) / k, at_t=0.7))
+    if part == "arms":
+        c = mix(black, graphite, smooth(0.4, 0.6, front(s + 0.25)) * band(t, 0.75, 0.18, 0.05))  # shoulder plates
+        return mix(c, glow, band(s, 0.25, 0.004, 0.008) + band(s, 0.75, 0.004, 0.008))
+    if part == "hands":
+        return mix(graphite, black, smooth(0.5, 0.4, t))
+    if part in ("head", "hair"):
+        c = mix(black, graphite, band(s, 0.5, 0.012, 0.006) * smooth(0.6, 0.75, t))  # a ridge up the brow
+        c = mix(c, graphite, smooth(0.3, 0.22, t) * smooth(0.6, 0.8, front(s)))  # the jaw guard
+        return mix(c, white, eyes(s, t, w=0.05, h=0.045, tilt_by=0.7))
+    if part == "legs":
+        c = mix(black, graphite, smooth(0.6, 0.75, front(s)) * band(t, 0.5, 0.1, 0.04))  # knee guards
+        return mix(c, glow, band(s, 0.25, 0.004, 0.008) + band(s, 0.75, 0.004, 0.008))
+    return boot(s, t, graphite, (0.02, 0.02, 0.03), glow)
+
+
+def camo(s, t, scale, seed):
+    """A woodland camouflage: three layers of blotches over olive."""
+    olive, leaf, bark, dark = (0.3, 0.38, 0.16), (0.18, 0.3, 0.1), (0.36, 0.27, 0.14), (0.08, 0.1, 0.06)
+    c = olive
+    for colour, k, cut in ((leaf, 1.0, 0.55), (bark, 1.7, 0.6), (dark, 2.6, 0.66)):
+        wrap = max(1, round(scale * k))
+        n = noise(s * wrap, t * scale * k * 0.8, seed + int(k * 10), wrap)
+        c = mix(c, colour, smooth(cut, cut + 0.03, n))
+    return c
+
+
+def jungle(part, s, t):
+    """The third suit: woodland camouflage under a tactical vest (straps, pouches, a belt with a
+    buckle), olive gloves, tan boots and amber goggles."""
+    strap, vest, tan, amber = (0.16, 0.13, 0.08), (0.24, 0.28, 0.14), (0.48, 0.38, 0.22), (1.0, 0.72, 0.1)
+    if part == "torso":
+        c = camo(s, t, 6, 3)
+        f = front(s)
+        c = mix(c, vest, smooth(0.32, 0.36, t) * smooth(0.9, 0.86, t) * smooth(0.15, 0.25, f + 0.2))
+        for at in (0.43, 0.57):  # shoulder straps down the front, crossing at the back
+            c = mix(c, strap, band(s, at, 0.018, 0.006) * smooth(0.3, 0.4, t))
+        for at in (0.4, 0.5, 0.6):  # three pouches on the belly
+            c = mix(c, strap, band(s, at, 0.035, 0.004) * band(t, 0.41, 0.05, 0.004) * 0.8)
+        c = mix(c, strap, band(t, 0.16, 0.025, 0.006))
+        return mix(c, (0.7, 0.62, 0.4), band(s, 0.5, 0.02, 0.004) * band(t, 0.16, 0.022, 0.004))
+    if part == "arms":
+        return mix(camo(s, t, 4, 5), strap, band(t, 0.08, 0.04, 0.01))
+    if part == "hands":
+        return mix((0.26, 0.3, 0.14), strap, smooth(0.8, 0.85, t))
+    if part in ("head", "hair"):
+        c = camo(s, t, 8, 7)
+        c = mix(c, strap, band(t, EYE_T + 0.01, 0.07, 0.01))  # the goggles' strap round the head
+        return mix(c, amber, eyes(s, t, w=0.05, h=0.07, tilt_by=0.0))
+    if part == "legs":
+        c = camo(s, t, 5, 11)
+        return mix(c, vest, band(t, 0.58, 0.07, 0.01) * smooth(0.5, 0.7, abs(s - 0.5) * 2))  # thigh pockets
+    return boot(s, t, tan, (0.12, 0.09, 0.05), strap)
+
+
+def gold(part, s, t):
+    """The fourth suit: armour. Gold plates with dark seams over a black undersuit at the joints,
+    a round light in the chest and a cyan visor."""
+    gold_c, dark, black, cyan = (0.88, 0.66, 0.16), (0.35, 0.24, 0.05), (0.06, 0.05, 0.05), (0.3, 0.95, 1.0)
+    if part == "torso":
+        f = front(s)
+        c = gold_c
+        c = mix(c, dark, band(t, 0.55, 0.005) + band(t, 0.38, 0.005))  # plate seams across the belly
+        c = mix(c, dark, band(s, 0.5, 0.004) * smooth(0.55, 0.5, t))
+        c = mix(c, black, band(t, 0.28, 0.03, 0.01))  # the flexible waist
+        c = mix(c, mix(gold_c, dark, 0.3), smooth(0.12, 0.08, min(abs(s - 0.25), abs(s - 0.75))))
+        r = math.hypot((s - 0.5) * 4.5, (t - 0.72) * 2.2)
+        c = mix(c, dark, smooth(0.13, 0.11, r))
+        return mix(c, cyan, smooth(0.08, 0.06, r))
+    if part == "arms":
+        c = mix(gold_c, black, band(t, 0.47, 0.05, 0.01))  # the elbow joint
+        return mix(c, dark, band(t, 0.8, 0.005) + band(t, 0.2, 0.005))
+    if part == "hands":
+        return mix(black, gold_c, smooth(0.5, 0.6, t))
+    if part in ("head", "hair"):
+        c = mix(gold_c, dark, band(s, 0.5, 0.004) * smooth(0.6, 0.65, t))
+        visor = band(t, EYE_T + 0.01, 0.05, 0.01) * smooth(0.45, 0.6, front(s))
+        c = mix(c, black, smooth(0.0, 0.5, visor) * 0.9)
+        return mix(c, cyan, eyes(s, t, w=0.05, h=0.035, tilt_by=0.2))
+    if part == "legs":
+        c = mix(gold_c, black, band(t, 0.5, 0.04, 0.01) * smooth(0.3, 0.5, 1 - front(s)))  # behind the knee
+        c = mix(c, dark, band(t, 0.5, 0.005) + band(t, 0.75, 0.005))
+        return c
+    return boot(s, t, gold_c, black, dark)
 
 
 def frost(part, s, t):
@@ -156,94 +338,162 @@ def frost(part, s, t):
         c = mix(c, glow, crystal)
         seam = smooth(0.012, 0.0, abs(s - 0.5)) * smooth(0.55, 0.5, t)
         c = mix(c, deep, seam)
-        return mix(c, deep, smooth(0.06, 0.04, abs(t - 0.12)))
+        return mix(c, deep, smooth(0.06, 0.04, abs(t - 0.16)))
     if part == "arms":
-        band = smooth(0.05, 0.03, abs(((t * 3) % 1.0) - 0.5) - 0.42)
-        return mix(mix(ice, white, front(s + 0.25) * 0.7), deep, band)
+        bands = smooth(0.05, 0.03, abs(((t * 3) % 1.0) - 0.5) - 0.42)
+        return mix(mix(ice, white, front(s + 0.25) * 0.7), deep, bands)
     if part == "hands":
         return deep
-    if part == "head":
+    if part in ("head", "hair"):
         c = mix(white, ice, smooth(0.3, 0.0, front(s)))
-        visor = smooth(0.14, 0.12, abs(t - 0.55)) * smooth(0.55, 0.7, front(s))
+        visor = smooth(0.14, 0.12, abs(t - EYE_T)) * smooth(0.55, 0.7, front(s))
         c = mix(c, (0.05, 0.1, 0.2), visor)
-        return mix(c, glow, eyes(s, t, spread=0.07, w=0.055, h=0.05))
+        return mix(c, glow, eyes(s, t, spread=0.06, w=0.045, h=0.045))
     if part == "legs":
         plate = smooth(0.5, 0.65, front(s)) * (smooth(0.52, 0.56, t) * smooth(0.95, 0.9, t) +
                                                smooth(0.08, 0.12, t) * smooth(0.45, 0.41, t))
         return mix(ice, white, plate)
-    return mix(deep, white, smooth(0.4, 0.48, abs(t - 0.5)))
+    return boot(s, t, deep, (0.05, 0.08, 0.2), white)
 
 
-SUITS = {
-    "crimson": suit((0.78, 0.06, 0.08), (0.08, 0.14, 0.5), (0.25, 0.02, 0.03), (0.95, 0.97, 1.0), (0.05, 0.05, 0.06)),
-    "midnight": suit((0.06, 0.07, 0.11), (0.13, 0.15, 0.24), (0.55, 0.6, 0.7), (0.9, 0.92, 1.0), (0.92, 0.92, 0.95)),
-    "jungle": suit((0.2, 0.42, 0.14), (0.32, 0.26, 0.12), (0.08, 0.18, 0.06), (0.98, 0.85, 0.2), (0.95, 0.8, 0.15)),
-    "gold": suit((0.85, 0.65, 0.15), (0.1, 0.08, 0.06), (0.5, 0.35, 0.05), (0.2, 0.9, 1.0), (0.1, 0.08, 0.06),
-                 trim=(0.55, 0.4, 0.08)),
-    "frost": frost,
-}
+SUITS = {"crimson": crimson, "midnight": midnight, "jungle": jungle, "gold": gold, "frost": frost}
 
 
 # ---- clothes of the people of the city
 
-def face(s, t, skin, hair=None, hair_top=0.82):
+def face(s, t, skin, hair, brow=None, stubble=0.0, lips=(0.62, 0.32, 0.3), iris=(0.25, 0.16, 0.08)):
+    """A face on the front of the head: eyes (white, iris, a lid line), brows, the nose's shade, a
+    mouth, cheeks, ears' shade; the scalp under the hair painted as hair; a shadow of stubble."""
     c = skin
-    # Eyes, brows, a nose's shade and a mouth, all on the front of the head.
+    f = front(s)
+    # The shade under the jaw and round the neck, and the cheeks' warmth.
+    c = mix(c, darker(skin, 0.8), smooth(0.16, 0.08, t))
     for side in (-1, 1):
-        e = math.hypot((s - 0.5 - side * 0.055) / 0.018, (t - 0.56) / 0.022)
-        c = mix(c, (0.08, 0.06, 0.05), 1 - smooth(0.7, 1.0, e))
-        b = math.hypot((s - 0.5 - side * 0.055) / 0.03, (t - 0.625) / 0.008)
-        c = mix(c, (0.2, 0.13, 0.08) if hair is None else hair, (1 - smooth(0.7, 1.0, b)) * 0.9)
-    m = math.hypot((s - 0.5) / 0.035, (t - 0.39) / 0.01)
-    c = mix(c, mix(skin, (0.45, 0.15, 0.12), 0.6), 1 - smooth(0.7, 1.0, m))
-    n = math.hypot((s - 0.5) / 0.015, (t - 0.48) / 0.04)
-    c = mix(c, mix(skin, (0, 0, 0), 0.18), 1 - smooth(0.6, 1.0, n))
-    if hair is not None:
-        on = smooth(hair_top, hair_top + 0.03, t) + smooth(0.62, 0.58, front(s)) * smooth(0.3, 0.36, t)
-        c = mix(c, hair, min(on, 1.0))
-    return c
+        cheek = math.hypot((s - 0.5 - side * 0.07) / 0.04, (t - 0.42) / 0.07)
+        c = mix(c, mix(skin, (0.85, 0.4, 0.35), 0.5), (1 - smooth(0.3, 1.0, cheek)) * 0.3)
+    if stubble:
+        jaw = smooth(0.48, 0.36, t) * smooth(0.1, 0.16, t) * smooth(0.35, 0.6, f) * (1 - band(t, MOUTH_T, 0.02, 0.015) * band(s, 0.5, 0.05))
+        c = mix(c, darker(hair, 0.9), jaw * stubble)
+    for side in (-1, 1):
+        dx, dy = (s - 0.5 - side * EYE_S) / 0.027, (t - EYE_T) / 0.03
+        e = math.hypot(dx, dy)
+        c = mix(c, darker(skin, 0.75), 1 - smooth(1.0, 1.5, e))  # the socket's shade
+        c = mix(c, (0.95, 0.94, 0.9), 1 - smooth(0.8, 1.0, e))
+        ir = math.hypot((s - 0.5 - side * (EYE_S - 0.004)) / 0.014, dy * 0.03 / 0.026)
+        c = mix(c, iris, 1 - smooth(0.8, 1.0, ir))
+        c = mix(c, (0.02, 0.02, 0.02), 1 - smooth(0.4, 0.6, ir))
+        c = mix(c, (0.1, 0.06, 0.05), smooth(0.0, 0.3, dy) * (1 - smooth(0.9, 1.15, e)))  # upper lid
+        b = math.hypot((s - 0.5 - side * (EYE_S + 0.004)) / 0.032, (t - BROW_T + side * (s - 0.5 - side * EYE_S) * 0.3) / 0.011)
+        c = mix(c, brow or darker(hair, 0.8), 1 - smooth(0.7, 1.0, b))
+    c = mix(c, darker(skin, 0.78), band(s, 0.5, 0.006, 0.008) * band(t, NOSE_T, 0.05, 0.03) * 0.5)  # the nose's sides
+    c = mix(c, darker(skin, 0.6), band(s, 0.5, 0.018, 0.006) * band(t, NOSE_T - 0.06, 0.008, 0.01))  # nostrils' shade
+    m = math.hypot((s - 0.5) / 0.045, (t - MOUTH_T) / 0.024)
+    c = mix(c, lips, 1 - smooth(0.75, 1.0, m))
+    c = mix(c, darker(lips, 0.5), band(t, MOUTH_T + 0.002, 0.004, 0.006) * (1 - smooth(0.8, 1.0, m)))
+    for side in (-1, 1):  # the ears' inner shade (the ears are at the sides)
+        ear = math.hypot((s - 0.5 - side * 0.25) / 0.02, (t - 0.5) / 0.08)
+        c = mix(c, darker(skin, 0.75), (1 - smooth(0.5, 1.0, ear)) * 0.7)
+    # The scalp under the hair: above the brow in front, lower round the sides and back.
+    line = 0.69 - 0.36 * (1 - f)
+    return mix(c, darker(hair, 0.85), smooth(line - 0.02, line + 0.02, t))
 
 
-def clothes(top, trousers, shoes, skin, hair=None, zip_line=None, collar=None, stripe=None):
+def hair_look(s, t, hair):
+    """Hair: strands that run from the crown down, lighter where the light catches the top."""
+    strands = 0.5 + 0.5 * math.sin(s * 2 * math.pi * 40 + 3 * math.sin(t * 9))
+    c = mix(darker(hair, 0.75), mix(hair, (1, 1, 1), 0.12), strands * 0.6 + 0.2 * smooth(0.5, 1.0, t))
+    return mix(c, darker(hair, 0.6), smooth(0.12, 0.0, t))  # the ends are darker
+
+
+def shoe(s, t, upper, sole=(0.88, 0.87, 0.84), laces=None):
+    """A shoe: a sole of rubber, a toe cap, a collar and laces over the instep."""
+    f = front(s)
+    c = mix(upper, darker(upper, 0.7), band(t, 0.35, 0.008) * smooth(0.6, 0.8, f))  # the toe cap's stitching
+    c = mix(c, darker(upper, 0.55), smooth(0.8, 0.86, t))  # the collar
+    if laces:
+        for k in range(3):
+            c = mix(c, laces, band(t, 0.5 + k * 0.09, 0.012, 0.008) * smooth(0.9, 0.95, f))
+    return mix(c, sole, smooth(0.2, 0.16, t))
+
+
+def clothes(top, trousers, shoes, skin, hair, brow=None, zip_line=None, collar=None, stripe=None, buttons=None,
+            sleeves="long", stubble=0.0, laces=None, sole=(0.88, 0.87, 0.84), belt=(0.12, 0.09, 0.06)):
+    """A person's clothes: a top (a jacket with a zip, or a shirt with a collar and buttons, or a
+    jumper with a stripe), trousers with seams, pockets and a belt, shoes, a face and hair."""
     def look(part, s, t):
+        f = front(s)
         if part == "torso":
             c = top
-            folds = 0.04 * math.sin(s * 40) * math.sin(t * 9)
-            c = tuple(x * (1 + folds) for x in c)
+            folds = 0.05 * math.sin(s * 40) * math.sin(t * 9) * smooth(0.7, 0.3, t)
+            c = darker(c, 1 + folds)
+            c = mix(c, darker(top, 0.8), band(s, 0.25, 0.003, 0.006) + band(s, 0.75, 0.003, 0.006))  # side seams
+            c = mix(c, darker(top, 0.75), band(t, 0.88, 0.003, 0.006) * smooth(0.5, 0.3, f))  # shoulder seams
             if zip_line:
-                c = mix(c, zip_line, smooth(0.012, 0.004, abs(s - 0.5)) * smooth(0.2, 0.25, t))
+                c = mix(c, darker(top, 0.6), band(s, 0.5, 0.012, 0.004) * smooth(0.2, 0.25, t))
+                c = mix(c, zip_line, band(s, 0.5, 0.004, 0.003) * smooth(0.2, 0.25, t))
+                for at in (0.43, 0.57):  # the pockets' welts
+                    c = mix(c, darker(top, 0.55), band(s, at, 0.03, 0.003) * band(t, 0.3, 0.004, 0.004))
+            if buttons:
+                c = mix(c, darker(top, 0.85), band(s, 0.5, 0.01, 0.003) * smooth(0.2, 0.25, t))
+                for k in range(5):
+                    c = mix(c, buttons, (1 - smooth(0.5, 1.0, math.hypot((s - 0.5) / 0.006, (t - 0.3 - k * 0.12) / 0.012))))
             if collar:
-                c = mix(c, collar, smooth(0.9, 0.95, t))
+                c = mix(c, collar, smooth(0.91, 0.95, t) + smooth(0.012, 0.0, abs(abs(s - 0.5) - 0.06 * (t - 0.8) * 5))
+                        * smooth(0.82, 0.86, t) * smooth(0.4, 0.6, f))
             if stripe:
-                c = mix(c, stripe, smooth(0.04, 0.02, abs(t - 0.62)))
-            c = mix(c, trousers, smooth(0.16, 0.12, t))  # the waistband and hips
-            return mix(c, (0.12, 0.09, 0.06), smooth(0.03, 0.015, abs(t - 0.14)))  # a belt
+                c = mix(c, stripe, band(t, 0.62, 0.025, 0.01))
+            c = mix(c, darker(top, 0.7), band(t, 0.2, 0.008, 0.008))  # the hem
+            below = smooth(0.19, 0.17, t)  # the trousers up to the waist
+            tr = mix(trousers, darker(trousers, 0.7), band(s, 0.5, 0.003, 0.005) * smooth(0.12, 0.08, t))  # the fly
+            for at in (0.08, 0.92):  # back pockets
+                tr = mix(tr, darker(trousers, 0.72), smooth(0.006, 0.0, abs(abs(s - at) - 0.05)) * smooth(0.11, 0.09, t))
+            c = mix(c, tr, below)
+            c = mix(c, belt, band(t, 0.14, 0.016, 0.005))
+            for at in (0.22, 0.36, 0.64, 0.78):  # belt loops
+                c = mix(c, darker(trousers, 0.8), band(s, at, 0.006, 0.003) * band(t, 0.14, 0.024, 0.004))
+            return mix(c, (0.75, 0.72, 0.6), band(s, 0.5, 0.016, 0.004) * band(t, 0.14, 0.018, 0.004))  # buckle
         if part == "arms":
-            c = mix(top, tuple(x * 0.85 for x in top), smooth(0.2, 0.16, t))
-            return mix(c, skin, smooth(0.08, 0.05, t)) if not zip_line else c
+            c = mix(top, darker(top, 0.85), band(s, 0.0, 0.004, 0.006) + band(s, 1.0, 0.004, 0.006))
+            if sleeves == "long":
+                return mix(c, darker(top, 0.7), band(t, 0.08, 0.015, 0.01))  # the cuff
+            end = 0.76 if sleeves == "short" else 0.5  # short sleeves end over the biceps, rolled at the elbow
+            c = mix(c, darker(top, 0.8), band(t, end + 0.03, 0.02, 0.01))
+            arm = mix(skin, darker(skin, 0.88), smooth(0.6, 0.2, f))
+            return mix(c, arm, smooth(end + 0.01, end - 0.01, t))
         if part == "hands":
-            return skin
+            c = mix(skin, darker(skin, 0.85), smooth(0.45, 0.2, t))  # the fingers in the shade
+            if sleeves == "long":
+                c = mix(c, darker(top, 0.7), smooth(0.9, 0.94, t))
+            return c
         if part == "head":
-            return face(s, t, skin, hair)
+            return face(s, t, skin, hair, brow, stubble)
+        if part == "hair":
+            return hair_look(s, t, hair)
         if part == "legs":
-            seam = smooth(0.02, 0.008, min(abs(s - 0.25), abs(s - 0.75)))
-            c = mix(trousers, tuple(x * 0.7 for x in trousers), seam)
-            return mix(c, tuple(x * 1.15 for x in trousers), 0.2 * math.sin(t * 30) ** 8 * front(s))
-        return mix(shoes, (0.85, 0.85, 0.82), smooth(0.42, 0.48, abs(t - 0.5)) * 0.7)
+            seam = band(s, 0.25, 0.004, 0.006) + band(s, 0.75, 0.004, 0.006)
+            c = mix(trousers, darker(trousers, 0.7), seam)
+            c = mix(c, darker(trousers, 1.12), 0.25 * math.sin(t * 30) ** 8 * f)  # creases at the front
+            c = mix(c, darker(trousers, 0.75), band(t, 0.03, 0.02, 0.01))  # the turn-up over the shoe
+            return mix(c, darker(trousers, 0.8), band(t, 0.92, 0.02, 0.03) * band(s, 0.5, 0.3, 0.1) * 0.6)
+        return shoe(s, t, shoes, sole, laces)
     return look
 
 
 CLOTHES = {
-    "thug": clothes((0.16, 0.17, 0.2), (0.18, 0.26, 0.42), (0.08, 0.08, 0.09), (0.72, 0.55, 0.42),
-                    zip_line=(0.5, 0.5, 0.52)),
-    "hostage": clothes((0.85, 0.8, 0.68), (0.32, 0.33, 0.36), (0.3, 0.2, 0.12), (0.86, 0.68, 0.55),
-                       hair=(0.32, 0.2, 0.1), collar=(0.95, 0.95, 0.92)),
-    "client_a": clothes((0.62, 0.12, 0.16), (0.15, 0.15, 0.18), (0.1, 0.07, 0.05), (0.55, 0.38, 0.26),
-                        hair=(0.08, 0.06, 0.05), stripe=(0.9, 0.85, 0.75)),
-    "client_b": clothes((0.2, 0.45, 0.6), (0.7, 0.62, 0.45), (0.35, 0.22, 0.12), (0.9, 0.74, 0.62),
-                        hair=(0.75, 0.6, 0.3), collar=(0.9, 0.9, 0.92)),
-    "client_c": clothes((0.25, 0.3, 0.22), (0.12, 0.12, 0.14), (0.05, 0.05, 0.05), (0.42, 0.28, 0.2),
-                        hair=(0.1, 0.08, 0.07), zip_line=(0.7, 0.6, 0.3)),
+    # Thugs: a black leather jacket with a zip, dark jeans, boots, a crew cut and stubble.
+    "thug": clothes((0.1, 0.1, 0.11), (0.16, 0.22, 0.36), (0.07, 0.06, 0.05), (0.72, 0.55, 0.42), (0.12, 0.09, 0.07),
+                    zip_line=(0.62, 0.62, 0.64), stubble=0.35, sole=(0.1, 0.1, 0.1)),
+    # Hostages: an office worker in a cream shirt with rolled sleeves, grey trousers, brown shoes.
+    "hostage": clothes((0.9, 0.86, 0.74), (0.32, 0.33, 0.36), (0.32, 0.2, 0.12), (0.86, 0.68, 0.55), (0.32, 0.2, 0.1),
+                       collar=(0.97, 0.96, 0.93), buttons=(0.6, 0.58, 0.52), sleeves="rolled", sole=(0.2, 0.14, 0.1)),
+    # Clients: a red jumper with a stripe, a blue shirt and chinos, a green zipped top with trainers.
+    "client_a": clothes((0.62, 0.12, 0.16), (0.15, 0.15, 0.18), (0.92, 0.92, 0.9), (0.55, 0.38, 0.26), (0.08, 0.06, 0.05),
+                        stripe=(0.9, 0.85, 0.75), laces=(0.3, 0.3, 0.32)),
+    "client_b": clothes((0.25, 0.48, 0.66), (0.7, 0.62, 0.45), (0.35, 0.22, 0.12), (0.9, 0.74, 0.62), (0.78, 0.62, 0.3),
+                        brow=(0.55, 0.42, 0.2), collar=(0.9, 0.9, 0.92), buttons=(0.92, 0.92, 0.9), sleeves="short",
+                        sole=(0.25, 0.16, 0.1)),
+    "client_c": clothes((0.25, 0.32, 0.22), (0.12, 0.12, 0.14), (0.2, 0.2, 0.22), (0.42, 0.28, 0.2), (0.1, 0.08, 0.07),
+                        zip_line=(0.75, 0.62, 0.3), laces=(0.9, 0.9, 0.9), stubble=0.25),
 }
 
 
