@@ -460,7 +460,8 @@ def showroom_hall(s):
              collide=True, name="Pot")
         deco(s, "leaves%d" % i, (x, 1.25, 1.3), (1.1, 1.4, 1.1), "plant", parent="hall", mesh="sphere", name="Leaves")
     # Outside: the pavement along the front.
-    deco(s, "pavement", (0, 0.005, -2.5), (26, 0.01, 5), "sidewalk", parent="hall", shadows=False, name="Pavement")
+    deco(s, "pavement", (0, 0.005, -4.75), (26, 0.01, 9.5), "sidewalk", parent="hall", shadows=False, name="Pavement")
+    deco(s, "kerb", (0, 0.008, -9.6), (26, 0.012, 0.22), "concrete", parent="hall", shadows=False, name="Kerb")
     # Lamps by the front, lit by night.
     for i, x in enumerate((-8.5, 8.5)):
         deco(s, "front_pole%d" % i, (x, 2, -4.6), (0.14, 2, 0.14), "lamp_pole", parent="hall", mesh="cylinder",
@@ -704,7 +705,8 @@ def back_wall(s):
             deco(s, "door%d_jamb%d" % (i, side > 0), (x + side * 1.33, 1.5, -1.82), (0.08, 3.05, 0.08),
                  "hazard", shadows=False, name="Jamb")
         deco(s, "door%d_head" % i, (x, 3.04, -1.82), (2.74, 0.08, 0.08), "hazard", shadows=False, name="Head")
-    sign(s, "yard_sign", "pet_yard", (0, 3.6, -1.75), rot=(0, 180, 0))
+    # Over the door the passage opens for the player on the way to the yard.
+    sign(s, "yard_sign", "pet_yard", (DOOR_XS[0], 3.6, -1.75), rot=(0, 180, 0))
 
 
 def tyre_stack(s, id, x, z, count, parent):
@@ -844,6 +846,18 @@ def yard_stations(s):
          name="Ball")
     deco(s, "pen_bone", (12.3, 0.05, -24.7), (0.3, 0.06, 0.08), "pet_bowl", parent="yard", rot=(0, 30, 0),
          name="Bone")
+    # The two gates in the fence (from the garage, out to the street): taller posts, a board over the
+    # garage's, and each gate's leaf standing open against the fence, out of the way.
+    for k, z in enumerate((-8.0, -33.0)):
+        for side in (-1, 1):
+            deco(s, "gate%d_post%d" % (k, side > 0), (-4 + side * 2.05, 0.8, z), (0.18, 1.6, 0.18), "fence_wood",
+                 parent="yard", name="GatePost")
+        for h in (0.3, 0.75):
+            deco(s, "gate%d_leaf%d" % (k, int(h * 100)), (-6.05, h, z - 0.95 if k == 0 else z + 0.95),
+                 (0.05, 0.1, 1.8), "fence_wood", parent="yard", name="GateLeaf")
+        deco(s, "gate%d_stile" % k, (-6.05, 0.5, z - 1.8 if k == 0 else z + 1.8), (0.06, 0.7, 0.08), "fence_wood",
+             parent="yard", name="GateLeaf")
+    deco(s, "gate_board", (-4, 1.75, -8), (4.3, 0.3, 0.06), "kennel_roof", parent="yard", name="GateBoard")
 
 
 def garage():
