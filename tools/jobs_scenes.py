@@ -449,7 +449,7 @@ def showroom_hall(s):
                     components=[look("car.glb", paint, "car_glass", "tyre"), box((1.8, 1.4, 4.2))])
         s.get(cid)["components"][1]["center"] = [0, 0.7, 0]
     # The sales counter: a top, a screen, and the desk's sign.
-    deco(s, "counter_top", (6, 1.13, 12), (4.3, 0.06, 1.3), "counter_top", parent="hall", name="CounterTop")
+    deco(s, "counter_top", (6, 1.13, 12), (4.3, 0.06, 1.3), "fascia", parent="hall", name="CounterTop")
     deco(s, "counter_band", (6, 0.55, 11.49), (4.02, 0.2, 0.02), "accent_orange", parent="hall", shadows=False,
          name="CounterBand")
     deco(s, "screen", (5, 1.42, 12.25), (0.7, 0.42, 0.04), "screen", parent="hall", rot=(0, 180, 0), name="Screen")
@@ -464,7 +464,7 @@ def showroom_hall(s):
     deco(s, "kerb", (0, 0.008, -9.6), (26, 0.012, 0.22), "concrete", parent="hall", shadows=False, name="Kerb")
     # Lamps by the front, lit by night.
     for i, x in enumerate((-8.5, 8.5)):
-        deco(s, "front_pole%d" % i, (x, 2, -4.6), (0.14, 2, 0.14), "lamp_pole", parent="hall", mesh="cylinder",
+        deco(s, "front_pole%d" % i, (x, 2, -4.6), (0.14, 2, 0.14), "frame_dark", parent="hall", mesh="cylinder",
              name="LampPole")
         deco(s, "front_glow%d" % i, (x, 4.05, -4.6), (0.5, 0.28, 0.5), "lamp_glow", parent="hall", mesh="sphere",
              shadows=False, name="Lamp")
@@ -728,7 +728,7 @@ def workshop(s):
     or on the parking car's lane (x 6 to 10)."""
     s.add("workshop", name="Workshop")
     s.add("garage_night", name="NightLights", active=False)
-    deco(s, "counter_top", (0, 1.13, 12), (4.3, 0.06, 1.3), "counter_top", parent="workshop", name="CounterTop")
+    deco(s, "counter_top", (0, 1.13, 12), (4.3, 0.06, 1.3), "frame_dark", parent="workshop", name="CounterTop")
     deco(s, "counter_band", (0, 0.55, 11.49), (4.02, 0.2, 0.02), "accent_orange", parent="workshop", shadows=False,
          name="CounterBand")
     deco(s, "till", (-1, 1.3, 12.2), (0.5, 0.3, 0.4), "frame_dark", parent="workshop", name="Till")
@@ -764,7 +764,7 @@ def workshop(s):
     for i, x in enumerate((-3.6, 4.4)):
         b = "bench%d" % i
         deco(s, b, (x, 0.45, 15.4), (3, 0.9, 0.8), "metal", parent="workshop", collide=True, name="Bench")
-        deco(s, b + "_top", (x, 0.93, 15.4), (3.1, 0.06, 0.9), "bench_top", parent="workshop", name="Top")
+        deco(s, b + "_top", (x, 0.93, 15.4), (3.1, 0.06, 0.9), "kennel_wood", parent="workshop", name="Top")
         for k in range(3):
             deco(s, "%s_drawer%d" % (b, k), (x - 1 + k, 0.55, 14.99), (0.8, 0.5, 0.02), "tool_red", parent="workshop",
                  shadows=False, name="Drawer")
@@ -791,7 +791,7 @@ def workshop(s):
     sign(s, "garage_sign", "garage", (0, 3.7, 15.75))
     # The yard's lamps, lit by night.
     for i, (x, z) in enumerate(YARD_LAMPS):
-        deco(s, "yard_pole%d" % i, (x, 1.6, z), (0.12, 1.6, 0.12), "lamp_pole", parent="workshop", mesh="cylinder",
+        deco(s, "yard_pole%d" % i, (x, 1.6, z), (0.12, 1.6, 0.12), "frame_dark", parent="workshop", mesh="cylinder",
              name="LampPole")
         deco(s, "yard_glow%d" % i, (x, 3.25, z), (0.45, 0.25, 0.45), "lamp_glow", parent="workshop", mesh="sphere",
              shadows=False, name="Lamp")
