@@ -25,6 +25,20 @@ SCENE = CONTENT / "scenes" / "GamePlay 2.json"
 CAMERAS = 10
 VOICEOVERS = 15
 CAR_MATERIALS = ["car_red", "car_blue", "car_white", "car_yellow"]
+# The street bodies of tools/props/make_cars.py: (model, share of the parked cars, its paints).
+# The hatchback keeps the paint the layout draws for it; the others take one of their own.
+CAR_BODIES = [("car.glb", 0.35, None),
+              ("car_sedan.glb", 0.3, ["car_black", "car_silver", "car_blue", "car_red", "car_white"]),
+              ("car_van.glb", 0.15, ["car_white", "car_silver", "car_yellow"]),
+              ("car_pickup.glb", 0.2, ["car_red", "car_green", "car_orange", "car_black"])]
+# The street light model (tools/props/make_props.py): the lens' centre from the pole, and the light just under it.
+LAMP_REACH = 1.3
+LAMP_LIGHT_Y = 5.15
+# Metres from the camera past which street furniture is not drawn (the lamps' glowing lenses always are).
+PROP_DISTANCE = {"bench": 32, "bin": 28, "railing": 28, "tree": 50, "lamp": 60}
+# Trees by share: round, tall and pine crowns.
+TREES = [("tree_round.glb", 0.45, "material:leaves"), ("tree_tall.glb", 0.35, "material:leaves_light"),
+         ("tree_pine.glb", 0.2, "material:needles")]
 
 
 def r2(v):
@@ -49,6 +63,10 @@ class City:
         self.special = {tuple(v): k for k, v in sb.items()}
         self.objects = []
         self.reserved = []  # (x, z, radius): no parked car there
+        self.keep_clear = []  # (x, z): mission targets, the player's start, doors: no street furniture on them
+        # Street furniture and car bodies draw from their own sequence, so the layout's draws (and with
+        # them every collider's place) are the same with or without them.
+        self.props_rng = random.Random(f"props {plan['seed']}")
 
     # ------------------------------------------------------------ helpers
     def add(self, obj):
@@ -204,19 +222,32 @@ class City:
                 if abs(px) > self.edge - 1 or abs(pz) > self.edge - 1 or self.solid_block(px, pz, margin=-0.5):
                     k += 1
                     continue
-                self.add({"id": f"lamp{k}", "name": f"StreetLight{k}", "parent": "#lights", "position": [r2(px), 2.5, r2(pz)],
-                          "scale": [0.2, 5, 0.2],
-                          "components": [{"type": "BoxCollider", "size": [1, 1, 1]},
-                                         {"type": "MeshRenderer", "mesh": "mesh:cylinder", "materials": ["material:lamp_pole"]}]})
-                # The head glows by night and throws a warm pool of light on the pavement below it;
-                # the range reaches the ground (5 m down) and about the near half of the street.
-                self.add({"id": f"lamp{k}_head", "name": f"Glow{k}", "parent": "#lampglow",
-                          "position": [r2(px), 5.1, r2(pz)], "scale": [0.6, 0.3, 0.6],
-                          "components": [{"type": "MeshRenderer", "mesh": "mesh:sphere", "materials": ["material:lamp_glow"],
-                                          "castShadows": False},
-                                         {"type": "Light", "lightType": "Point", "color": [1, 0.8, 0.5, 1],
-                                          "intensity": 2.2, "range": 12}]})
+                # The arm reaches out over the crossing. The pole keeps the collider it had as a cylinder.
+                self.street_light(k, px, pz, x - px, z - pz, collider=True)
                 k += 1
+
+    def street_light(self, k, px, pz, dx, dz, collider):
+        dl = math.hypot(dx, dz)
+        dx, dz = dx / dl, dz / dl
+        yaw = r2(math.degrees(math.atan2(dx, dz)))
+        self.add({"id": f"lamp{k}", "name": f"StreetLight{k}", "parent": "#lights", "position": [r2(px), 2.5, r2(pz)],
+                  "components": [{"type": "BoxCollider", "size": [0.2, 5, 0.2]}] if collider else []})
+        self.add({"id": f"lamp{k}_post", "name": "Post", "parent": f"#lamp{k}", "position": [0, -2.5, 0],
+                  "rotation": [0, yaw, 0],
+                  "components": [{"type": "MeshRenderer", "mesh": "mesh:street_light.glb",
+                                  "materials": ["material:lamp_pole", "material:lamp_lens"],
+                                  "drawDistance": PROP_DISTANCE["lamp"]}]})
+        # By night the lens glows and throws a warm pool of light on the pavement and the near
+        # half of the street under it (the range reaches the ground 5 m down).
+        hx, hz = px + dx * LAMP_REACH, pz + dz * LAMP_REACH
+        self.add({"id": f"lamp{k}_head", "name": f"Glow{k}", "parent": "#lampglow",
+                  "position": [r2(hx), LAMP_LIGHT_Y, r2(hz)], "rotation": [0, yaw, 0],
+                  "components": [{"type": "Light", "lightType": "Point", "color": [1, 0.8, 0.5, 1],
+                                  "intensity": 2.2, "range": 12}]})
+        self.add({"id": f"lamp{k}_lens", "name": "Lens", "parent": f"#lamp{k}_head",
+                  "position": [0, -LAMP_LIGHT_Y, -LAMP_REACH],
+                  "components": [{"type": "MeshRenderer", "mesh": "mesh:street_light_glow.glb",
+                                  "materials": ["material:lamp_glow"], "castShadows": False}]})
 
     def parked_cars(self):
         self.add({"id": "cars", "name": "ParkedCars", "parent": "#city"})
@@ -239,6 +270,7 @@ class City:
                         if self.near_crossing(x, z):
                             continue
                         mat = self.rng.choice(CAR_MATERIALS)
+                        model, mat = self.car_body(mat)
                         yaw = 0 if axis == "z" else 90
                         cid = f"car{k}"
                         self.add({"id": cid, "name": f"Car{k}", "parent": "#cars", "position": [r2(x), 0.55, r2(z)],
@@ -251,7 +283,7 @@ class City:
                         # origin is at its wheels' feet, half the collider's height below the root.
                         self.add({"id": f"{cid}_body", "name": "Body", "parent": f"#{cid}", "position": [0, -0.55, 0],
                                   "scale": [1, 1, 1],
-                                  "components": [{"type": "MeshRenderer", "mesh": "mesh:car.glb",
+                                  "components": [{"type": "MeshRenderer", "mesh": f"mesh:{model}",
                                                   "materials": [f"material:{mat}", "material:car_glass", "material:tyre"]}]})
                         self.add({"id": f"{cid}_cabin", "name": "Cabin", "parent": f"#{cid}", "position": [0, 0.85, -0.2],
                                   "scale": [1.6, 0.6, 2.2], "components": []})
@@ -259,6 +291,104 @@ class City:
                         self.objects[-3]["components"] = self.objects[-3]["components"][:1]
                         self.reserved.append((x, z, 5))
                         k += 1
+
+    def car_body(self, layout_paint):
+        roll, edge = self.props_rng.random(), 0.0
+        for model, share, paints in CAR_BODIES:
+            edge += share
+            if roll < edge or model == CAR_BODIES[-1][0]:
+                return model, (self.props_rng.choice(paints) if paints else layout_paint)
+        raise AssertionError("unreachable")
+
+    def prop(self, oid, name, parent, x, z, yaw, mesh, materials, shadows, distance):
+        self.add({"id": oid, "name": name, "parent": parent, "position": [r2(x), 0, r2(z)], "rotation": [0, r2(yaw), 0],
+                  "components": [{"type": "MeshRenderer", "mesh": f"mesh:{mesh}", "materials": materials,
+                                  "castShadows": shadows, "drawDistance": distance}]})
+
+    def clear_of_targets(self, x, z, radius=2.2):
+        return all(math.hypot(x - cx, z - cz) >= radius for cx, cz in self.keep_clear)
+
+    def street_furniture(self):
+        """Trees, benches, bins and kerb railings on the pavement round the building blocks, and
+        benches and trees in the plaza. Look only: none has a collider, so the navmesh, the
+        characters' paths and the cars' places are the same as without them."""
+        self.add({"id": "furniture", "name": "StreetFurniture", "parent": "#city"})
+        rng = self.props_rng
+        counter = [0]
+
+        def put(kind, x, z, yaw, mesh, materials, shadows=True, clear=2.2):
+            if not self.clear_of_targets(x, z, clear):
+                return
+            # Past these distances a prop is a few pixels: it is left out (trees, the tallest, go last).
+            distance = PROP_DISTANCE.get(kind, 0)
+            self.prop(f"{kind}{counter[0]}", f"{kind.capitalize()}{counter[0]}", "#furniture", x, z, yaw, mesh,
+                      materials, shadows, distance)
+            counter[0] += 1
+
+        def tree(x, z):
+            roll, edge = rng.random(), 0.0
+            for mesh, share, leaves in TREES:
+                edge += share
+                if roll < edge or mesh == TREES[-1][0]:
+                    put("tree", x, z, rng.uniform(0, 360), mesh, ["material:bark", leaves])
+                    return
+
+        half = self.block / 2
+        lamp = len(self.street_lines) ** 2  # after the crossings' numbers
+        for i, bx in enumerate(self.block_centres):
+            for j, bz in enumerate(self.block_centres):
+                kind = self.special.get((i, j))
+                if kind == "plaza":
+                    self.plaza_furniture(bx, bz, put, tree)
+                    continue
+                if kind:
+                    continue
+                # Each side: (outward normal, the side's direction); t runs along the side.
+                for side, (nx, nz) in enumerate(((-1, 0), (1, 0), (0, -1), (0, 1))):
+                    ax, az = -nz, nx
+                    facing = math.degrees(math.atan2(nx, nz))
+
+                    def at(t, inset):
+                        return bx + nx * (half - inset) + ax * t, bz + nz * (half - inset) + az * t
+
+                    # A light half way along each stretch of street between two crossings, on one of its
+                    # two sides, changing side from one stretch to the next (look only: no collider on
+                    # these), so that no street is dark between the crossings' lamps by night.
+                    street = (i, i + 1, j, j + 1)[side]
+                    across = (j, j, i, i)[side]
+                    if (street + across + side) % 2 == 0:
+                        px, pz = at(0.0, 0.4)
+                        self.street_light(lamp, px, pz, nx, nz, collider=False)
+                        lamp += 1
+                    for t in (-5.0, 5.0):
+                        if rng.random() < 0.8:
+                            tree(*at(t + rng.uniform(-0.6, 0.6), 0.45))
+                    roll = rng.random()
+                    if roll < 0.5:
+                        put("bench", *at(-2.2, 0.38), facing, "bench.glb", ["material:bench_wood", "material:lamp_pole"],
+                            shadows=False)
+                        put("bin", *at(-0.85, 0.35), 0, "bin.glb", ["material:bin_paint", "material:lamp_pole"], shadows=False)
+                    elif roll < 0.8:
+                        put("bin", *at(rng.uniform(1.0, 2.5), 0.35), 0, "bin.glb",
+                            ["material:bin_paint", "material:lamp_pole"], shadows=False)
+                    for t in (-7.6, 7.6):
+                        if rng.random() < 0.3:
+                            put("railing", *at(t, 0.12), facing, "railing.glb", ["material:lamp_pole"], shadows=False)
+
+    def plaza_furniture(self, bx, bz, put, tree):
+        # Benches round the fountain, looking at it, with a bin beside every other one; a tree in each corner.
+        for k in range(8):
+            a = 2 * math.pi * (k + 0.5) / 8
+            x, z = bx + 5.5 * math.sin(a), bz + 5.5 * math.cos(a)
+            put("bench", x, z, math.degrees(a) + 180, "bench.glb", ["material:bench_wood", "material:lamp_pole"])
+            if k % 2 == 0:
+                b = a + 0.2
+                put("bin", bx + 5.6 * math.sin(b), bz + 5.6 * math.cos(b), 0, "bin.glb",
+                    ["material:bin_paint", "material:lamp_pole"], shadows=False)
+        corner = self.block / 2 - 2.2
+        for sx in (-1, 1):
+            for sz in (-1, 1):
+                tree(bx + sx * corner, bz + sz * corner)
 
     def near_crossing(self, x, z):
         # Keep crossings clear: cars there would block the turns.
@@ -731,6 +861,7 @@ def generate(plan):
     # Targets first, so that parked cars keep clear of them.
     city.reserved.append((plan["player"]["position"][0], plan["player"]["position"][2], 8))
     missions.build()
+    city.keep_clear = [(x, z) for x, z, _ in city.reserved]
     targets = city.objects
     city.objects = []
     frame_objects(city, plan, missions)
@@ -741,6 +872,7 @@ def generate(plan):
     city.blocks()
     city.street_lights()
     city.parked_cars()
+    city.street_furniture()
     world = city.objects
     screens(city)
     ui = city.objects[len(world):]

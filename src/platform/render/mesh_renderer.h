@@ -22,6 +22,9 @@ public:
   MeshRef mesh{{"cube"}};
   std::vector<MaterialRef> materials;
   bool castShadows = true;
+  /// Metres from the camera past which it is not drawn (nor casts); 0 draws it at any distance.
+  /// Small street furniture sets one: far off it covers a few pixels but costs its whole mesh.
+  float drawDistance = 0;
   void OnEnable() override;
   void OnDisable() override;
 

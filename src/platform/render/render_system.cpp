@@ -85,6 +85,7 @@ void RenderSystem::collect_meshes() {
   MeshCache& cache = meshes();
   for (MeshRenderer* r : renderers_) {
     if (r->materials.empty() || !drawn(*r)) continue;
+    if (r->drawDistance > 0 && glm::distance(r->transform().position(), list_.view.eye) > r->drawDistance) continue;
     auto mesh = cache.get(r->mesh.name);
     if (!mesh) continue;
     const glm::mat4 model = model_matrix(r->transform());

@@ -141,3 +141,42 @@ TEST(RopeLines, ATubeLineIsOneLitCylinderPerSegmentFromPointToPoint) {
 
 }  // namespace
 }  // namespace sky::test
+
+namespace sky::test {
+namespace {
+
+// Street furniture leaves the frame past its draw distance from the camera; 0 keeps it at any distance.
+TEST(DrawDistance, AMeshPastItsDistanceFromTheCameraIsLeftOutOfTheFrame) {
+  TestWorld tw;
+  ASSERT_TRUE(tw.load_scene_text(R"({"objects": [
+    {"id": "cam", "name": "Camera", "tag": "MainCamera", "components": [{"type": "Camera"}]},
+    {"id": "bench", "name": "Bench", "position": [0, 0, 30], "components": [{"type": "MeshRenderer",
+      "mesh": "mesh:cube", "materials": ["material:road"], "drawDistance": 25}]}]})"));
+  tw.step(1);
+  auto* bench = tw.component<MeshRenderer>("Bench");
+  GameObject* camera = tw.find("Camera");
+  ASSERT_NE(bench, nullptr);
+  const struct {
+    float draw_distance;
+    Vec3 camera;
+    bool drawn;
+  } cases[] = {
+      {25, {0, 0, 0}, false},   // 30 m off
+      {25, {0, 0, 6}, true},    // 24 m off
+      {25, {0, 0, 60}, false},  // behind it, 30 m off: the distance, not the view, leaves it out
+      {25, {18, 0, 12}, false}, // 25.5 m off to the side
+      {0, {0, 0, -500}, true},  // no limit
+      {31, {0, 0, 0}, true},
+  };
+  for (const auto& c : cases) {
+    bench->drawDistance = c.draw_distance;
+    camera->transform().set_position(c.camera);
+    const DrawList& list = RenderSystem::of(tw.world()).collect(320, 240);
+    const bool drawn = !list.meshes.empty();
+    EXPECT_EQ(drawn, c.drawn) << "draw distance " << c.draw_distance << ", camera at " << c.camera.x << ", "
+                              << c.camera.z;
+  }
+}
+
+}  // namespace
+}  // namespace sky::test
