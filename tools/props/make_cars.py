@@ -69,13 +69,38 @@ def wheel(bm, x, z, material):
         f.material_index = material
 
 
-def build(name, with_wheels):
+def new_car(name):
+    """An empty mesh object with the car's three material slots, in a fresh file."""
     bpy.ops.wm.read_factory_settings(use_empty=True)
     mesh = bpy.data.meshes.new(name)
     obj = bpy.data.objects.new(name, mesh)
     bpy.context.collection.objects.link(obj)
     for m in ("paint", "glass", "tyre"):
         obj.data.materials.append(bpy.data.materials.new(m))
+    return obj, mesh
+
+
+def round_edges(obj):
+    """Rounded edges on what the mesh holds so far: a bevel, flat-shaded like the rest of the city."""
+    bpy.context.view_layer.objects.active = obj
+    obj.select_set(True)
+    bevel = obj.modifiers.new("Bevel", "BEVEL")
+    bevel.width = 0.04
+    bevel.segments = 1
+    bevel.limit_method = "ANGLE"
+    bpy.ops.object.modifier_apply(modifier="Bevel")
+
+
+def write(name):
+    path = os.path.join(OUT, name + ".glb")
+    bpy.ops.export_scene.gltf(filepath=path, export_format="GLB", use_selection=True, export_materials="EXPORT",
+                              export_texcoords=True, export_normals=True, export_colors=False, export_extras=False,
+                              export_yup=True, export_apply=False, export_animations=False)
+    print("wrote", path)
+
+
+def build(name, with_wheels):
+    obj, mesh = new_car(name)
     bm = bmesh.new()
     extrude(bm, BODY, 0.9, 0)
     extrude(bm, CABIN, 0.8, 1)
@@ -86,24 +111,13 @@ def build(name, with_wheels):
     bmesh.ops.triangulate(bm, faces=bm.faces[:], quad_method="FIXED", ngon_method="EAR_CLIP")
     bm.to_mesh(mesh)
     bm.free()
-    bpy.context.view_layer.objects.active = obj
-    obj.select_set(True)
-    # Rounded edges on the body and cabin: a bevel, flat-shaded like the rest of the city.
-    bevel = obj.modifiers.new("Bevel", "BEVEL")
-    bevel.width = 0.04
-    bevel.segments = 1
-    bevel.limit_method = "ANGLE"
-    bpy.ops.object.modifier_apply(modifier="Bevel")
+    round_edges(obj)
     bm = bmesh.new()
     bm.from_mesh(mesh)
     bmesh.ops.triangulate(bm, faces=bm.faces[:], quad_method="FIXED", ngon_method="EAR_CLIP")
     bm.to_mesh(mesh)
     bm.free()
-    path = os.path.join(OUT, name + ".glb")
-    bpy.ops.export_scene.gltf(filepath=path, export_format="GLB", use_selection=True, export_materials="EXPORT",
-                              export_texcoords=True, export_normals=True, export_colors=False, export_extras=False,
-                              export_yup=True, export_apply=False, export_animations=False)
-    print("wrote", path)
+    write(name)
 
 
 def slab(bm, z0, z1, y0, y1, half_width, material):
@@ -150,12 +164,7 @@ STREET = {
 
 
 def build_street(name, spec):
-    bpy.ops.wm.read_factory_settings(use_empty=True)
-    mesh = bpy.data.meshes.new(name)
-    obj = bpy.data.objects.new(name, mesh)
-    bpy.context.collection.objects.link(obj)
-    for m in ("paint", "glass", "tyre"):
-        obj.data.materials.append(bpy.data.materials.new(m))
+    obj, mesh = new_car(name)
     bm = bmesh.new()
     extrude(bm, spec["body"], 0.9, 0)
     extrude(bm, spec["cabin"], spec["cabin_half"], 1)
@@ -164,13 +173,7 @@ def build_street(name, spec):
     bmesh.ops.recalc_face_normals(bm, faces=bm.faces[:])
     bm.to_mesh(mesh)
     bm.free()
-    bpy.context.view_layer.objects.active = obj
-    obj.select_set(True)
-    bevel = obj.modifiers.new("Bevel", "BEVEL")
-    bevel.width = 0.04
-    bevel.segments = 1
-    bevel.limit_method = "ANGLE"
-    bpy.ops.object.modifier_apply(modifier="Bevel")
+    round_edges(obj)
     # Bumpers, the bed's floor and the tyres after the bevel: they stay plain.
     bm = bmesh.new()
     bm.from_mesh(mesh)
@@ -188,11 +191,7 @@ def build_street(name, spec):
     bm.to_mesh(mesh)
     print(name, len(bm.faces), "triangles")
     bm.free()
-    path = os.path.join(OUT, name + ".glb")
-    bpy.ops.export_scene.gltf(filepath=path, export_format="GLB", use_selection=True, export_materials="EXPORT",
-                              export_texcoords=True, export_normals=True, export_colors=False, export_extras=False,
-                              export_yup=True, export_apply=False, export_animations=False)
-    print("wrote", path)
+    write(name)
 
 
 os.makedirs(OUT, exist_ok=True)
