@@ -50,15 +50,15 @@ def extrude(bm, profile, half_width, material):
     return faces
 
 
-def wheel(bm, x, z, material):
-    """A tyre: a cylinder across the car (its axis along x), made vertex by vertex."""
-    ring, r, w = 14, 0.35, 0.26
+def wheel(bm, x, z, material, ring=14, r=0.35, phase=0.0):
+    """A tyre: a cylinder across the car (its axis along x), made vertex by vertex, standing on y = 0."""
+    w = 0.26
     side = 1 if x > 0 else -1
     inner_x, outer_x = x - side * w * 0.5, x + side * w * 0.5
     inner, outer = [], []
     for i in range(ring):
-        a = 2 * math.pi * i / ring
-        y, dz = 0.35 + r * math.cos(a), r * math.sin(a)
+        a = 2 * math.pi * (i + phase) / ring
+        y, dz = r + r * math.cos(a), r * math.sin(a)
         inner.append(bm.verts.new(game(inner_x, y, z + dz)))
         outer.append(bm.verts.new(game(outer_x, y, z + dz)))
     faces = [bm.faces.new(inner), bm.faces.new(list(reversed(outer)))]
@@ -125,25 +125,6 @@ def slab(bm, z0, z1, y0, y1, half_width, material):
     return extrude(bm, [(z0, y0), (z1, y0), (z1, y1), (z0, y1)], half_width, material)
 
 
-def wheel_ring(bm, x, z, material, ring=10):
-    """A tyre with fewer sides, for the street bodies."""
-    r, w = 0.34, 0.26
-    side = 1 if x > 0 else -1
-    inner_x, outer_x = x - side * w * 0.5, x + side * w * 0.5
-    inner, outer = [], []
-    for i in range(ring):
-        a = 2 * math.pi * (i + 0.5) / ring
-        y, dz = 0.34 + r * math.cos(a), r * math.sin(a)
-        inner.append(bm.verts.new(game(inner_x, y, z + dz)))
-        outer.append(bm.verts.new(game(outer_x, y, z + dz)))
-    faces = [bm.faces.new(inner), bm.faces.new(list(reversed(outer)))]
-    for i in range(ring):
-        j = (i + 1) % ring
-        faces.append(bm.faces.new([inner[i], outer[i], outer[j], inner[j]]))
-    for f in faces:
-        f.material_index = material
-
-
 # Street bodies: profiles of the painted body and of the glass cabin (z forward, y up, counter-clockwise),
 # painted roof slabs (z0, z1, y0, y1) and the wheels' z.
 STREET = {
@@ -185,7 +166,7 @@ def build_street(name, spec):
         slab(bm, z0, z1, 0.98, 1.0, 0.8, 2)
     for x in (-0.9, 0.9):
         for z in (front, rear):
-            wheel_ring(bm, x, z, 2)
+            wheel(bm, x, z, 2, ring=10, r=0.34, phase=0.5)  # fewer sides than the hatchback's
     bmesh.ops.recalc_face_normals(bm, faces=bm.faces[:])
     bmesh.ops.triangulate(bm, faces=bm.faces[:], quad_method="FIXED", ngon_method="EAR_CLIP")
     bm.to_mesh(mesh)
