@@ -34,10 +34,10 @@ CAR_BODIES = [("car.glb", 0.35, None),
 # The street light model (tools/props/make_props.py): the lens' centre from the pole, and the light just under it.
 LAMP_REACH = 1.3
 LAMP_LIGHT_Y = 5.15
-# Metres from the camera past which street furniture that casts no shadow is not drawn. Trees and the
-# street lights cast, and are drawn at any distance: the renderer keeps the shadows of what stands still
-# between frames, and a caster that came and went with the camera's distance would redraw them.
-PROP_DISTANCE = {"bench": 32, "bin": 28, "railing": 28}
+# Metres from the camera past which street furniture is not drawn (the lamps' glowing lenses always are).
+# Trees and poles that come and go with the camera's distance make the renderer redraw the shadows it
+# keeps of what stands still, but no more often than its shadow box's steps do while running.
+PROP_DISTANCE = {"bench": 32, "bin": 28, "railing": 28, "tree": 50, "lamp": 60}
 # Trees by share: round, tall and pine crowns.
 TREES = [("tree_round.glb", 0.45, "material:leaves"), ("tree_tall.glb", 0.35, "material:leaves_light"),
          ("tree_pine.glb", 0.2, "material:needles")]
@@ -237,7 +237,8 @@ class City:
         self.add({"id": f"lamp{k}_post", "name": "Post", "parent": f"#lamp{k}", "position": [0, -2.5, 0],
                   "rotation": [0, yaw, 0],
                   "components": [{"type": "MeshRenderer", "mesh": "mesh:street_light.glb",
-                                  "materials": ["material:lamp_pole", "material:lamp_lens"]}]})
+                                  "materials": ["material:lamp_pole", "material:lamp_lens"],
+                                  "drawDistance": PROP_DISTANCE["lamp"]}]})
         # By night the lens glows and throws a warm pool of light on the pavement and the near
         # half of the street under it (the range reaches the ground 5 m down).
         hx, hz = px + dx * LAMP_REACH, pz + dz * LAMP_REACH
@@ -322,8 +323,8 @@ class City:
         def put(kind, x, z, yaw, mesh, materials, shadows=True, clear=2.2):
             if not self.clear_of_targets(x, z, clear):
                 return
-            # Past these distances a small prop is a few pixels: it is left out.
-            distance = 0 if shadows else PROP_DISTANCE.get(kind, 0)
+            # Past these distances a prop is a few pixels that cost its whole mesh: it is left out.
+            distance = PROP_DISTANCE.get(kind, 0)
             self.prop(f"{kind}{counter[0]}", f"{kind.capitalize()}{counter[0]}", "#furniture", x, z, yaw, mesh,
                       materials, shadows, distance)
             counter[0] += 1

@@ -71,11 +71,12 @@ def frustum(bm, base, height, r0, r1, segments, material, top=True, bottom=False
     return _tag(faces, material)
 
 
-def blob(bm, centre, radii, material, seed, wobble=0.12, subdivisions=2):
-    """A lumpy ellipsoid (a tree's crown): an icosphere with each vertex pushed in or out a little.
+def blob(bm, centre, radii, material, seed, wobble=0.12, sides=7, rings=4):
+    """A lumpy ellipsoid (a tree's crown): a coarse sphere (`sides` round, `rings` down: 7 and 4 give
+    42 triangles) with each vertex pushed in or out a little.
 
     The push comes from the vertex's own direction, so the same call always gives the same shape."""
-    made = bmesh.ops.create_icosphere(bm, subdivisions=subdivisions, radius=1.0)
+    made = bmesh.ops.create_uvsphere(bm, u_segments=sides, v_segments=rings, radius=1.0)
     verts = made["verts"]
     for v in verts:
         d = v.co.normalized()

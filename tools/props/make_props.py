@@ -14,7 +14,7 @@ street_light_glow.glb   the lens alone, a hair larger: drawn glowing over it by 
 bench.glb               slats (wood), legs and arm rests (metal)
 bin.glb                 the bin (paint), its rim and post (metal)
 tree_round.glb          trunk (bark), a round leafy crown (leaves)
-tree_tall.glb           trunk (bark), a tall narrow crown (leaves)
+tree_tall.glb           trunk (bark), a tall crown in two lumps (leaves)
 tree_pine.glb           trunk (bark), three stacked cones (needles)
 railing.glb             a 2.4 m kerb railing: posts, rails and bars (metal)
 """
@@ -75,7 +75,7 @@ def litter_bin():
 
 
 def trunk(bm, height, material):
-    lp.frustum(bm, (0, 0, 0), height, 0.14, 0.08, 6, material)
+    lp.frustum(bm, (0, 0, 0), height, 0.14, 0.08, 6, material, top=False)  # its top is in the crown
 
 
 def tree_round():
@@ -88,7 +88,8 @@ def tree_round():
 def tree_tall():
     obj, bm = lp.start("tree_tall", ["bark", "leaves"])
     trunk(bm, 2.4, 0)
-    lp.blob(bm, (0, 3.6, 0), (0.85, 1.7, 0.85), 1, seed=2.0, wobble=0.16)
+    lp.blob(bm, (0, 3.0, 0.05), (0.95, 0.95, 0.95), 1, seed=2.0, wobble=0.16, sides=6)
+    lp.blob(bm, (0.12, 4.1, -0.08), (0.72, 1.0, 0.72), 1, seed=3.5, wobble=0.16, sides=6)
     lp.finish(obj, bm, "tree_tall")
 
 
