@@ -1046,13 +1046,32 @@ def garage():
 
 # ---------------------------------------------------------------- Missions
 
+def handover_bay(s):
+    """Where the player takes the car: the dealer's hand-over bay, a turntable on a polished floor before a
+    wall with the dealer's sign."""
+    s.add("bay", name="Bay")
+    deco(s, "bay_floor", (0, 0.005, 0), (30, 0.01, 24), "showroom_floor", parent="bay", shadows=False, name="Floor")
+    deco(s, "podium", (0, 0.15, 0), (7, 0.15, 7), "turntable", parent="bay", mesh="cylinder", name="Turntable")
+    deco(s, "podium_rim", (0, 0.1, 0), (7.3, 0.1, 7.3), "chrome", parent="bay", mesh="cylinder", name="Rim")
+    deco(s, "bay_back", (0, 4, 9), (30, 8, 0.3), "showroom_wall", parent="bay", name="Wall")
+    for x in (-12, 12):
+        deco(s, "bay_side%d" % (x > 0), (x, 4, 0), (0.3, 8, 18), "showroom_wall", parent="bay", name="Wall")
+    deco(s, "bay_band", (0, 5.2, 8.8), (14, 1.7, 0.1), "fascia", parent="bay", name="Band")
+    sign(s, "bay_sign", "showroom", (0, 5.2, 8.65), parent="bay")
+    for i, x in enumerate((-7.5, 7.5)):
+        deco(s, "bay_plant%d" % i, (x, 0.35, 6.5), (0.7, 0.35, 0.7), "frame_dark", parent="bay", mesh="cylinder",
+             name="Pot")
+        deco(s, "bay_leaves%d" % i, (x, 1.25, 6.5), (1.1, 1.4, 1.1), "plant", parent="bay", mesh="sphere",
+             name="Leaves")
+
+
 def missions():
     s = Scene()
     s.add("sun", name="Sun", rot=(50, -30, 0), components=[{"type": "Light", "lightType": "Directional"}])
     s.add("camera", name="MainCamera", tag="MainCamera", pos=(0, 2.6, -7.5), rot=(12, 0, 0),
           components=[{"type": "Camera"}])
     solid(s, "ground", (0, -0.5, 0), (40, 1, 40), "road")
-    solid(s, "podium", (0, 0.15, 0), (7, 0.3, 7), "podium")
+    handover_bay(s)
     s.add("cars", name="Cars")
     for i, (name, price, paint) in enumerate(CHOOSER_CARS):
         car(s, "car%d" % (i + 1), (0, 0.3, 0), paint, parent="cars", active=False, rot=(0, -35, 0), name=name)
