@@ -1249,7 +1249,15 @@ void Renderer::render(const DrawList& list, int width, int height) {
     if (d->joint_count == 0) depth_items_.push_back(d);
   draw_batches(depth_items_, true);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  draw_batches(items_, false);
+  // What the depth pass drew has its depth already: the lit pass only tests against it. The
+  // skinned bodies, left out of the depth pass, write theirs.
+  skinned_items_.clear();
+  for (const MeshDraw* d : items_)
+    if (d->joint_count > 0) skinned_items_.push_back(d);
+  glDepthMask(GL_FALSE);
+  draw_batches(depth_items_, false);
+  glDepthMask(GL_TRUE);
+  draw_batches(skinned_items_, false);
   if (sky) draw_sky(*sky, glm::inverse(view_proj), eye, sun_dir);
   draw_batches(blended, false);
   draw_lines(list, view_proj, eye);

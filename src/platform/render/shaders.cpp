@@ -37,13 +37,19 @@ layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
 uniform mat4 u_view_proj;
 uniform mat4 u_light_view_proj;
+uniform vec2 u_pattern_size;
 out vec3 v_world;
 out vec3 v_normal;
 out vec2 v_uv;
-out vec3 v_local;        // object space in metres: patterns fit the object whatever its scale
-out vec3 v_local_normal;
-out vec3 v_scale;
-out vec4 v_light;
+out vec3 v_light;  // where the point falls in the shadow map (0..1) and its depth there
+// A pattern's coordinates and what is constant over a face (the patterns are drawn on boxes and
+// planes). Both are worked out here once per vertex: the coordinates are linear over a face, so
+// interpolating them gives what the pixel would have computed, and the face's constants come
+// from the first vertex unchanged (an interpolated constant wobbles in its last bit).
+#if PATTERN != 0
+out vec4 v_pattern;
+flat out vec4 v_face;
+#endif
 invariant gl_Position;
 void main() {
   mat4 model = model_matrix();
@@ -53,10 +59,30 @@ void main() {
   // The inverse transpose of rotation * scale is rotation * (1 / scale).
   v_normal = mat3(model) * (a_normal / max(scale * scale, vec3(1e-8)));
   v_uv = a_uv;
-  v_local = a_position * scale;
-  v_local_normal = a_normal;
-  v_scale = scale;
-  v_light = u_light_view_proj * world;
+  // The sun's projection is orthographic (w is 1), so the map's coordinates are linear too.
+  v_light = (u_light_view_proj * world).xyz * 0.5 + 0.5;
+#if PATTERN != 0
+  vec3 local = a_position * scale;  // object space in metres: patterns fit the object whatever its scale
+  vec3 n_local = abs(a_normal);
+  v_face = vec4(0.0);
+#endif
+#if PATTERN == 1
+  // Windows: bay cells across the wall and up from its foot, and how far below the parapet.
+  float across = n_local.x > n_local.z ? local.z : local.x;
+  float height = local.y + scale.y * 0.5;
+  v_pattern = vec4(vec2(across + 0.5 * u_pattern_size.x, height) / u_pattern_size, scale.y - 0.6 - height, 0.0);
+  // A wall (not a roof or floor), and the face told by its normal rounded.
+  v_face = vec4(n_local.y < 0.5 ? 1.0 : 0.0, floor(a_normal.xz * 7.0 + 0.5), 0.0);
+#elif PATTERN == 2
+  // Roads: across and along the longer side, the half width, and half-metre grain cells.
+  bool along_z = scale.z >= scale.x;
+  v_pattern = vec4(along_z ? local.x : local.z, along_z ? local.z : local.x, local.xz * 2.0);
+  v_face.x = 0.5 * (along_z ? scale.x : scale.z);
+#elif PATTERN == 3
+  // Tiles on the face's own plane.
+  vec2 plane = n_local.y > 0.5 ? local.xz : (n_local.x > n_local.z ? local.zy : local.xy);
+  v_pattern = vec4(plane / u_pattern_size, 0.0, 0.0);
+#endif
   gl_Position = u_view_proj * world;
 }
 )";
@@ -66,18 +92,19 @@ void main() {
 // does not use is compiled out rather than branched around. The renderer puts the #defines
 // (PATTERN 0..3, TEXTURED, UNLIT, SHADOWS, SOFT_SHADOWS, POINT_LIGHTS, SKINNED) at the start of
 // both stages, after the dialect's prelude.
-const char* const kLitFragment = R"(in vec3 v_world;
-in vec3 v_normal;
-in vec2 v_uv;
-in vec3 v_local;
-in vec3 v_local_normal;
-in vec3 v_scale;
-in vec4 v_light;
-out vec4 o_color;
-
+const char* const kLitFragment = R"(
 #ifndef PATTERN
 #define PATTERN 0
 #endif
+in vec3 v_world;
+in vec3 v_normal;
+in vec2 v_uv;
+in vec3 v_light;
+#if PATTERN != 0
+in vec4 v_pattern;
+flat in vec4 v_face;
+#endif
+out vec4 o_color;
 
 uniform vec3 u_camera;
 uniform vec3 u_sun_dir;      // the way sunlight travels
@@ -115,7 +142,7 @@ float hash(vec2 p) {
 
 float sun_visibility(float slope) {
 #ifdef SHADOWS
-  vec3 p = v_light.xyz / v_light.w * 0.5 + 0.5;
+  vec3 p = v_light;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
   float bias = 0.0008 + 0.002 * slope;
   float z = p.z - bias;
@@ -143,26 +170,22 @@ void main() {
 #endif
   vec3 glow = u_emission;
   float gloss = u_smoothness;
-  vec3 n_local = abs(v_local_normal);
 
 #if PATTERN == 1
-  if (n_local.y < 0.5) {
+  if (v_face.x > 0.5) {
     // Bays of the facade atlas on the walls, one per pattern cell: the street floor's (a shop
     // window and a door) below the first floor, an upper floor's window above, a plain parapet
     // at the top. Sampled with the derivatives of the unbroken cell coordinates, so the mipmaps
     // blend far windows (no shimmer) and no seam shows where a bay's coordinates wrap.
-    float across = n_local.x > n_local.z ? v_local.z : v_local.x;
-    float height = v_local.y + v_scale.y * 0.5;
-    vec2 cell = vec2(across + 0.5 * u_pattern_size.x, height) / u_pattern_size;
+    vec2 cell = v_pattern.xy;
     vec2 atlas = vec2(cell.x, cell.y * 0.5);
     vec2 uv = vec2(cell.x, fract(cell.y) * 0.5 + (cell.y >= 1.0 ? 0.5 : 0.0));
     vec4 bay = textureGrad(u_facade, uv, dFdx(atlas), dFdy(atlas));
-    float below_top = step(height, v_scale.y - 0.6);
+    float below_top = step(0.0, v_pattern.z);
     base *= mix(vec3(0.8), bay.rgb, below_top);
     float glass = bay.a * below_top;
-    // Which windows are lit differs from face to face; the face is told by its normal rounded
-    // (its interpolated value wobbles in the last bit, which floor() turned into stripes).
-    float lit = step(0.75, hash(floor(cell) + floor(v_local_normal.xz * 7.0 + 0.5)));
+    // Which windows are lit differs from face to face.
+    float lit = step(0.75, hash(floor(cell) + v_face.yz));
     vec3 window = u_pattern_color * (0.8 + 0.4 * hash(floor(cell) * 1.7));
     base = mix(base, window, glass);
     gloss = mix(gloss, 0.9, glass);
@@ -170,19 +193,17 @@ void main() {
   }
 #elif PATTERN == 2
   // Lanes run along the longer side of the road.
-  bool along_z = v_scale.z >= v_scale.x;
-  float across = along_z ? v_local.x : v_local.z;
-  float along = along_z ? v_local.z : v_local.x;
-  float half_width = 0.5 * (along_z ? v_scale.x : v_scale.z);
+  float across = v_pattern.x;
+  float along = v_pattern.y;
+  float half_width = v_face.x;
   float centre = step(abs(across), 0.12) * step(fract(along / u_pattern_size.y), 0.5);
   float edge = step(half_width - 0.45, abs(across)) * step(abs(across), half_width - 0.3);
   base = mix(base, u_pattern_color, max(centre, edge * 0.8));
   // The same for the road's grain: a hash per half metre is noise once it is under a pixel.
-  vec2 grain = fwidth(v_local.xz * 2.0);
-  base *= 0.92 + 0.08 * mix(hash(floor(v_local.xz * 2.0)), 0.5, smoothstep(0.3, 0.8, max(grain.x, grain.y)));
+  vec2 grain = fwidth(v_pattern.zw);
+  base *= 0.92 + 0.08 * mix(hash(floor(v_pattern.zw)), 0.5, smoothstep(0.3, 0.8, max(grain.x, grain.y)));
 #elif PATTERN == 3
-  vec2 plane = n_local.y > 0.5 ? v_local.xz : (n_local.x > n_local.z ? v_local.zy : v_local.xy);
-  vec2 f = fract(plane / u_pattern_size);
+  vec2 f = fract(v_pattern.xy);
   float seam = 1.0 - step(0.04, f.x) * step(0.04, f.y);
   base = mix(base, u_pattern_color, seam);
 #endif
