@@ -123,6 +123,11 @@ void PhysicsWorld::Impl::apply_kind(BodySlot& s) {
   }
   b.setLinearFactor(btVector3(!s.freeze_position.x, !s.freeze_position.y, !s.freeze_position.z));
   set_angular_factor(b, s.freeze_rotation);
+  // Bullet works a kinematic body's turn rate out of its moves by code, and a
+  // dynamic body integrates whatever rate it has (the angular factor only
+  // weighs torques and impulses): a frozen axis must start at rest.
+  if (was == BodyKind::Kinematic && s.effective == BodyKind::Dynamic)
+    b.setAngularVelocity(b.getAngularVelocity() * b.getAngularFactor());
 
   if (s.effective == BodyKind::Kinematic) {
     b.forceActivationState(DISABLE_DEACTIVATION);
