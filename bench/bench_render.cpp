@@ -19,10 +19,13 @@
 #include "source_paths.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
+#include "platform/overlay/ui_renderer.h"
 #include "platform/render/camera.h"
 #include "platform/render/render_window.h"
 #include "platform/render/render_system.h"
 #include "platform/render/renderer.h"
+#include "platform/ui/ui_system.h"
+#include "platform/ui/widgets.h"
 
 namespace {
 
@@ -35,18 +38,30 @@ struct Stage {
   sky::RenderWindow window;
   std::unique_ptr<sky::Renderer> renderer;
   std::unique_ptr<sky::World> world;
+  std::unique_ptr<sky::UiRenderer> widgets;
   std::string error;
 };
 
-std::unique_ptr<Stage> gameplay_city(int enemies, bool gles = false) {
+/// With `window`, the world draws and shows each frame itself, widgets included, as a window run does.
+std::unique_ptr<Stage> gameplay_city(int enemies, bool gles = false, bool window = false) {
   auto stage = std::make_unique<Stage>();
   stage->renderer = open_offscreen_renderer(stage->window, kWidth, kHeight, content_dir(), &stage->error, gles);
   if (!stage->renderer) return stage;
   sky::register_all_types();
   sky::WorldOptions options;
   options.content_dir = content_dir();
+  options.window = window;
   stage->world = std::make_unique<sky::World>(options);
   sky::World& w = *stage->world;
+  if (window) {
+    w.system<sky::UiSystem>().set_screen_size({static_cast<float>(kWidth), static_cast<float>(kHeight)});
+    stage->widgets = std::make_unique<sky::UiRenderer>(w, *stage->renderer);
+    if (!stage->widgets->init(&stage->error)) {
+      stage->renderer.reset();
+      return stage;
+    }
+    sky::RenderSystem::of(w).attach(stage->renderer.get(), &stage->window);
+  }
   if (!w.scenes().load_build_list(options.content_dir / "build.json", &stage->error) ||
       !w.scenes().load_now("GamePlay 2", &stage->error)) {
     stage->renderer.reset();
@@ -68,7 +83,7 @@ std::unique_ptr<Stage> gameplay_city(int enemies, bool gles = false) {
     w.instantiate(sky::TemplateRef{{"enemy"}}, p, sky::Quat(1, 0, 0, 0));
   }
   for (int i = 0; i < 30; ++i) w.step_frame(1.0f / 60);  // cameras placed, animators under way
-  sky::RenderSystem::of(w).attach(stage->renderer.get(), nullptr);
+  if (!window) sky::RenderSystem::of(w).attach(stage->renderer.get(), nullptr);
   return stage;
 }
 
@@ -107,6 +122,35 @@ void BM_CullAndSortGameplayFrame(benchmark::State& state) {
 BENCHMARK(BM_CullAndSortGameplayFrame)->Arg(30)->Arg(300)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_RenderGameplayFrame)->Arg(30)->Arg(300)->Unit(benchmark::kMillisecond);
+
+// The main thread's CPU time per game frame of a window run of level 0: the frame loop's steps
+// (input, physics, behaviours, animators, the HUD's minimap and marker) and the drawing it
+// hands to GL (the 3D passes, the widgets, the swap). Under llvmpipe the calling thread also
+// shades and bins every vertex, so most of it is the frame's geometry; the rasteriser's
+// threads are not in the CPU column.
+void BM_GameFrame(benchmark::State& state) {
+  auto stage = gameplay_city(0, false, true);
+  if (!stage->renderer) {
+    state.SkipWithError(("no frame to draw: " + stage->error).c_str());
+    return;
+  }
+  // Past the mission statement: its PLAY button comes 3 s in, and play starts a second later.
+  sky::World& w = *stage->world;
+  while (w.clock().real_time() < 3.5) w.step_frame(1.0f / 60);
+  sky::GameObject* play = w.find_path("Panels/MissionPanel/Play");
+  sky::Button* button = play ? play->get_component<sky::Button>() : nullptr;
+  if (!button || !button->click()) {
+    state.SkipWithError("no PLAY button to start level 0 with");
+    return;
+  }
+  for (int i = 0; i < 60; ++i) w.step_frame(1.0f / 60);
+  for (auto _ : state) w.step_frame(1.0f / 60);
+  const sky::RenderStats& s = stage->renderer->stats();
+  state.counters["draw_calls"] = s.draw_calls;
+  state.counters["triangles"] = static_cast<double>(s.triangles);
+  state.counters["widget_draws"] = stage->widgets->draw_calls();
+}
+BENCHMARK(BM_GameFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The whole frame as a player waits for it: the city of "GamePlay 2" as level 0 starts, drawn into
 // a 1280x720 window and finished, so the rasteriser's work is inside the time (Mesa's llvmpipe runs
