@@ -167,7 +167,7 @@ def player(s, id, pos, rot=(0, 0, 0), extra=(), character=None):
 
 # The skinned body and its clothes for each look; the figure's part materials stay for the ragdoll.
 BODIES = {"hero": ("body_slim", "hero"), "client_a": ("body_average", "client_a_clothes"),
-          "client_b": ("body_average", "client_b_clothes"), "client_c": ("body_average", "client_c_clothes")}
+          "client_b": ("body_long", "client_b_clothes"), "client_c": ("body_average", "client_c_clothes")}
 
 
 def figure(torso, head, arms, legs, build=1.0, height=1.8):

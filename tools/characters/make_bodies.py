@@ -114,6 +114,9 @@ VARIANTS = {
     # Thugs: broad and heavy, a square jaw and a flat-topped crew cut.
     "heavy": {"build": 1.25, "torso": 1.25, "arm": 1.25, "leg": 1.15, "jaw": 1.12, "neck": 1.25, "hair": "crew", "ears": True, "muscles": False, "keep": 0.8, "smooth": 1},
     # People of the city (hostages, clients): in between, with a fuller head of hair and a fringe.
+    # More of the city's people: slighter, a narrower jaw, the hair in a ponytail.
+    "long": {"build": 0.95, "torso": 0.98, "arm": 0.95, "leg": 1.0, "jaw": 0.9, "neck": 0.92, "hair": "tail", "ears": True,
+             "muscles": False, "keep": 0.8, "smooth": 1},
     "average": {"build": 1.1, "torso": 1.08, "arm": 1.05, "leg": 1.05, "jaw": 1.0, "neck": 1.05, "hair": "full", "ears": True, "muscles": False, "keep": 0.8, "smooth": 1},
 }
 
@@ -122,6 +125,8 @@ VARIANTS = {
 HAIR = {
     "crew": {"off": 0.007, "brow": 0.05, "temple": 0.01, "nape": -0.07, "lift": 0.006, "flat": 0.086},
     "full": {"off": 0.012, "brow": 0.028, "temple": -0.03, "nape": -0.095, "lift": 0.022, "flat": None},
+    # Hair drawn back over the crown into a ponytail that hangs behind the head.
+    "tail": {"off": 0.01, "brow": 0.04, "temple": -0.02, "nape": -0.085, "lift": 0.014, "flat": None},
 }
 SKULL = (0, 1.72, -0.006)  # the middle of the head, which the hairline is measured from
 
@@ -219,6 +224,16 @@ def add_features(body, v):
     parts = [mesh_object("Features", bm, 1)]
     if v["hair"]:
         parts.append(hair(body, v["hair"]))
+    if v["hair"] == "tail":
+        # The ponytail: a tapering drop of hair from the back of the crown, leaning away from the neck.
+        bm = bmesh.new()
+        for vert in ellipsoid(bm, (0, 1.655, -0.125), (0.032, 0.085, 0.03), 8, 7):
+            gx, gy, gz = vert.co.x, vert.co.z, -vert.co.y
+            drop = (1.655 - gy) / 0.085  # -1 at its top, 1 at its tip
+            gx *= 1.0 - 0.35 * max(drop, 0.0)
+            gz -= 0.025 * max(drop, 0.0) ** 2
+            vert.co = game(gx, gy, gz)
+        parts.append(mesh_object("Tail", bm, 2))
     # Join into the body (the body stays the active object, so its armature binding is kept).
     bpy.ops.object.select_all(action="DESELECT")
     for obj in parts:

@@ -563,12 +563,14 @@ class Missions:
         return self.target_with_button(level, group, counters, p, "bomb", "Bomb", 0.3, look, "Defuse", "DEFUSE", "Destroyed")
 
     def hostage(self, level, group, counters, p):
-        # A person standing with the hands up, drawn like every other character.
+        # A person standing with the hands up, drawn like every other character; every other
+        # hostage has the slighter body with a ponytail, so that two of them are not one person.
+        body = "body_long" if (level + counters["hostage"]) % 2 else "body_average"
         look = {"id": "body", "name": "Body",
                 "components": [{"type": "Animator", "controller": "animator:character"},
                                {"type": "CharacterLook", "torso": "material:hostage", "head": "material:skin",
                                 "arms": "material:hostage", "legs": "material:jeans", "build": 0.9,
-                                "body": "mesh:body_average.glb", "suit": "material:hostage_clothes"}]}
+                                "body": f"mesh:{body}.glb", "suit": "material:hostage_clothes"}]}
         return self.target_with_button(level, group, counters, p, "hostage", "Hostage", 0, look, "Free", "FREE", "Progressed")
 
     def target_with_button(self, level, group, counters, p, kind, title, height, look, button, text, report):

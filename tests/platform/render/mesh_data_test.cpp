@@ -294,7 +294,7 @@ TEST(Meshes, ASkinnedMeshKeepsItsJointsAndWeightsAndABadSkinIsOneLineNamingTheFi
 TEST(Meshes, TheShippedBodiesAreSkinnedToTheFiguresJoints) {
   LogCapture log;
   MeshCache cache(source_content_dir() / "meshes");
-  for (const char* name : {"body_slim.glb", "body_heavy.glb", "body_average.glb"}) {
+  for (const char* name : {"body_slim.glb", "body_heavy.glb", "body_average.glb", "body_long.glb"}) {
     SCOPED_TRACE(name);
     auto mesh = cache.get(name);
     ASSERT_NE(mesh, nullptr) << log.text();
