@@ -116,10 +116,14 @@ def street_exit(s, pos):
         {"type": "ZoneEvents", "tag": "Player", "onEnter": [call("street_exit", "Load", comp="SceneLink")]}])
 
 
-def car(s, id, pos, paint, parent=None, active=True, rot=(0, 0, 0), name=None):
+def car(s, id, pos, paint, parent=None, active=True, rot=(0, 0, 0), name=None, model=None):
     """A small car: the low-poly body and glass of tools/props/make_cars.py and four wheels
-    of its own (the tyre job changes them); 4.2 m long along its z axis."""
+    of its own (the tyre job changes them); 4.2 m long along its z axis. With a `model` (one of the
+    props' glTF cars, tyres included) it is that model alone."""
     s.add(id, name=name or id, parent=parent, pos=pos, rot=rot, active=active)
+    if model:
+        s.add(id + "_body", name="Body", parent=id, components=[look(model, paint, "car_glass", "tyre")])
+        return id
     s.add(id + "_body", name="Body", parent=id, pos=(0, 0, 0), components=[look("car_shell.glb", paint, "car_glass")])
     s.add(id + "_cabin", name="Cabin", parent=id, pos=(0, 1.15, -0.3), scale=(1.6, 0.55, 2.2))
     for i, (x, z) in enumerate([(-0.9, 1.3), (0.9, 1.3), (-0.9, -1.3), (0.9, -1.3)]):
@@ -408,10 +412,14 @@ CHOOSER_CARS = [("Hatchback", 0, "car_white"), ("Coupe", 1500, "car_red"), ("Sal
                 ("Roadster", 4000, "car_yellow"), ("Pickup", 6000, "car_green"), ("Supercar", 9000, "car_black")]
 STOCK_CARS = [("City car", 800, "car_white"), ("Estate", 1200, "car_blue"), ("Sports", 2000, "car_red"),
               ("Van", 3000, "car_green")]
+# Which of the props' car models each car on a screen is (the rest are the hatchback body and wheels).
+CAR_MODELS = {"Saloon": "car_sedan.glb", "Pickup": "car_pickup.glb", "Supercar": "car_sedan.glb",
+              "Estate": "car_sedan.glb", "Van": "car_van.glb"}
 
 
 # The cars on show in the hall (not for sale on a screen): where they stand, which way and their paint.
-DISPLAY_CARS = [((-6.2, 6.2), -35, "car_red"), ((6.6, 3.6), 40, "car_yellow"), ((6.4, 17.2), 90, "car_white")]
+DISPLAY_CARS = [((-6.2, 6.2), -35, "car_sedan.glb", "car_red"), ((6.6, 3.6), 40, "car_pickup.glb", "car_yellow"),
+                ((6.4, 17.2), 90, "car_sedan.glb", "car_black")]
 
 
 def showroom_hall(s):
@@ -440,13 +448,13 @@ def showroom_hall(s):
     deco(s, "back_band", (0, 4.6, 19.8), (14, 1.6, 0.08), "fascia", parent="hall", name="Band")
     sign(s, "back_sign", "showroom", (0, 4.6, 19.68), parent="hall", scale=(0.8, 0.8, 0.8))
     # Cars on show, each on a low turntable; they are solid, as a car is.
-    for i, ((x, z), yaw, paint) in enumerate(DISPLAY_CARS):
+    for i, ((x, z), yaw, model, paint) in enumerate(DISPLAY_CARS):
         deco(s, "turntable%d" % i, (x, 0.08, z), (5.2, 0.06, 5.2), "turntable", parent="hall", mesh="cylinder",
              name="Turntable")
         deco(s, "turntable%d_rim" % i, (x, 0.05, z), (5.4, 0.05, 5.4), "chrome", parent="hall", mesh="cylinder",
              name="Rim")
         cid = s.add("display%d" % i, name="DisplayCar%d" % (i + 1), parent="hall", pos=(x, 0.14, z), rot=(0, yaw, 0),
-                    components=[look("car.glb", paint, "car_glass", "tyre"), box((1.8, 1.4, 4.2))])
+                    components=[look(model, paint, "car_glass", "tyre"), box((1.8, 1.4, 4.2))])
         s.get(cid)["components"][1]["center"] = [0, 0.7, 0]
     # The sales counter: a top, a screen, and the desk's sign.
     deco(s, "counter_top", (6, 1.13, 12), (4.3, 0.06, 1.3), "fascia", parent="hall", name="CounterTop")
@@ -510,21 +518,25 @@ def showroom():
     solid(s, "podium", (0, 0.15, 14), (6, 0.3, 6), "podium")
     s.add("entrance_cars", name="DisplayCars")
     for i, (name, price, paint) in enumerate(STOCK_CARS):
-        car(s, "ec%d" % i, (0, 0.3, 14), paint, parent="entrance_cars", active=False, rot=(0, 30, 0), name=name)
+        car(s, "ec%d" % i, (0, 0.3, 14), paint, parent="entrance_cars", active=False, rot=(0, 30, 0), name=name,
+            model=CAR_MODELS.get(name))
     solid(s, "stand", (-6, 0.15, 15), (5, 0.3, 5), "podium")
     s.add("stock_cars", name="StockCars")
     for i, (name, price, paint) in enumerate(STOCK_CARS):
-        car(s, "sc%d" % i, (-6, 0.3, 15), paint, parent="stock_cars", active=False, rot=(0, -30, 0), name=name)
+        car(s, "sc%d" % i, (-6, 0.3, 15), paint, parent="stock_cars", active=False, rot=(0, -30, 0), name=name,
+            model=CAR_MODELS.get(name))
     solid(s, "turntable", (24, 0.15, 10), (7, 0.3, 7), "podium")
+    handover_bay(s, "chooser_bay", (24, 10), turntable=False)
     s.add("chooser_cars", name="ChooserCars")
     for i, (name, price, paint) in enumerate(CHOOSER_CARS):
-        car(s, "cc%d" % i, (24, 0.3, 10), paint, parent="chooser_cars", active=False, rot=(0, -40, 0), name=name)
+        car(s, "cc%d" % i, (24, 0.3, 10), paint, parent="chooser_cars", active=False, rot=(0, -40, 0), name=name,
+            model=CAR_MODELS.get(name))
     s.add("play_cam", name="PlayCam", tag="MainCamera", active=False, pos=(24, 3.2, 1.5), rot=(15, 0, 0),
           components=[{"type": "Camera", "depth": 2}])
     s.add("owned_lot", name="OwnedCars")
     for i, (name, price, paint) in enumerate(CHOOSER_CARS):
         car(s, "owned%d" % (i + 1), (14 + 3.2 * i, 0, -8), paint, parent="owned_lot", active=(i == 0),
-            name="Car%d" % (i + 1))
+            name="Car%d" % (i + 1), model=CAR_MODELS.get(name))
     # Clients at the sales desk.
     solid(s, "desk", (6, 0.55, 12), (4, 1.1, 1), "counter_front")
     showroom_hall(s)
@@ -754,8 +766,8 @@ def workshop(s):
         deco(s, "lift2_arm%d" % i, (x + (0.4 if x < -8 else -0.4), 0.12, 13.7 + (0.7 if abs(yaw) < 90 else -0.7)),
              (0.12, 0.08, 1.6), "metal", parent="workshop", rot=(0, yaw, 0), name="Arm")
     waiting = s.add("waiting_car", name="WaitingCar", parent="workshop", pos=(-8, 0.04, 13.7),
-                    components=[look("car.glb", "car_green", "car_glass", "tyre"), box((1.8, 1.4, 4.2))])
-    s.get(waiting)["components"][1]["center"] = [0, 0.7, 0]
+                    components=[look("car_van.glb", "car_white", "car_glass", "tyre"), box((1.8, 1.9, 4.4))])
+    s.get(waiting)["components"][1]["center"] = [0, 0.95, 0]
     # Tyres: stacks by the rack and along the right wall.
     for i, (x, z, n) in enumerate([(-11.3, 4.2, 4), (-11.3, 5.1, 3), (-10.5, 4.5, 2), (11.3, 2.5, 4), (11.3, 3.4, 5),
                                    (10.6, 2.9, 3)]):
@@ -1046,22 +1058,27 @@ def garage():
 
 # ---------------------------------------------------------------- Missions
 
-def handover_bay(s):
-    """Where the player takes the car: the dealer's hand-over bay, a turntable on a polished floor before a
-    wall with the dealer's sign."""
-    s.add("bay", name="Bay")
-    deco(s, "bay_floor", (0, 0.005, 0), (30, 0.01, 24), "showroom_floor", parent="bay", shadows=False, name="Floor")
-    deco(s, "podium", (0, 0.15, 0), (7, 0.15, 7), "turntable", parent="bay", mesh="cylinder", name="Turntable")
-    deco(s, "podium_rim", (0, 0.1, 0), (7.3, 0.1, 7.3), "chrome", parent="bay", mesh="cylinder", name="Rim")
-    deco(s, "bay_back", (0, 4, 9), (30, 8, 0.3), "showroom_wall", parent="bay", name="Wall")
+def handover_bay(s, id, centre, turntable=True):
+    """Where a car is shown to the player on its own (the car chooser, the car taken): the dealer's bay
+    round a turntable at `centre` (x, z), a polished floor before a wall with the dealer's sign, open
+    towards -z where the camera stands. `turntable`: draw the turntable here (else the scene has its own)."""
+    cx, cz = centre
+    s.add(id, name="Bay", pos=(cx, 0, cz))
+    deco(s, id + "_floor", (0, 0.005, 0), (24, 0.01, 18), "showroom_floor", parent=id, shadows=False, name="Floor")
+    if turntable:
+        deco(s, id + "_turntable", (0, 0.15, 0), (7, 0.15, 7), "turntable", parent=id, mesh="cylinder",
+             name="Turntable")
+        deco(s, id + "_rim", (0, 0.1, 0), (7.3, 0.1, 7.3), "chrome", parent=id, mesh="cylinder", name="Rim")
+    deco(s, id + "_back", (0, 4, 9), (24.3, 8, 0.3), "showroom_wall", parent=id, collide=True, name="Wall")
     for x in (-12, 12):
-        deco(s, "bay_side%d" % (x > 0), (x, 4, 0), (0.3, 8, 18), "showroom_wall", parent="bay", name="Wall")
-    deco(s, "bay_band", (0, 5.2, 8.8), (14, 1.7, 0.1), "fascia", parent="bay", name="Band")
-    sign(s, "bay_sign", "showroom", (0, 5.2, 8.65), parent="bay")
+        deco(s, "%s_side%d" % (id, x > 0), (x, 4, 0), (0.3, 8, 18), "showroom_wall", parent=id, collide=True,
+             name="Wall")
+    deco(s, id + "_band", (0, 5.2, 8.8), (14, 1.7, 0.1), "fascia", parent=id, name="Band")
+    sign(s, id + "_sign", "showroom", (0, 5.2, 8.65), parent=id)
     for i, x in enumerate((-7.5, 7.5)):
-        deco(s, "bay_plant%d" % i, (x, 0.35, 6.5), (0.7, 0.35, 0.7), "frame_dark", parent="bay", mesh="cylinder",
-             name="Pot")
-        deco(s, "bay_leaves%d" % i, (x, 1.25, 6.5), (1.1, 1.4, 1.1), "plant", parent="bay", mesh="sphere",
+        deco(s, "%s_plant%d" % (id, i), (x, 0.35, 6.5), (0.7, 0.35, 0.7), "frame_dark", parent=id, mesh="cylinder",
+             collide=True, name="Pot")
+        deco(s, "%s_leaves%d" % (id, i), (x, 1.25, 6.5), (1.1, 1.4, 1.1), "plant", parent=id, mesh="sphere",
              name="Leaves")
 
 
@@ -1071,10 +1088,11 @@ def missions():
     s.add("camera", name="MainCamera", tag="MainCamera", pos=(0, 2.6, -7.5), rot=(12, 0, 0),
           components=[{"type": "Camera"}])
     solid(s, "ground", (0, -0.5, 0), (40, 1, 40), "road")
-    handover_bay(s)
+    handover_bay(s, "bay", (0, 0))
     s.add("cars", name="Cars")
     for i, (name, price, paint) in enumerate(CHOOSER_CARS):
-        car(s, "car%d" % (i + 1), (0, 0.3, 0), paint, parent="cars", active=False, rot=(0, -35, 0), name=name)
+        car(s, "car%d" % (i + 1), (0, 0.3, 0), paint, parent="cars", active=False, rot=(0, -35, 0), name=name,
+            model=CAR_MODELS.get(name))
     s.add("garage", name="ChosenVehicle", components=[{
         "type": "ChosenVehicle", "cars": [ref("car%d" % (i + 1)) for i in range(6)], "label": ref("car_name", "Text")}])
     canvas(s, "ui", 0, name="MissionsUI")
