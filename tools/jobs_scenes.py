@@ -987,7 +987,7 @@ def garage():
     s.add("car_knob", name="Handle", parent="car_stick",
           components=[rt((0.5, 0.5), (0, 0), (90, 90)), {"type": "Image", "color": [1, 1, 1, 0.5],
                                                          "raycastTarget": False}])
-    button(s, "car_out", "car_controls", (1, 1), (-40, -40), (230, 70), "Get out",
+    button(s, "car_out", "car_controls", (1, 1), (-40, -BANNER_STRIP - 20), (230, 70), "Get out",
            [call("park_car", "GetOut", comp="ParkingCar"), show("car_controls", False)], name="GetOut", font=22)
     s.get("car_out")["components"][0]["pivot"] = [1, 1]
     s.add("hud", name="Hud", components=[{"type": "Canvas", "sortingOrder": 1},

@@ -331,6 +331,10 @@ TEST(UiCheck, TheShowroomGarageAndMissions) {
   ASSERT_TRUE(c.tw().load_scene("Garage"));
   c.settle(2);
   c.check("the garage");
+  // Driving the car to the parking spot: the car's own stick and its way out.
+  c.click("FPS Player/PlayerHUD/DriveTheCar");
+  c.check("the garage while driving the car");
+  c.click("CarControls/GetOut");
   c.tw().find("FPS Player")->transform().set_position(Vec3(0, 0, 9.5f));  // the counter
   c.settle(1);
   c.check("a conversation at the garage counter");
