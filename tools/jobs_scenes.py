@@ -811,20 +811,6 @@ def workshop(s):
                     intensity=1.8, range=12)
 
 
-def dog_details(s):
-    """The dog's legs, snout, ears and tail round its body and head."""
-    for i, (x, z) in enumerate([(-0.15, 0.28), (0.15, 0.28), (-0.15, -0.28), (0.15, -0.28)]):
-        deco(s, "dog_leg%d" % i, (x, 0.12, z), (0.1, 0.26, 0.1), "pet_dog", parent="dog", name="Leg")
-    deco(s, "dog_snout", (0, 0.55, 0.66), (0.16, 0.13, 0.16), "pet_dog", parent="dog", name="Snout")
-    deco(s, "dog_nose", (0, 0.6, 0.745), (0.06, 0.05, 0.02), "kennel_dark", parent="dog", shadows=False, name="Nose")
-    for side in (-1, 1):
-        deco(s, "dog_ear%d" % (side > 0), (side * 0.13, 0.74, 0.42), (0.07, 0.14, 0.1), "kennel_dark", parent="dog",
-             rot=(0, 0, side * 20), name="Ear")
-        deco(s, "dog_eye%d" % (side > 0), (side * 0.08, 0.66, 0.605), (0.04, 0.04, 0.01), "kennel_dark", parent="dog",
-             shadows=False, name="Eye")
-    deco(s, "dog_tail", (0, 0.6, -0.45), (0.06, 0.06, 0.28), "pet_dog", parent="dog", rot=(-40, 0, 0), name="Tail")
-
-
 def yard_stations(s):
     """What stands by each of the yard's zones (beside it, off the path): the adoption desk, the
     food shelf, the water tap, the shower and the play pen."""
@@ -957,11 +943,7 @@ def garage():
     pet_yard_furniture(s)
     yard_stations(s)
     s.add("dog", name="Dog", pos=(-4, 0, -27))
-    s.add("dog_body", name="Body", parent="dog", pos=(0, 0.35, 0), scale=(0.45, 0.35, 0.8),
-          components=[look("cube", "pet_dog")])
-    s.add("dog_head", name="Head", parent="dog", pos=(0, 0.6, 0.45), scale=(0.3, 0.3, 0.3),
-          components=[look("cube", "pet_dog")])
-    dog_details(s)
+    s.add("dog_body", name="Body", parent="dog", components=[look("dog.glb", "pet_dog", "kennel_dark")])
 
     player(s, "player", (-4, 0, 4), rot=(0, 180, 0), character={"parkinglot": ref("desk_queue")}, extra=[{
         "type": "VantuTrigger", "AdoptPanel": ref("adopt_panel"), "RfpsCanvas": ref(HUD),
