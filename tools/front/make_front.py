@@ -343,9 +343,12 @@ def main_menu():
     s.add("shop_top", "TopBar", "shop", components=[rect((0, -BANNER_STRIP), (0, 100), (0, 1), (1, 1), (0.5, 1)),
                                                     image(PANEL)])
     label(s, "shop_t", "shop_top", "Choose your suit", 40, WHITE, name="Title")
-    s.add("cash", "Cash", "shop_top", components=[rect((-30, 0), (200, 60), (1, 0.5), pivot=(1, 0.5)),
-                                                  text("0", 34, GOLD, "MiddleRight"),
+    s.add("cash", "Cash", "shop_top", components=[rect((-30, 0), (150, 60), (1, 0.5), pivot=(1, 0.5)),
+                                                  text("0", 34, GOLD, "MiddleLeft"),
                                                   {"type": "cashText", "CoinText": ref("cash", "Text")}])
+    # A bare number in the corner says nothing to a new player: the purse is named as on the menu.
+    label(s, "cash_caption", "shop_top", "Coins", 26, GOLD, rect((-190, 0), (110, 60), (1, 0.5), pivot=(1, 0.5)),
+          align="MiddleRight", name="CashCaption")
     button(s, "home", "shop_top", "Home", [call("shop", "SceneHome", comp="Shop")], (40, 0), (170, 64), GREY,
            (0, 0.5), "Home", 28, pivot=(0, 0.5), extra=[BACK])
     button(s, "prev", "shop", "<", [call("shop", "Previous", comp="Shop")], (90, 0), (110, 140), BLUE, (0, 0.5),
