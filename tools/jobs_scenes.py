@@ -101,11 +101,20 @@ def day_and_night(s, night_lights):
         "dirlight": ref("sun"), "streetlight": ref(night_lights), "followsChoice": True}])
 
 
-def zone(s, id, pos, size, tag=None, components=(), parent=None, name=None):
-    """A trigger volume the player walks into; drawn as a faint marker on the floor."""
+def zone(s, id, pos, size, tag=None, components=(), parent=None, name=None, marker=True):
+    """A trigger volume the player walks into; drawn as a faint marker on the floor. `marker` False: an area
+    that only notices the player leaving it, not a spot to go to, is not drawn."""
     s.add(id, name=name, parent=parent, pos=pos, tag=tag, components=[box(size, True)] + list(components))
+    if not marker:
+        return id
     s.add(id + "_mark", name="Marker", parent=id, pos=(0, -pos[1] + 0.02, 0), scale=(size[0], 0.02, size[2]),
           components=[look("cube", "zone_marker", shadows=False)])
+    # A solid rim round the see-through fill, so the spot reads without covering the floor.
+    w, d, rim = size[0], size[2], 0.12
+    for k, (x, z, sx, sz) in enumerate([(0, (d - rim) / 2, w, rim), (0, -(d - rim) / 2, w, rim),
+                                        ((w - rim) / 2, 0, rim, d - 2 * rim), (-(w - rim) / 2, 0, rim, d - 2 * rim)]):
+        s.add("%s_rim%d" % (id, k), name="Rim", parent=id, pos=(x, -pos[1] + 0.025, z), scale=(sx, 0.02, sz),
+              components=[look("cube", "zone_rim", shadows=False)])
     return id
 
 
@@ -298,7 +307,7 @@ def dialogue(s, present, zone_pos, client_spots, client_materials, title, choice
     zone(s, "dialogue_zone", zone_pos, (3, 2, 3), tag="ShowroomBuy", name="DialogueZone")
     # Walking away from the desk and back serves the next client still waiting there (the desk zone goes
     # off while a client talks, and comes back once the player has left the desk's area).
-    zone(s, "desk_area", zone_pos, (8, 2, 8), name="DeskArea", components=[
+    zone(s, "desk_area", zone_pos, (8, 2, 8), name="DeskArea", marker=False, components=[
         {"type": "ZoneEvents", "tag": "Player", "onExit": [show("dialogue_zone")]}])
     s.add("desk_queue", name="DeskQueue", active=False, components=[{
         "type": "DeskQueue", "Clients": [ref("client%d" % n) for n in present],
@@ -507,7 +516,7 @@ def showroom():
         deco(s, leaf + "_frame", (0, 0.5, 0), (1.0, 0.025, 1.2), "frame_dark", parent=leaf, name="Frame")
         deco(s, leaf + "_bar", (-side * 0.4, -0.23, -0.9), (0.03, 0.2, 1.5), "chrome", parent=leaf, name="Bar")
     zone(s, "price_zone", (0, 1, -7), (6, 2, 2), tag="Cube3", name="PriceZone")
-    zone(s, "price_area", (0, 1, -7), (10, 2, 6), name="PriceArea", components=[
+    zone(s, "price_area", (0, 1, -7), (10, 2, 6), name="PriceArea", marker=False, components=[
         {"type": "ZoneEvents", "tag": "Player", "onExit": [show("price_panel", False)]}])
     street_exit(s, (0, 1, -17))
     zone(s, "door_zone", (0, 1, -2), (6, 2, 2), tag="Cube2", name="DoorZone")
