@@ -107,13 +107,14 @@ def zone(s, id, pos, size, tag=None, components=(), parent=None, name=None, mark
     s.add(id, name=name, parent=parent, pos=pos, tag=tag, components=[box(size, True)] + list(components))
     if not marker:
         return id
-    s.add(id + "_mark", name="Marker", parent=id, pos=(0, -pos[1] + 0.02, 0), scale=(size[0], 0.02, size[2]),
+    # Just above the rooms' floors (their tops at 4 cm), which hid the markers indoors.
+    s.add(id + "_mark", name="Marker", parent=id, pos=(0, -pos[1] + 0.05, 0), scale=(size[0], 0.02, size[2]),
           components=[look("cube", "zone_marker", shadows=False)])
     # A solid rim round the see-through fill, so the spot reads without covering the floor.
     w, d, rim = size[0], size[2], 0.12
     for k, (x, z, sx, sz) in enumerate([(0, (d - rim) / 2, w, rim), (0, -(d - rim) / 2, w, rim),
                                         ((w - rim) / 2, 0, rim, d - 2 * rim), (-(w - rim) / 2, 0, rim, d - 2 * rim)]):
-        s.add("%s_rim%d" % (id, k), name="Rim", parent=id, pos=(x, -pos[1] + 0.025, z), scale=(sx, 0.02, sz),
+        s.add("%s_rim%d" % (id, k), name="Rim", parent=id, pos=(x, -pos[1] + 0.055, z), scale=(sx, 0.02, sz),
               components=[look("cube", "zone_rim", shadows=False)])
     return id
 
