@@ -79,6 +79,12 @@ Rect footprint(const Transform& t) {
   return {p.x - hx, p.z - hz, p.x + hx, p.z + hz};
 }
 
+size_t load_triangles(const std::string& mesh) {
+  std::string error;
+  auto data = load_gltf_mesh(std::filesystem::path(SKY_SOURCE_CONTENT_DIR) / "meshes" / mesh, &error);
+  return data ? data->indices.size() / 3 : 0;
+}
+
 TEST(CityFurniture, StreetFurnitureStandsOnThePavementAndIsLookOnly) {
   TestWorld tw;
   tw.load_scene("GamePlay 2");
@@ -107,6 +113,18 @@ TEST(CityFurniture, StreetFurnitureStandsOnThePavementAndIsLookOnly) {
     // Look only: nothing here may change where characters walk or what the rope catches (a street
     // light's pole keeps the collider on its parent that it always had).
     EXPECT_EQ(t.game_object().get_component<Collider>(), nullptr) << name << " has a collider";
+    // A far model takes over exactly where its near one stops: no gap where the prop vanishes, no
+    // stretch drawn twice; it stands where the near one does.
+    if (name == "Far") {
+      const Transform* near_object = t.parent();
+      auto* near = near_object ? near_object->game_object().get_component<MeshRenderer>() : nullptr;
+      ASSERT_NE(near, nullptr) << "a far model under " << (near_object ? near_object->game_object().name() : "nothing");
+      EXPECT_GT(r->drawFrom, 0) << near->mesh.name;
+      EXPECT_EQ(r->drawFrom, near->drawDistance) << near->mesh.name;
+      EXPECT_GT(r->drawDistance, r->drawFrom) << near->mesh.name;
+      EXPECT_LT(glm::distance(t.position(), near_object->position()), 1e-4f) << near->mesh.name;
+      EXPECT_LT(load_triangles(r->mesh.name), load_triangles(near->mesh.name)) << r->mesh.name << " is no coarser";
+    }
   }
   EXPECT_GE(kinds.size(), 8u) << "street lights, their glow, benches, bins, three trees and railings";
   EXPECT_GT(props.size(), 200u);

@@ -34,10 +34,15 @@ CAR_BODIES = [("car.glb", 0.35, None),
 # The street light model (tools/props/make_props.py): the lens' centre from the pole, and the light just under it.
 LAMP_REACH = 1.3
 LAMP_LIGHT_Y = 5.15
-# Metres from the camera past which street furniture is not drawn (the lamps' glowing lenses always are).
-# Trees and poles that come and go with the camera's distance make the renderer redraw the shadows it
-# keeps of what stands still, but no more often than its shadow box's steps do while running.
-PROP_DISTANCE = {"bench": 32, "bin": 28, "railing": 28, "tree": 50, "lamp": 60}
+# Metres from the camera past which small street furniture is not drawn: farther off it is a few pixels
+# that cost its whole mesh.
+PROP_DISTANCE = {"bench": 32, "bin": 28, "railing": 28}
+# Trees and street lights are seen down the whole length of a street: from this distance on their far
+# models (tools/props/make_props.py, a third of the triangles or less) are drawn in place of the near ones.
+# Casters that swap with the camera's distance make the renderer redraw the shadows it keeps of what
+# stands still, but no more often than its shadow box's steps do while running. Past FAR_TO even the far
+# models are left out (a tree there stands about 30 pixels tall in a 720-pixel frame).
+FAR_FROM, FAR_TO = 35, 80
 # Trees by share: round, tall and pine crowns.
 TREES = [("tree_round.glb", 0.45, "material:leaves"), ("tree_tall.glb", 0.35, "material:leaves_light"),
          ("tree_pine.glb", 0.2, "material:needles")]
@@ -237,8 +242,10 @@ class City:
         self.add({"id": f"lamp{k}_post", "name": "Post", "parent": f"#lamp{k}", "position": [0, -2.5, 0],
                   "rotation": [0, yaw, 0],
                   "components": [{"type": "MeshRenderer", "mesh": "mesh:street_light.glb",
-                                  "materials": ["material:lamp_pole", "material:lamp_lens"],
-                                  "drawDistance": PROP_DISTANCE["lamp"]}]})
+                                  "materials": ["material:lamp_pole", "material:lamp_lens"], "drawDistance": FAR_FROM}]})
+        self.add({"id": f"lamp{k}_far", "name": "Far", "parent": f"#lamp{k}_post",
+                  "components": [{"type": "MeshRenderer", "mesh": "mesh:street_light_far.glb",
+                                  "materials": ["material:lamp_pole"], "drawFrom": FAR_FROM, "drawDistance": FAR_TO}]})
         # By night the lens glows and throws a warm pool of light on the pavement and the near
         # half of the street under it (the range reaches the ground 5 m down).
         hx, hz = px + dx * LAMP_REACH, pz + dz * LAMP_REACH
@@ -320,13 +327,16 @@ class City:
         rng = self.props_rng
         counter = [0]
 
-        def put(kind, x, z, yaw, mesh, materials, shadows=True, clear=2.2):
+        def put(kind, x, z, yaw, mesh, materials, shadows=True, clear=2.2, far=None):
             if not self.clear_of_targets(x, z, clear):
                 return
-            # Past these distances a prop is a few pixels that cost its whole mesh: it is left out.
-            distance = PROP_DISTANCE.get(kind, 0)
-            self.prop(f"{kind}{counter[0]}", f"{kind.capitalize()}{counter[0]}", "#furniture", x, z, yaw, mesh,
-                      materials, shadows, distance)
+            oid = f"{kind}{counter[0]}"
+            self.prop(oid, f"{kind.capitalize()}{counter[0]}", "#furniture", x, z, yaw, mesh, materials, shadows,
+                      FAR_FROM if far else PROP_DISTANCE.get(kind, 0))
+            if far:
+                self.add({"id": f"{oid}_far", "name": "Far", "parent": f"#{oid}",
+                          "components": [{"type": "MeshRenderer", "mesh": f"mesh:{far}", "materials": materials,
+                                          "castShadows": shadows, "drawFrom": FAR_FROM, "drawDistance": FAR_TO}]})
             counter[0] += 1
 
         def tree(x, z):
@@ -334,7 +344,8 @@ class City:
             for mesh, share, leaves in TREES:
                 edge += share
                 if roll < edge or mesh == TREES[-1][0]:
-                    put("tree", x, z, rng.uniform(0, 360), mesh, ["material:bark", leaves])
+                    put("tree", x, z, rng.uniform(0, 360), mesh, ["material:bark", leaves],
+                        far=mesh.replace(".glb", "_far.glb"))
                     return
 
         half = self.block / 2

@@ -84,7 +84,7 @@ def blob(bm, centre, radii, material, seed, wobble=0.12, sides=7, rings=4):
         k = 1.0 + wobble * n
         gx, gy, gz = d.x * radii[0] * k, d.z * radii[1] * k, -d.y * radii[2] * k
         v.co = game(centre[0] + gx, centre[1] + gy, centre[2] + gz)
-    faces = list({f for v in verts for f in v.link_faces})
+    faces = list(dict.fromkeys(f for v in verts for f in v.link_faces))  # in a fixed order
     return _tag(faces, material)
 
 
@@ -120,9 +120,19 @@ def start(name, materials):
 
 
 def finish(obj, bm, name):
-    """Outward normals, triangles, and the model written as content/meshes/<name>.glb."""
-    bmesh.ops.recalc_face_normals(bm, faces=bm.faces[:])
+    """Triangles, and the model written as content/meshes/<name>.glb. The builders wind every face
+    outward themselves (a crown in two crossing lumps would confuse a recalculation of normals)."""
     bmesh.ops.triangulate(bm, faces=bm.faces[:], quad_method="FIXED", ngon_method="EAR_CLIP")
+    # Blender's sphere comes out in a face order that changes from run to run: sorted by place, the
+    # same input writes the same file.
+    def place(co):
+        return tuple(round(c, 5) for c in co)
+    def sort(seq, key):
+        seq.index_update()
+        rank = {e.index: i for i, e in enumerate(sorted(seq, key=key))}
+        seq.sort(key=lambda e: rank[e.index])
+    sort(bm.verts, lambda v: place(v.co))
+    sort(bm.faces, lambda f: (f.material_index, place(f.calc_center_median()), sorted(place(v.co) for v in f.verts)))
     bm.to_mesh(obj.data)
     triangles = len(bm.faces)
     bm.free()

@@ -17,6 +17,8 @@ tree_round.glb          trunk (bark), a round leafy crown (leaves)
 tree_tall.glb           trunk (bark), a tall crown in two lumps (leaves)
 tree_pine.glb           trunk (bark), three stacked cones (needles)
 railing.glb             a 2.4 m kerb railing: posts, rails and bars (metal)
+tree_round_far.glb, tree_tall_far.glb, tree_pine_far.glb, street_light_far.glb
+                        far models of the trees and the street light, 20 to 30 triangles
 """
 import math
 import os
@@ -74,8 +76,8 @@ def litter_bin():
     lp.finish(obj, bm, "bin")
 
 
-def trunk(bm, height, material):
-    lp.frustum(bm, (0, 0, 0), height, 0.14, 0.08, 6, material, top=False)  # its top is in the crown
+def trunk(bm, height, material, sides=6):
+    lp.frustum(bm, (0, 0, 0), height, 0.14, 0.08, sides, material, top=False)  # its top is in the crown
 
 
 def tree_round():
@@ -101,6 +103,37 @@ def tree_pine():
     lp.finish(obj, bm, "tree_pine")
 
 
+# Far models: the same outline in a fraction of the triangles, drawn in place of the near ones
+# from a distance on (the city sets where), with the same material slots.
+def tree_round_far():
+    obj, bm = lp.start("tree_round_far", ["bark", "leaves"])
+    trunk(bm, 2.6, 0, sides=4)
+    lp.blob(bm, (0, 3.2, 0), (1.15, 1.05, 1.15), 1, seed=1.0, sides=5, rings=3)
+    lp.finish(obj, bm, "tree_round_far")
+
+
+def tree_tall_far():
+    obj, bm = lp.start("tree_tall_far", ["bark", "leaves"])
+    trunk(bm, 2.4, 0, sides=4)
+    lp.blob(bm, (0.05, 3.5, 0), (0.9, 1.55, 0.9), 1, seed=2.0, sides=5, rings=3)
+    lp.finish(obj, bm, "tree_tall_far")
+
+
+def tree_pine_far():
+    obj, bm = lp.start("tree_pine_far", ["bark", "needles"])
+    trunk(bm, 1.4, 0, sides=4)
+    lp.frustum(bm, (0, 1.0, 0), 3.2, 1.05, 0.0, 5, 1, bottom=True)
+    lp.finish(obj, bm, "tree_pine_far")
+
+
+def street_light_far():
+    obj, bm = lp.start("street_light_far", ["metal"])
+    lp.frustum(bm, (0, 0, 0), LAMP_HEIGHT, 0.1, 0.06, 4, 0, top=False, phase=0.5)
+    lp.beam(bm, (0, LAMP_HEIGHT - 0.25, 0), (0, LAMP_HEIGHT - 0.05, LAMP_REACH - 0.1), 0.07, 0, caps=False)
+    lp.box(bm, (0, LAMP_HEIGHT - 0.05, LAMP_REACH), (0.5, 0.14, 0.34), 0, bottom=True)
+    lp.finish(obj, bm, "street_light_far")
+
+
 def railing():
     obj, bm = lp.start("railing", ["metal"])
     length, height = 2.4, 0.95
@@ -121,4 +154,8 @@ litter_bin()
 tree_round()
 tree_tall()
 tree_pine()
+tree_round_far()
+tree_tall_far()
+tree_pine_far()
+street_light_far()
 railing()

@@ -40,7 +40,8 @@ void register_mesh_renderer_types() {
       .field("mesh", &MeshRenderer::mesh, "the shape drawn (\"mesh:cube\", ..., or \"mesh:<file>.gltf\")")
       .field("materials", &MeshRenderer::materials, "one material per sub-mesh (\"material:...\")")
       .field("castShadows", &MeshRenderer::castShadows, "casts a shadow in the sun's shadow map")
-      .field("drawDistance", &MeshRenderer::drawDistance, "metres from the camera past which it is not drawn; 0: any distance");
+      .field("drawDistance", &MeshRenderer::drawDistance, "metres from the camera past which it is not drawn; 0: any distance")
+      .field("drawFrom", &MeshRenderer::drawFrom, "metres from the camera under which it is not drawn (a far model's start)");
   register_component<LineRenderer>("LineRenderer")
       .field("positions", &LineRenderer::positions, "world space")
       .property("positionCount", &LineRenderer::positionCount, &LineRenderer::set_positionCount, "how many of the positions are drawn")

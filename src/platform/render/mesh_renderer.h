@@ -25,6 +25,9 @@ public:
   /// Metres from the camera past which it is not drawn (nor casts); 0 draws it at any distance.
   /// Small street furniture sets one: far off it covers a few pixels but costs its whole mesh.
   float drawDistance = 0;
+  /// Metres from the camera under which it is not drawn: a prop's coarse far model takes over
+  /// from its near one (whose drawDistance is the same) at this distance.
+  float drawFrom = 0;
   void OnEnable() override;
   void OnDisable() override;
 

@@ -85,7 +85,10 @@ void RenderSystem::collect_meshes() {
   MeshCache& cache = meshes();
   for (MeshRenderer* r : renderers_) {
     if (r->materials.empty() || !drawn(*r)) continue;
-    if (r->drawDistance > 0 && glm::distance(r->transform().position(), list_.view.eye) > r->drawDistance) continue;
+    if (r->drawDistance > 0 || r->drawFrom > 0) {
+      const float d = glm::distance(r->transform().position(), list_.view.eye);
+      if ((r->drawDistance > 0 && d > r->drawDistance) || d < r->drawFrom) continue;
+    }
     auto mesh = cache.get(r->mesh.name);
     if (!mesh) continue;
     const glm::mat4 model = model_matrix(r->transform());

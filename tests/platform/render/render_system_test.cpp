@@ -145,8 +145,9 @@ TEST(RopeLines, ATubeLineIsOneLitCylinderPerSegmentFromPointToPoint) {
 namespace sky::test {
 namespace {
 
-// Street furniture leaves the frame past its draw distance from the camera; 0 keeps it at any distance.
-TEST(DrawDistance, AMeshPastItsDistanceFromTheCameraIsLeftOutOfTheFrame) {
+// Street furniture leaves the frame past its draw distance from the camera (0 keeps it at any
+// distance), and a far model is drawn only from its start on.
+TEST(DrawDistance, AMeshOutsideItsDistancesFromTheCameraIsLeftOutOfTheFrame) {
   TestWorld tw;
   ASSERT_TRUE(tw.load_scene_text(R"({"objects": [
     {"id": "cam", "name": "Camera", "tag": "MainCamera", "components": [{"type": "Camera"}]},
@@ -157,24 +158,30 @@ TEST(DrawDistance, AMeshPastItsDistanceFromTheCameraIsLeftOutOfTheFrame) {
   GameObject* camera = tw.find("Camera");
   ASSERT_NE(bench, nullptr);
   const struct {
-    float draw_distance;
+    float draw_distance, draw_from;
     Vec3 camera;
     bool drawn;
   } cases[] = {
-      {25, {0, 0, 0}, false},   // 30 m off
-      {25, {0, 0, 6}, true},    // 24 m off
-      {25, {0, 0, 60}, false},  // behind it, 30 m off: the distance, not the view, leaves it out
-      {25, {18, 0, 12}, false}, // 25.5 m off to the side
-      {0, {0, 0, -500}, true},  // no limit
-      {31, {0, 0, 0}, true},
+      {25, 0, {0, 0, 0}, false},    // 30 m off
+      {25, 0, {0, 0, 6}, true},     // 24 m off
+      {25, 0, {0, 0, 60}, false},   // behind it, 30 m off: the distance, not the view, leaves it out
+      {25, 0, {18, 0, 12}, false},  // 25.5 m off to the side
+      {0, 0, {0, 0, -500}, true},   // no limit
+      {31, 0, {0, 0, 0}, true},
+      // A far model: drawn from its start on, with or without an end.
+      {0, 25, {0, 0, 0}, true},
+      {0, 25, {0, 0, 6}, false},
+      {40, 25, {0, 0, -9}, true},   // 39 m off
+      {40, 25, {0, 0, -11}, false}, // 41 m off
   };
   for (const auto& c : cases) {
     bench->drawDistance = c.draw_distance;
+    bench->drawFrom = c.draw_from;
     camera->transform().set_position(c.camera);
     const DrawList& list = RenderSystem::of(tw.world()).collect(320, 240);
     const bool drawn = !list.meshes.empty();
-    EXPECT_EQ(drawn, c.drawn) << "draw distance " << c.draw_distance << ", camera at " << c.camera.x << ", "
-                              << c.camera.z;
+    EXPECT_EQ(drawn, c.drawn) << "draw distance " << c.draw_distance << ", from " << c.draw_from << ", camera at "
+                              << c.camera.x << ", " << c.camera.z;
   }
 }
 
