@@ -274,6 +274,9 @@ TEST(UiCheck, ALevelFromTheMenu) {
   c.click("Sky/Day");
   c.settle(3);
   c.check("the HUD of level 0");
+  c.tw().component<Text>("Controls/PlayerHUD/Grxb")->text = "Not In Range";  // a web shot that missed
+  c.check("the HUD with the web shot's message");
+  c.tw().component<Text>("Controls/PlayerHUD/Grxb")->text = "";
   c.tw().find("Controls/PlayerHUD/Drop")->set_active(true);  // up while the hero hangs on a web line
   c.check("the HUD with the drop button");
   c.tw().find("Controls/PlayerHUD/Drop")->set_active(false);
