@@ -110,7 +110,7 @@ def skeleton_points(v):
 
 VARIANTS = {
     # The hero: slim, long-limbed, a masked head (no hair).
-    "slim": {"build": 1.0, "torso": 1.08, "arm": 1.12, "leg": 1.0, "jaw": 0.95, "neck": 1.0, "hair": None, "ears": False, "muscles": True, "keep": 1.0, "smooth": 2},
+    "slim": {"build": 1.0, "torso": 1.08, "arm": 1.12, "leg": 1.0, "jaw": 0.95, "neck": 1.2, "hair": None, "ears": False, "muscles": True, "keep": 1.0, "smooth": 2},
     # Thugs: broad and heavy, a square jaw and a flat-topped crew cut.
     "heavy": {"build": 1.25, "torso": 1.25, "arm": 1.25, "leg": 1.15, "jaw": 1.12, "neck": 1.25, "hair": "crew", "ears": True, "muscles": False, "keep": 0.8, "smooth": 1},
     # People of the city (hostages, clients): in between, with a fuller head of hair and a fringe.

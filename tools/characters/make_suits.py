@@ -207,17 +207,17 @@ def crimson(part, s, t):
     if part == "torso":
         side = smooth(0.1, 0.05, min(abs(s - 0.25), abs(s - 0.75)))  # blue panels down the sides
         c = mix(red, blue, side * 0.95)
-        c = mix(c, line, web(s, t, 10, 6, 0.06) * (1 - side))
+        c = mix(c, line, web(s, t, 10, 6, 0.085) * (1 - side))
         c = mix(c, blue, smooth(0.2, 0.16, t))  # the blue of the legs up to the hips
         c = mix(c, line, band(t, 0.2, 0.006) * 0.8)  # the belt line
         return mix(c, (0.03, 0.03, 0.04), emblem(s, t))
     if part == "arms":
         c = mix(red, blue, smooth(0.3, 0.6, 1 - front(s + 0.25)) * 0.85)
-        return mix(c, line, web(s, t, 6, 9, 0.07) * smooth(0.6, 0.3, 1 - front(s + 0.25)))
+        return mix(c, line, web(s, t, 6, 9, 0.1) * smooth(0.6, 0.3, 1 - front(s + 0.25)))
     if part == "hands":
         return mix(red, line, web(s, t, 6, 3, 0.08))
     if part in ("head", "hair"):
-        c = mix(red, line, web(s, t, 10, 5, 0.07))
+        c = mix(red, line, web(s, t, 10, 5, 0.09))
         c = mix(c, (0.02, 0.02, 0.02), lens_rim(s, t))
         return mix(c, lens, eyes(s, t))
     if part == "legs":
