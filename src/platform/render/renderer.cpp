@@ -234,6 +234,8 @@ uint64_t caster_key(const MeshDraw& d) {
   return h;
 }
 
+/// Sub-meshes of up to this many triangles are drawn in the depth pass (boxes, planes).
+constexpr uint32_t kDepthPassTriangles = 32;
 /// Frames a caster stays put before it joins the cached shadows (a car waiting at a corner).
 constexpr uint64_t kSettledFrames = 10;
 /// The shadow box moves in steps of this many texels: the static shadows stay on the same
@@ -1242,22 +1244,25 @@ void Renderer::render(const DrawList& list, int width, int height) {
   glUniformMatrix4fv(g.shadow_u["u_light_view_proj"], 1, GL_FALSE, glm::value_ptr(view_proj));
   g.depth_view_proj = view_proj;
   glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-  // Skinned bodies stay out of it: they cover little of the frame, and bending every vertex
-  // once more costs more than the pixels it would spare.
+  // Only the plain shapes go into it (boxes and planes: walls, roads, roofs), which cover most
+  // of the frame with a few triangles each. Detailed models (cars, lamps, bodies) cover little
+  // of it, and going through their many triangles once more on the calling thread costs more
+  // than the pixels it would spare.
   depth_items_.clear();
-  for (const MeshDraw* d : items_)
-    if (d->joint_count == 0) depth_items_.push_back(d);
+  rest_items_.clear();
+  for (const MeshDraw* d : items_) {
+    const bool plain = d->joint_count == 0 &&
+                       d->mesh->submeshes[static_cast<size_t>(d->submesh)].index_count <= 3 * kDepthPassTriangles;
+    (plain ? depth_items_ : rest_items_).push_back(d);
+  }
   draw_batches(depth_items_, true);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   // What the depth pass drew has its depth already: the lit pass only tests against it. The
-  // skinned bodies, left out of the depth pass, write theirs.
-  skinned_items_.clear();
-  for (const MeshDraw* d : items_)
-    if (d->joint_count > 0) skinned_items_.push_back(d);
+  // rest then writes its own.
   glDepthMask(GL_FALSE);
   draw_batches(depth_items_, false);
   glDepthMask(GL_TRUE);
-  draw_batches(skinned_items_, false);
+  draw_batches(rest_items_, false);
   if (sky) draw_sky(*sky, glm::inverse(view_proj), eye, sun_dir);
   draw_batches(blended, false);
   draw_lines(list, view_proj, eye);

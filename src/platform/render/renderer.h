@@ -144,7 +144,7 @@ private:
   std::map<std::string, std::unique_ptr<Texture>, std::less<>> textures_;
   std::vector<const MeshDraw*> items_;         // seen this frame
   std::vector<const MeshDraw*> depth_items_;   // the opaque items again, in the depth pass's order
-  std::vector<const MeshDraw*> skinned_items_;  // the opaque skinned bodies, drawn after the rest
+  std::vector<const MeshDraw*> rest_items_;    // the opaque items left out of the depth pass
   std::vector<const MeshDraw*> shadow_items_;  // casting into this frame's shadow map
   std::vector<uint64_t> shadow_keys_;  // the still casters' keys, beside them
   std::vector<glm::mat4> models_;
