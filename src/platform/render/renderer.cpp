@@ -218,6 +218,9 @@ struct ShadowCache {
     uint64_t since, last;  ///< frames: first seen where it is now, last seen
   };
   std::unordered_map<uint64_t, Seen> casters;  ///< every rigid caster of the last frame
+  /// The texels of the frame's map that differ from the kept map (x0, y0, x1, y1): where the
+  /// last moving casters fell, or all of it after the kept map was redrawn.
+  glm::ivec4 dirty{0};
   uint64_t frame = 0;
 };
 
@@ -1107,25 +1110,42 @@ unsigned Renderer::draw_shadows(const glm::mat4& light_view_proj, const Vec3& ey
     glEnable(GL_CULL_FACE);
   };
   glViewport(0, 0, g.shadow_size, g.shadow_size);
+  const int size = g.shadow_size;
   if (redraw) {
     glBindFramebuffer(GL_FRAMEBUFFER, cache.fbo);
     glClear(GL_DEPTH_BUFFER_BIT);
     draw_casters(still);
     cache.valid = true;
     cache.light_view_proj = light_view_proj;
+    cache.dirty = {0, 0, size, size};  // the frame's map is all out of date
   }
-  unsigned map = cache.tex;
-  if (!moving.empty()) {
-    // The still shadows copied, the moving casters drawn over them.
+  if (moving.empty()) return cache.tex;
+  // The frame's map is the kept one with the last moving casters drawn over it: only the texels
+  // they covered are copied back from the kept map (a whole copy was the calling thread's
+  // dearest step), then this frame's moving casters are drawn over it.
+  const glm::ivec4& d = cache.dirty;
+  if (d.z > d.x && d.w > d.y) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, cache.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, g.shadow_fbo);
-    glBlitFramebuffer(0, 0, g.shadow_size, g.shadow_size, 0, 0, g.shadow_size, g.shadow_size, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, g.shadow_fbo);
-    draw_casters(moving);
-    map = g.shadow_tex;
+    glBlitFramebuffer(d.x, d.y, d.z, d.w, d.x, d.y, d.z, d.w, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
   }
+  glBindFramebuffer(GL_FRAMEBUFFER, g.shadow_fbo);
+  draw_casters(moving);
+  // Where they fell, in texels (with two to spare for the depth offset and the filtered taps).
+  glm::vec2 low(static_cast<float>(size)), high(0);
+  for (const MeshDraw* m : moving) {
+    Vec3 c, e;
+    world_bounds(*m->mesh, m->model, c, e);
+    for (int corner = 0; corner < 8; ++corner) {
+      const Vec3 p = c + e * Vec3(corner & 1 ? 1 : -1, corner & 2 ? 1 : -1, corner & 4 ? 1 : -1);
+      const glm::vec2 t = (Vec2(light_view_proj * Vec4(p, 1)) * 0.5f + 0.5f) * static_cast<float>(size);
+      low = glm::min(low, t);
+      high = glm::max(high, t);
+    }
+  }
+  cache.dirty = glm::clamp(glm::ivec4(glm::floor(low) - 2.0f, glm::ceil(high) + 2.0f), 0, size);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  return map;
+  return g.shadow_tex;
 }
 
 void Renderer::cull_and_sort(const DrawList& list, int width, int height) {
