@@ -85,6 +85,27 @@ size_t load_triangles(const std::string& mesh) {
   return data ? data->indices.size() / 3 : 0;
 }
 
+/// A far model takes over exactly where its near one (its parent's renderer) stops: no gap where
+/// the prop vanishes, no stretch drawn twice; it stands where the near one does and is coarser.
+void expect_far_takes_over(const MeshRenderer& far) {
+  const Transform* near_object = far.transform().parent();
+  auto* near = near_object ? near_object->game_object().get_component<MeshRenderer>() : nullptr;
+  ASSERT_NE(near, nullptr) << far.mesh.name << " has no near model";
+  SCOPED_TRACE(near->mesh.name);
+  EXPECT_GT(far.drawFrom, 0);
+  EXPECT_EQ(far.drawFrom, near->drawDistance);
+  if (far.drawDistance > 0) {
+    EXPECT_GT(far.drawDistance, far.drawFrom);
+  }
+  EXPECT_LT(glm::distance(far.transform().position(), near_object->position()), 1e-4f);
+  // In the near one's paints (the far street light leaves out the lens).
+  for (size_t i = 0; i < far.materials.size(); ++i) {
+    ASSERT_LT(i, near->materials.size());
+    EXPECT_EQ(far.materials[i].name, near->materials[i].name) << "slot " << i;
+  }
+  EXPECT_LT(load_triangles(far.mesh.name), load_triangles(near->mesh.name)) << far.mesh.name << " is no coarser";
+}
+
 TEST(CityFurniture, StreetFurnitureStandsOnThePavementAndIsLookOnly) {
   TestWorld tw;
   tw.load_scene("GamePlay 2");
@@ -113,18 +134,7 @@ TEST(CityFurniture, StreetFurnitureStandsOnThePavementAndIsLookOnly) {
     // Look only: nothing here may change where characters walk or what the rope catches (a street
     // light's pole keeps the collider on its parent that it always had).
     EXPECT_EQ(t.game_object().get_component<Collider>(), nullptr) << name << " has a collider";
-    // A far model takes over exactly where its near one stops: no gap where the prop vanishes, no
-    // stretch drawn twice; it stands where the near one does.
-    if (name == "Far") {
-      const Transform* near_object = t.parent();
-      auto* near = near_object ? near_object->game_object().get_component<MeshRenderer>() : nullptr;
-      ASSERT_NE(near, nullptr) << "a far model under " << (near_object ? near_object->game_object().name() : "nothing");
-      EXPECT_GT(r->drawFrom, 0) << near->mesh.name;
-      EXPECT_EQ(r->drawFrom, near->drawDistance) << near->mesh.name;
-      EXPECT_GT(r->drawDistance, r->drawFrom) << near->mesh.name;
-      EXPECT_LT(glm::distance(t.position(), near_object->position()), 1e-4f) << near->mesh.name;
-      EXPECT_LT(load_triangles(r->mesh.name), load_triangles(near->mesh.name)) << r->mesh.name << " is no coarser";
-    }
+    if (name == "Far") expect_far_takes_over(*r);
   }
   EXPECT_GE(kinds.size(), 8u) << "street lights, their glow, benches, bins, three trees and railings";
   EXPECT_GT(props.size(), 200u);
@@ -135,9 +145,18 @@ TEST(CityFurniture, EveryPropModelLoadsWithAMaterialPerPartAndStaysLowPoly) {
   tw.load_scene("GamePlay 2");
   tw.step(1, kFrame);
   std::vector<MeshRenderer*> drawn = furniture(tw);
-  for (Transform* car : tw.find("City/ParkedCars")->transform().children())
-    if (MeshRenderer* body = car ? car->game_object().get_component_in_children<MeshRenderer>() : nullptr)
-      drawn.push_back(body);
+  int far_cars = 0;
+  for (Transform* car : tw.find("City/ParkedCars")->transform().children()) {
+    GameObject* body = car ? tw.find("City/ParkedCars/" + car->game_object().name() + "/Body") : nullptr;
+    ASSERT_NE(body, nullptr);
+    drawn.push_back(body->get_component<MeshRenderer>());
+    if (GameObject* far = tw.find("City/ParkedCars/" + car->game_object().name() + "/Body/Far")) {
+      drawn.push_back(far->get_component<MeshRenderer>());
+      expect_far_takes_over(*far->get_component<MeshRenderer>());
+      ++far_cars;
+    }
+  }
+  EXPECT_GT(far_cars, 20) << "the parked cars have far models";
   std::set<std::string> checked;
   int car_models = 0;
   for (MeshRenderer* r : drawn) {

@@ -43,6 +43,7 @@ PROP_DISTANCE = {"bench": 32, "bin": 28, "railing": 28}
 # stands still, but no more often than its shadow box's steps do while running. Past FAR_TO even the far
 # models are left out (a tree there stands about 30 pixels tall in a 720-pixel frame).
 FAR_FROM, FAR_TO = 35, 80
+CAR_FAR_FROM = 25
 # Trees by share: round, tall and pine crowns.
 TREES = [("tree_round.glb", 0.45, "material:leaves"), ("tree_tall.glb", 0.35, "material:leaves_light"),
          ("tree_pine.glb", 0.2, "material:needles")]
@@ -282,22 +283,25 @@ class City:
                         model, mat = self.car_body(mat)
                         yaw = 0 if axis == "z" else 90
                         cid = f"car{k}"
+                        # The root carries the collider only; its renderer is the body below.
                         self.add({"id": cid, "name": f"Car{k}", "parent": "#cars", "position": [r2(x), 0.55, r2(z)],
                                   "rotation": [0, yaw, 0],
-                                  "components": [{"type": "BoxCollider", "size": [1.8, 1.1, 4.2]},
-                                                 {"type": "MeshRenderer", "mesh": "mesh:cube",
-                                                  "materials": [f"material:{mat}"]}],
+                                  "components": [{"type": "BoxCollider", "size": [1.8, 1.1, 4.2]}],
                                   "scale": [1, 1, 1]})
                         # The low-poly car model (tools/props/make_cars.py) stands on the street: its
                         # origin is at its wheels' feet, half the collider's height below the root.
+                        paints = [f"material:{mat}", "material:car_glass", "material:tyre"]
                         self.add({"id": f"{cid}_body", "name": "Body", "parent": f"#{cid}", "position": [0, -0.55, 0],
                                   "scale": [1, 1, 1],
                                   "components": [{"type": "MeshRenderer", "mesh": f"mesh:{model}",
-                                                  "materials": [f"material:{mat}", "material:car_glass", "material:tyre"]}]})
+                                                  "materials": paints, "drawDistance": CAR_FAR_FROM}]})
+                        # Farther off the same car in a third of the triangles (the cars were most of the
+                        # triangles of a street view).
+                        self.add({"id": f"{cid}_far", "name": "Far", "parent": f"#{cid}_body",
+                                  "components": [{"type": "MeshRenderer", "mesh": f"mesh:{model.replace('.glb', '_far.glb')}",
+                                                  "materials": paints, "drawFrom": CAR_FAR_FROM}]})
                         self.add({"id": f"{cid}_cabin", "name": "Cabin", "parent": f"#{cid}", "position": [0, 0.85, -0.2],
                                   "scale": [1.6, 0.6, 2.2], "components": []})
-                        # The root carries the collider only; its own renderer is the body.
-                        self.objects[-3]["components"] = self.objects[-3]["components"][:1]
                         self.reserved.append((x, z, 5))
                         k += 1
 

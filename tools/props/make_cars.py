@@ -14,7 +14,9 @@ so the parked cars' colliders fit every one) and the same three parts:
 car_sedan.glb (a low three-box saloon), car_van.glb (a tall minibus, windows all
 round under a painted roof) and car_pickup.glb (a cab and an open bed). Their
 bumpers are in the tyres' dark part and their tyres have fewer sides than the
-hatchback's, so each stays near 300 triangles.
+hatchback's, so each stays near 300 triangles. car_far.glb, car_sedan_far.glb,
+car_van_far.glb and car_pickup_far.glb: the same four in about 120 triangles
+(no bevels, no bumpers, six-sided tyres), drawn in their place from a distance on.
 """
 import math
 import os
@@ -50,7 +52,7 @@ def extrude(bm, profile, half_width, material):
     return faces
 
 
-def wheel(bm, x, z, material, ring=14, r=0.35, phase=0.0):
+def wheel(bm, x, z, material, ring=14, r=0.35, phase=0.0, inner_cap=True):
     """A tyre: a cylinder across the car (its axis along x), made vertex by vertex, standing on y = 0."""
     w = 0.26
     side = 1 if x > 0 else -1
@@ -61,7 +63,8 @@ def wheel(bm, x, z, material, ring=14, r=0.35, phase=0.0):
         y, dz = r + r * math.cos(a), r * math.sin(a)
         inner.append(bm.verts.new(game(inner_x, y, z + dz)))
         outer.append(bm.verts.new(game(outer_x, y, z + dz)))
-    faces = [bm.faces.new(inner), bm.faces.new(list(reversed(outer)))]
+    faces = [bm.faces.new(inner)] if inner_cap else []
+    faces.append(bm.faces.new(list(reversed(outer))))
     for i in range(ring):
         j = (i + 1) % ring
         faces.append(bm.faces.new([inner[i], outer[i], outer[j], inner[j]]))
@@ -175,8 +178,34 @@ def build_street(name, spec):
     write(name)
 
 
+def build_far(name, body, cabin, cabin_half, roof, wheels):
+    """A far model: the body's outline without bevels or bumpers, six-sided tyres open on the inside,
+    about 120 triangles. The city draws it in place of the near one from a distance on."""
+    obj, mesh = new_car(name)
+    bm = bmesh.new()
+    extrude(bm, body, 0.9, 0)
+    extrude(bm, cabin, cabin_half, 1)
+    for z0, z1, y0, y1 in roof:
+        slab(bm, z0, z1, y0, y1, cabin_half + 0.02, 0)
+    for x in (-0.9, 0.9):
+        for z in wheels:
+            wheel(bm, x, z, 2, ring=6, r=0.34, inner_cap=False)
+    bmesh.ops.recalc_face_normals(bm, faces=bm.faces[:])
+    bmesh.ops.triangulate(bm, faces=bm.faces[:], quad_method="FIXED", ngon_method="EAR_CLIP")
+    bm.to_mesh(mesh)
+    print(name, len(bm.faces), "triangles")
+    bm.free()
+    bpy.context.view_layer.objects.active = obj
+    obj.select_set(True)
+    write(name)
+
+
 os.makedirs(OUT, exist_ok=True)
 build("car", True)
 build("car_shell", False)
 for street_name, street_spec in STREET.items():
     build_street(street_name, street_spec)
+build_far("car_far", BODY, CABIN, 0.8, [], (1.3, -1.3))
+for street_name, street_spec in STREET.items():
+    build_far(street_name + "_far", street_spec["body"], street_spec["cabin"], street_spec["cabin_half"],
+              street_spec["roof"], street_spec["wheels"])
