@@ -123,11 +123,16 @@ void PhysicsWorld::Impl::apply_kind(BodySlot& s) {
   }
   b.setLinearFactor(btVector3(!s.freeze_position.x, !s.freeze_position.y, !s.freeze_position.z));
   set_angular_factor(b, s.freeze_rotation);
-  // Bullet works a kinematic body's turn rate out of its moves by code, and a
-  // dynamic body integrates whatever rate it has (the angular factor only
-  // weighs torques and impulses): a frozen axis must start at rest.
-  if (was == BodyKind::Kinematic && s.effective == BodyKind::Dynamic)
-    b.setAngularVelocity(b.getAngularVelocity() * b.getAngularFactor());
+  // Bullet works a kinematic body's speed and turn rate out of its moves by
+  // code, and a dynamic body goes on with whatever it has: a jump of a metre
+  // in one step (a crawl wrapping over a wall's edge) would leave it flying
+  // off at 50 m/s. Handed back to physics, it starts at rest; what code wants
+  // it to carry on with, code sets (the angular factor only weighs torques
+  // and impulses, so a frozen axis would spin on as well).
+  if (was == BodyKind::Kinematic && s.effective == BodyKind::Dynamic) {
+    b.setLinearVelocity(btVector3(0, 0, 0));
+    b.setAngularVelocity(btVector3(0, 0, 0));
+  }
 
   if (s.effective == BodyKind::Kinematic) {
     b.forceActivationState(DISABLE_DEACTIVATION);

@@ -385,30 +385,46 @@ TEST_F(PhysicsComponents, HorizontalVelocityKeepsTheFallAndIgnoresBodiesThatAreN
   EXPECT_EQ(rb->velocity(), Vec3(0));
 }
 
-// A body turned by code while kinematic (the hero crawling round a wall's
-// edges) has a turn rate worked out from those moves. Made dynamic again with
-// its rotation frozen, it must not keep that spin: a hero put back on the
-// street after crawling off the city's edge tumbled and bounced 50 m up.
-TEST_F(PhysicsComponents, AFrozenBodyLeftKinematicKeepsNoSpinFromItsMovesByCode) {
-  tw.load_scene_text(std::string(R"({"objects": [)") + kGround + R"(,
-    {"id": "hero", "name": "Hero", "position": [0, 1, 0],
-     "components": [{"type": "Rigidbody", "mass": 70, "freezeRotation": true},
-                    {"type": "CapsuleCollider", "radius": 0.3, "height": 1.8, "center": [0, 0.9, 0]}]}]})");
-  auto* rb = tw.component<Rigidbody>("Hero");
-  Transform& t = tw.find("Hero")->transform();
-  tw.step(10, 0.02f);
-  rb->isKinematic = true;
-  for (int k = 0; k < 10; ++k) {  // a quarter turn about z every step, as a crawl over corners does
-    t.set_rotation(angle_axis_degrees(90, Vec3(0, 0, 1)) * t.rotation());
-    tw.step(1, 0.02f);
+// A body moved or turned by code while kinematic (the hero crawling up a wall
+// and round its edges) has a speed and a turn rate worked out from those moves.
+// Handed back to physics it starts at rest: a hero who crawled over the top of
+// the city's wall shot up at 50 m/s, and one put back on the street spun at
+// 77 rad/s about his frozen axes, tumbled and bounced 50 m up.
+TEST_F(PhysicsComponents, ABodyLeftKinematicKeepsNoSpeedFromItsMovesByCode) {
+  struct Case {
+    const char* name;
+    Vec3 step;        // moved by code each physics step while kinematic
+    float turn_deg;   // and turned about z
+  };
+  const Case cases[] = {
+      {"a metre up in one step, as a crawl wrapping over an edge", {0, 1, 0}, 0},
+      {"a quarter turn a step, as a crawl round corners", {0, 0, 0}, 90},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestWorld fresh;
+    fresh.load_scene_text(std::string(R"({"objects": [)") + kGround + R"(,
+      {"id": "hero", "name": "Hero", "position": [0, 1, 0],
+       "components": [{"type": "Rigidbody", "mass": 70, "freezeRotation": true},
+                      {"type": "CapsuleCollider", "radius": 0.3, "height": 1.8, "center": [0, 0.9, 0]}]}]})");
+    auto* rb = fresh.component<Rigidbody>("Hero");
+    Transform& t = fresh.find("Hero")->transform();
+    fresh.step(10, 0.02f);
+    rb->isKinematic = true;
+    for (int k = 0; k < 10; ++k) {
+      t.set_position(t.position() + c.step);
+      t.set_rotation(angle_axis_degrees(c.turn_deg, Vec3(0, 0, 1)) * t.rotation());
+      fresh.step(1, 0.02f);
+    }
+    t.set_position_and_rotation(Vec3(0, 1.05f, 0), Quat(1, 0, 0, 0));
+    rb->isKinematic = false;
+    fresh.step(1, 0.02f);
+    EXPECT_LT(glm::length(rb->velocity()), 0.5f) << "only a step of gravity";
+    EXPECT_LT(glm::length(rb->angularVelocity()), 1e-3f);
+    fresh.step_seconds(1, 0.02f);
+    EXPECT_GT(t.up().y, 0.999f) << "still upright";
+    EXPECT_NEAR(t.position().y, 1, 0.05f) << "standing on the slab, not flung off it";
   }
-  t.set_position_and_rotation(Vec3(0, 1.05f, 0), Quat(1, 0, 0, 0));
-  rb->isKinematic = false;
-  rb->set_velocity(Vec3(0));
-  tw.step_seconds(1, 0.02f);
-  EXPECT_GT(t.up().y, 0.999f) << "still upright";
-  EXPECT_LT(glm::length(rb->angularVelocity()), 1e-3f);
-  EXPECT_NEAR(pos("Hero").y, 1, 0.05f) << "standing on the slab, not bounced off it";
 }
 
 TEST_F(PhysicsComponents, CapsuleResizedAtRunTimeKeepsVelocity) {
