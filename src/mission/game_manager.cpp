@@ -142,6 +142,11 @@ void GameManager::DisableUI() {
     hint->set_active(false);
     hint_held_ = true;
   }
+  // The day or night question too: its buttons would show through the pause panel, under its slider.
+  if (GameObject* question = skyp.get(); question && question->active_self()) {
+    question->set_active(false);
+    question_held_ = true;
+  }
   if (Canvas* c = Controls.get()) c->set_enabled(false);
 }
 
@@ -149,6 +154,8 @@ void GameManager::ShowInGameUI() {
   set_active(InGameUI, true);
   if (hint_held_) set_active(TPanel, true);
   hint_held_ = false;
+  if (question_held_) set_active(skyp, true);
+  question_held_ = false;
   if (Canvas* c = Controls.get()) c->set_enabled(true);
 }
 

@@ -100,6 +100,7 @@ private:
   void voiceover(int number);
 
   bool hint_held_ = false;  // the hint was up when the HUD went away (pause): it comes back with the HUD
+  bool question_held_ = false;  // so was the day or night question
 };
 
 void register_game_manager();

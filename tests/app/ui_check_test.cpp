@@ -271,6 +271,9 @@ TEST(UiCheck, ALevelFromTheMenu) {
   c.check("the mission panel of level 0");
   c.click("Panels/MissionPanel/Play");
   c.check("the day or night question");
+  c.click("HUD/InGameUI/Pause");
+  c.check("the pause panel over the day or night question");
+  c.click("Panels/PausePanel/Resume");
   c.click("Sky/Day");
   c.settle(3);
   c.check("the HUD of level 0");

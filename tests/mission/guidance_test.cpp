@@ -201,6 +201,32 @@ TEST(Guidance, TheHintHidesWithTheHudWhilePausedAndComesBackOnResume) {
   EXPECT_FALSE(active(tw, "Panels/TPanel")) << "a hint already gone stays gone";
 }
 
+// The day or night question is asked over the play: paused before it is
+// answered, it goes with the HUD (its buttons would show through the pause
+// panel, under the volume slider) and is asked again on resume.
+TEST(Guidance, TheDayOrNightQuestionWaitsUnderThePausePanelAndIsAskedAgainOnResume) {
+  TestWorld tw;
+  start_level(tw, 0);
+  tw.step(2, kFrame);
+  ASSERT_TRUE(active(tw, "Sky/Day"));
+  auto* gm = tw.component<GameManager>("GameManager");
+  ASSERT_NE(gm, nullptr);
+  gm->OnClickPause();
+  tw.step(2, kFrame);
+  EXPECT_FALSE(active(tw, "Sky/Day")) << "not drawn under the pause panel";
+  EXPECT_FALSE(tw.component<Button>("Sky/Day")->click()) << "nor answered through it";
+  gm->OnResume();
+  tw.step(2, kFrame);
+  ASSERT_TRUE(active(tw, "Sky/Day")) << "asked again";
+  ASSERT_TRUE(tw.component<Button>("Sky/Night")->click());
+  tw.step(2, kFrame);
+  EXPECT_FALSE(active(tw, "Sky"));
+  gm->OnClickPause();
+  gm->OnResume();
+  tw.step(2, kFrame);
+  EXPECT_FALSE(active(tw, "Sky")) << "an answered question is not asked again";
+}
+
 TEST(Guidance, TheSuccessPanelSaysWhatTheWinPaidAndOpened) {
   TestWorld tw;
   start_level(tw, 0);
