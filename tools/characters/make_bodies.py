@@ -124,7 +124,8 @@ VARIANTS = {
 # the nape (m, from the skull's middle), how much it lifts over the crown and where a flat top is cut.
 HAIR = {
     "crew": {"off": 0.007, "brow": 0.05, "temple": 0.01, "nape": -0.07, "lift": 0.006, "flat": 0.086},
-    "full": {"off": 0.012, "brow": 0.028, "temple": -0.03, "nape": -0.095, "lift": 0.022, "flat": None},
+    "full": {"off": 0.012, "brow": 0.028, "temple": -0.03, "nape": -0.095, "lift": 0.022, "flat": None,
+             "quiff": 0.016},
     # Hair drawn back over the crown into a ponytail that hangs behind the head.
     "tail": {"off": 0.01, "brow": 0.04, "temple": -0.02, "nape": -0.085, "lift": 0.014, "flat": None},
 }
@@ -200,6 +201,13 @@ def hair(body, style):
         dy = gy - SKULL[1]
         if dy > 0:
             gy += h["lift"] * min(dy / 0.08, 1.0)
+        if h.get("quiff"):
+            # A quiff: the hair over the brow swept up and forward, higher on the parting's side.
+            dz = gz - SKULL[2]
+            over_brow = min(max((dz - 0.03) / 0.07, 0.0), 1.0) * min(max((dy - 0.01) / 0.05, 0.0), 1.0)
+            side = 1.0 + 0.35 * min(max(gx / 0.08, -1.0), 1.0)
+            gy += h["quiff"] * over_brow * side
+            gz += 0.5 * h["quiff"] * over_brow * side
         if h["flat"] is not None:
             gy = min(gy, SKULL[1] + h["flat"])
         vert.co = game(gx, gy, gz)
