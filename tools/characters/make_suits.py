@@ -303,7 +303,7 @@ def gold(part, s, t):
         c = mix(c, dark, band(s, 0.5, 0.004) * smooth(0.55, 0.5, t))
         c = mix(c, black, band(t, 0.28, 0.03, 0.01))  # the flexible waist
         c = mix(c, mix(gold_c, dark, 0.3), smooth(0.12, 0.08, min(abs(s - 0.25), abs(s - 0.75))))
-        r = math.hypot((s - 0.5) * 4.5, (t - 0.72) * 2.2)
+        r = math.hypot((s - 0.5) * 3.0, (t - 0.72) * 2.35)  # round on the chest (the cell's t spans 0.78 m)
         c = mix(c, dark, smooth(0.13, 0.11, r))
         return mix(c, cyan, smooth(0.08, 0.06, r))
     if part == "arms":
@@ -331,12 +331,14 @@ def frost(part, s, t):
         f = front(s)
         c = mix(ice, white, smooth(0.45, 0.6, f))
         chevron = abs(((t * 5 + abs(s - 0.5) * 4) % 1.0) - 0.5)
-        c = mix(c, deep, smooth(0.08, 0.04, chevron) * smooth(0.5, 0.7, f) * smooth(0.35, 0.3, t))
-        dx, dy = (s - 0.5) * 2.2, (t - 0.72) * 1.6
+        # Three chevrons down the belly, pointing to the belt.
+        c = mix(c, deep, smooth(0.08, 0.04, chevron) * smooth(0.55, 0.7, f) * smooth(0.26, 0.3, t) * smooth(0.6, 0.56, t))
+        dx, dy = (s - 0.5) * 2.2, (t - 0.75) * 1.7
         r, a = math.hypot(dx, dy), math.atan2(dy, dx)
-        crystal = smooth(0.012, 0.006, r * abs(math.sin(3 * a))) * smooth(0.07, 0.06, r)
-        c = mix(c, glow, crystal)
-        seam = smooth(0.012, 0.0, abs(s - 0.5)) * smooth(0.55, 0.5, t)
+        crystal = smooth(0.02, 0.01, r * abs(math.sin(3 * a))) * smooth(0.15, 0.13, r)  # a six-armed snow crystal
+        c = mix(c, deep, crystal)
+        c = mix(c, glow, crystal * smooth(0.06, 0.03, r))  # its heart glows
+        seam = smooth(0.012, 0.0, abs(s - 0.5)) * smooth(0.27, 0.24, t)
         c = mix(c, deep, seam)
         return mix(c, deep, smooth(0.06, 0.04, abs(t - 0.16)))
     if part == "arms":
