@@ -1276,6 +1276,10 @@ void Renderer::render(const DrawList& list, int width, int height) {
     (plain ? depth_items_ : rest_items_).push_back(d);
   }
   draw_batches(depth_items_, true);
+  // On a CPU rasteriser its threads start on the depth pass while this thread goes through the
+  // lit pass's vertices (they would otherwise wait for the whole frame to be handed over). Not on
+  // a GPU that draws in tiles (a phone's), where a flush in mid-frame writes every tile out.
+  if (g.software) glFlush();
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   // What the depth pass drew has its depth already: the lit pass only tests against it. The
   // rest then writes its own.
