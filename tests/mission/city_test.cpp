@@ -10,6 +10,7 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/render/mesh_data.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/ui/ui_system.h"
 #include "source_paths.h"
 
 namespace sky::test {
@@ -37,6 +38,32 @@ TEST(CityDoors, WalkingThroughADoorLoadsItsScene) {
     body->MovePosition(door->transform().position() - Vec3(0, 1, 0));
     tw.step(5, kFrame);
     EXPECT_EQ(tw.world().scenes().active_name(), c.scene);
+  }
+}
+
+// The scenes behind the city's corner doors are no dead ends: a player who
+// walked in finds "Back to the city" on screen, and the back key does the same.
+TEST(CityDoors, TheCornerScenesLeadBackToTheCity) {
+  struct Case {
+    const char* scene;
+    bool back_key;  // press the phone's back key instead of the button
+  } const cases[] = {{"Arena", false}, {"Demo", false}, {"AdsDemo", true}, {"Rooftops", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scene);
+    TestWorld tw;
+    tw.world().system<UiSystem>();  // the screens answer keys, as in a window
+    ASSERT_TRUE(tw.load_scene(c.scene));
+    tw.step(5, kFrame);
+    auto* back = tw.component<Button>("BackToCity/Back");
+    ASSERT_TRUE(back && back->is_active_and_enabled()) << "a way out on screen";
+    EXPECT_EQ(text_of(tw, "BackToCity/Back/Label"), "Back to the city");
+    if (c.back_key) {
+      tw.press("Cancel");
+    } else {
+      ASSERT_TRUE(back->click());
+    }
+    tw.step(5, kFrame);
+    EXPECT_EQ(tw.world().scenes().active_name(), "GamePlay 2");
   }
 }
 

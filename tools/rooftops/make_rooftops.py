@@ -80,7 +80,28 @@ def scene():
                         {"type": "FollowCamera", "target": "#player/Transform", "targetOffset": [0, 2.6, 0],
                          "distance": 4, "pitch": 15, "smoothing": 8}]},
     ]
-    return {"render": {"skybox": "material:sky_day"}, "objects": objects + hero()}
+    return {"render": {"skybox": "material:sky_day"}, "objects": objects + hero() + back_to_city()}
+
+
+def back_to_city():
+    """The way out for a player who walked in through the city's stairs: a
+    button in the top left corner (below the banner's strip) that the back key
+    presses too."""
+    return [
+        {"id": "back_canvas", "name": "BackToCity", "components": [{"type": "Canvas", "sortingOrder": 6}]},
+        {"id": "back", "name": "Back", "parent": "#back_canvas", "components": [
+            {"type": "RectTransform", "anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1],
+             "anchoredPosition": [20, -120], "sizeDelta": [260, 64]},
+            {"type": "Image", "color": [0.16, 0.2, 0.28, 0.92]},
+            {"type": "Button", "onClick": [{"target": "#back/SceneLink", "call": "Load"}]},
+            {"type": "BackKey"},
+            {"type": "SceneLink", "scene": "GamePlay 2"}]},
+        {"id": "back_label", "name": "Label", "parent": "#back", "components": [
+            {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0.5, 0.5],
+             "anchoredPosition": [0, 0], "sizeDelta": [0, 0]},
+            {"type": "Text", "text": "Back to the city", "fontSize": 26, "alignment": "MiddleCenter",
+             "raycastTarget": False}]},
+    ]
 
 
 SCENE = CONTENT / "scenes" / "Rooftops.json"
