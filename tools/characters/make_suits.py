@@ -1,18 +1,21 @@
 """Paints the suit and clothes atlases of the skinned people (plain Python, no packages).
 
-    python3 tools/characters/make_suits.py
+    python3 tools/characters/make_suits.py           # writes the clothes
+    python3 tools/characters/make_suits.py --check   # fails when a committed atlas is not what it paints
 
 Writes content/textures/clothes/<look>.png (thugs, hostages, clients); the five
 suits of the shop (SUITS, worn by the hero's body) are written by
 tools/front/make_front.py with the menus that sell them. Both are
 256x256, in the cells that make_bodies.py maps each part of the body to:
-torso, arms, hands, head, legs, feet. Within a cell, s runs once round the part
-(0.5 is its front, 0 and 1 its back) and t from its bottom (0) to its top (1).
+torso, arms, hands, head, hair, legs, feet. Within a cell, s runs once round the
+part (0.5 is its front, 0 and 1 its back) and t from its bottom (0) to its top
+(1), over the heights in SPANS.
 Same input, same files.
 """
 import math
 import os
 import struct
+import sys
 import zlib
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
@@ -500,11 +503,28 @@ CLOTHES = {
 
 
 def main():
+    """Writes the clothes; with --check, writes nothing and fails when a committed atlas is not
+    what the painter paints now."""
+    check = "--check" in sys.argv[1:]
+    stale = []
     for name, look in CLOTHES.items():
         path = os.path.join(ROOT, "content", "textures", "clothes", name + ".png")
+        data = atlas_png(look)
+        if check:
+            try:
+                with open(path, "rb") as f:
+                    same = f.read() == data
+            except OSError:
+                same = False
+            if not same:
+                stale.append(os.path.relpath(path, ROOT))
+            continue
         os.makedirs(os.path.dirname(path), exist_ok=True)
         with open(path, "wb") as f:
-            f.write(atlas_png(look))
+            f.write(data)
+    if stale:
+        print("make_suits.py: not what the painter writes: " + ", ".join(stale), file=sys.stderr)
+        sys.exit(1)
 
 
 if __name__ == "__main__":
