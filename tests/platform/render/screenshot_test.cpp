@@ -34,6 +34,15 @@ std::string cube(const std::string& name, const std::string& material, const std
          material + R"("]}]})";
 }
 
+// A grey 2 m post on a 30 m ground, seen from 14 m straight above; the sun comes down at 45
+// degrees travelling +z, so the post throws a shadow about 2 m long towards +z.
+std::string post_on_ground() {
+  const std::string ground =
+      R"({"id": "g", "name": "Ground", "scale": [30, 1, 30], "components": [{"type": "MeshRenderer", "mesh": "mesh:plane", "materials": ["material:grey"]}]})";
+  return stage(ground + ",\n" + cube("Post", "grey", "[0, 1, 0]", "", "[0.6, 2, 0.6]"), "sky_day",
+               R"("position": [0, 14, 0], "rotation": [90, 0, 0])", "[45, 0, 0]");
+}
+
 class Drawing : public DrawingTest {
 protected:
   /// A plain lit material made in code, so the test does not depend on the look of shipped ones.
@@ -88,12 +97,7 @@ TEST_F(Drawing, DayAndNightSkiesGiveClearlyDifferentTops) {
 TEST_F(Drawing, AShadowCasterDarkensTheGroundBehindIt) {
   TestWorld tw;
   paint(tw, "grey", {0.6f, 0.6f, 0.6f, 1});
-  // Seen from straight above; the sun comes down at 45 degrees travelling +z, so a 2 m post
-  // throws a shadow about 2 m long towards +z.
-  const std::string ground =
-      R"({"id": "g", "name": "Ground", "scale": [30, 1, 30], "components": [{"type": "MeshRenderer", "mesh": "mesh:plane", "materials": ["material:grey"]}]})";
-  ASSERT_TRUE(tw.load_scene_text(stage(ground + ",\n" + cube("Post", "grey", "[0, 1, 0]", "", "[0.6, 2, 0.6]"), "sky_day",
-                                       R"("position": [0, 14, 0], "rotation": [90, 0, 0])", "[45, 0, 0]")));
+  ASSERT_TRUE(tw.load_scene_text(post_on_ground()));
   const Frame f = draw(tw, "shadow");
   const Vec2 shaded = pixel_of(Vec3(0, 0, 1.5f));
   const Vec2 open = pixel_of(Vec3(0, 0, -1.5f));
@@ -150,10 +154,7 @@ TEST_F(Drawing, AShadowFollowsItsCasterWhenTheSceneChangesBetweenFrames) {
     SCOPED_TRACE(c.label);
     TestWorld tw;
     paint(tw, "grey", {0.6f, 0.6f, 0.6f, 1});
-    const std::string ground =
-        R"({"id": "g", "name": "Ground", "scale": [30, 1, 30], "components": [{"type": "MeshRenderer", "mesh": "mesh:plane", "materials": ["material:grey"]}]})";
-    ASSERT_TRUE(tw.load_scene_text(stage(ground + ",\n" + cube("Post", "grey", "[0, 1, 0]", "", "[0.6, 2, 0.6]"), "sky_day",
-                                         R"("position": [0, 14, 0], "rotation": [90, 0, 0])", "[45, 0, 0]")));
+    ASSERT_TRUE(tw.load_scene_text(post_on_ground()));
     // Long enough for the post to count as standing still (and be drawn into the kept shadows).
     for (int i = 0; i < 20; ++i) draw_world(tw.world());
     c.change(tw, [&] { draw_world(tw.world()); });
