@@ -76,11 +76,14 @@ BELOW = {"head": ("torso", NECK), "arms": ("hands", HANDS_TOP), "legs": ("feet",
 ABOVE = {"torso": ("head", NECK), "hands": ("arms", HANDS_TOP), "feet": ("legs", FEET_TOP), "legs": ("torso", LEG_LOOK[1])}
 
 
-def painted_as(part, s, t):
-    """The part and t that the point (s, t) of `part`'s cell is painted as."""
+def painted_as(part, s, t, shoulders=False):
+    """The part, s and t that the point (s, t) of `part`'s cell is painted as; with `shoulders`,
+    an arm's top is painted as the torso's side at that height."""
     lo, hi = SPANS[part]
     y = lo + t * (hi - lo)
-    if part in ABOVE and y > ABOVE[part][1]:
+    if shoulders and part == "arms" and y > SHOULDER:
+        part, s = "torso", 0.25
+    elif part in ABOVE and y > ABOVE[part][1]:
         if part == "legs":
             # Round a leg s runs round the leg, not the body: the waist is painted as it is on the
             # torso between its marks (buckle, loops, pockets, seams), the same all round.
@@ -105,7 +108,7 @@ def paint(look):
                 if x0 <= fx < x1 and y0 <= fy < y1:
                     s = ((fx - x0) / (x1 - x0) - PAD) / (1 - 2 * PAD)
                     t = 1 - (fy - y0) / (y1 - y0)
-                    colour = look(*painted_as(part, s % 1.0, t))
+                    colour = look(*painted_as(part, s % 1.0, t, getattr(look, "shoulders_as_torso", False)))
                     break
             for c in colour:
                 row.append(int(round(min(max(c, 0.0), 1.0) * 255)))
@@ -153,11 +156,17 @@ EYE_S = 0.052  # each eye's distance from the front
 
 # ---- the hero's suits
 
-def web(s, t, scale_s, scale_t, width):
-    """Thin web lines: meridians round the part and rings up it."""
-    a = abs(((s * scale_s) % 1.0) - 0.5)
-    b = abs(((t * scale_t + 0.15 * math.sin(s * 6.283 * scale_s)) % 1.0) - 0.5)
-    return max(smooth(0.5 - width, 0.5, a), smooth(0.5 - width, 0.5, b))
+# Above this height (m) an arm's faces are painted as the torso's side is at that height, so the
+# shoulder reads as one piece of cloth where the arm's cell meets the torso's (the faces there are
+# mapped by the joint that carries them, some to one cell and some to the other). The suits keep
+# the torso's sides at the shoulders alike front to back for it.
+SHOULDER = 1.4
+
+
+def suit(look):
+    """Marks `look` as a suit of the hero, whose shoulders the torso paints (see SHOULDER)."""
+    look.shoulders_as_torso = True
+    return look
 
 
 def eyes(s, t, at_t=EYE_T + 0.01, spread=0.06, w=0.042, h=0.075, tilt_by=0.45):
@@ -171,28 +180,41 @@ def eyes(s, t, at_t=EYE_T + 0.01, spread=0.06, w=0.042, h=0.075, tilt_by=0.45):
     return best
 
 
-def lens_rim(s, t, **kw):
-    """The dark rim round each lens."""
-    inner = eyes(s, t, **kw)
-    grown = dict(kw)
-    grown["w"] = kw.get("w", 0.042) * 1.35
-    grown["h"] = kw.get("h", 0.075) * 1.35
-    return max(eyes(s, t, **grown) - inner, 0.0)
+def visor(s, t, at_t=EYE_T + 0.01, half=0.055, dip=0.25, width=0.6):
+    """A visor across the eyes that wraps round the front of the head, dipping to a point over the
+    nose: 1 on the glass, 0 elsewhere."""
+    centre = at_t - dip * max(0.0, 0.06 - abs(s - 0.5))  # the point over the nose
+    return band(t, centre, half, 0.012) * smooth(width - 0.05, width + 0.05, front(s))
 
 
-def emblem(s, t, at_t=0.72):
-    """A spider on the chest: a body of two blobs and four legs a side."""
-    dx, dy = (s - 0.5) * 2.2, (t - at_t) * 1.6
-    v = 1.0 - smooth(0.03, 0.045, math.hypot(dx, dy * 1.4 - 0.02))
-    v = max(v, 1.0 - smooth(0.02, 0.032, math.hypot(dx, dy * 1.2 + 0.05)))
-    for k in range(4):
-        ang = math.radians(-50 + k * 32)
-        for side in (-1, 1):
-            ex, ey = side * math.cos(ang), math.sin(ang)
-            along = dx * ex + dy * ey
-            across = abs(-dx * ey + dy * ex)
-            if 0 < along < 0.11:
-                v = max(v, 1.0 - smooth(0.004, 0.009, across))
+def rope(along, across, light, dark, twists=1.0):
+    """A braided rope's colour: strands twisting along it, darker at its edges (across runs -1..1)."""
+    strand = 0.5 + 0.5 * math.sin(2 * math.pi * (along * twists + across * 0.7))
+    c = mix(dark, light, smooth(0.25, 0.75, strand))
+    return darker(c, 1.0 - 0.45 * across * across)
+
+
+def coil(s, t, turns, half, twists, light, dark, base):
+    """A braided band spiralling down a limb (`turns` times round over its cell), over `base`."""
+    phase = (s + t * turns) % 1.0
+    across = (phase - 0.5) / half
+    if abs(across) >= 1.0:
+        return base
+    c = rope(t * twists * turns, across, light, dark)
+    return mix(base, c, smooth(1.0, 0.8, abs(across)))
+
+
+def hook(dx, dy, size):
+    """A grappling hook hung from a ring: a shaft with a crossbar, a ring on top and two flukes
+    curving up from its foot to barbed tips. dx, dy in metres from the emblem's centre; 1 on the
+    mark, 0 elsewhere."""
+    x, y, w = dx / size, dy / size, 0.1
+    v = band(x, 0.0, w, 0.04) * band(y, 0.05, 0.62, 0.04)  # the shaft
+    v = max(v, band(math.hypot(x, y - 0.86), 0.19, w * 0.9, 0.04))  # the ring the rope goes through
+    v = max(v, band(y, 0.42, w * 0.8, 0.04) * band(x, 0.0, 0.3, 0.04))  # the crossbar
+    v = max(v, band(math.hypot(x, y + 0.08), 0.5, w, 0.04) * smooth(-0.06, -0.14, y + 0.08))  # the flukes
+    for side in (-1, 1):  # the barbs at their tips
+        v = max(v, 1.0 - smooth(0.13, 0.17, math.hypot(x - side * 0.5, y + 0.02)))
     return v
 
 
@@ -203,53 +225,98 @@ def boot(s, t, upper, sole, trim):
     return mix(c, sole, smooth(0.17, 0.13, t))
 
 
+# The torso's cell: s once round (about 0.95 m of girth), t over 0.78 m of height.
+GIRTH, TORSO_H = 0.95, 0.78
+
+
+@suit
 def crimson(part, s, t):
-    """The first suit: red with a black web over it, blue sides and legs, a black spider on the
-    chest, white lenses in black rims, red gloves and boots."""
-    red, blue, line, lens = (0.78, 0.06, 0.08), (0.08, 0.14, 0.5), (0.12, 0.02, 0.03), (0.95, 0.97, 1.0)
-    if part == "torso":
-        side = smooth(0.1, 0.05, min(abs(s - 0.25), abs(s - 0.75)))  # blue panels down the sides
-        c = mix(red, blue, side * 0.95)
-        c = mix(c, line, web(s, t, 10, 6, 0.085) * (1 - side))
-        c = mix(c, blue, smooth(0.2, 0.16, t))  # the blue of the legs up to the hips
-        c = mix(c, line, band(t, 0.2, 0.006) * 0.8)  # the belt line
-        return mix(c, (0.03, 0.03, 0.04), emblem(s, t))
-    if part == "arms":
-        c = mix(red, blue, smooth(0.3, 0.6, 1 - front(s + 0.25)) * 0.85)
-        return mix(c, line, web(s, t, 6, 9, 0.1) * smooth(0.6, 0.3, 1 - front(s + 0.25)))
-    if part == "hands":
-        return mix(red, line, web(s, t, 6, 3, 0.08))
-    if part in ("head", "hair"):
-        c = mix(red, line, web(s, t, 10, 5, 0.09))
-        c = mix(c, (0.02, 0.02, 0.02), lens_rim(s, t))
-        return mix(c, lens, eyes(s, t))
-    if part == "legs":
-        c = mix(blue, red, smooth(0.05, 0.03, min(abs(s - 0.25), abs(s - 0.75))))  # a red stripe down each side
-        return mix(c, red, smooth(0.22, 0.18, t))  # red boots rise over the shin
-    return boot(s, t, red, (0.1, 0.02, 0.02), line)
-
-
-def midnight(part, s, t):
-    """The second suit, for the night: matt black with graphite armour panels, thin blue light
-    lines along its seams, a large white spider across the chest and narrow white lenses."""
-    black, graphite, glow, white = (0.04, 0.045, 0.06), (0.16, 0.17, 0.21), (0.25, 0.55, 1.0), (0.92, 0.93, 0.97)
+    """The first suit, the rope runner's: crimson with wine-dark side panels, a charcoal yoke over
+    the shoulders, a gold grappling hook on the chest, braided gold rope coiled down the arms and
+    legs, a belt carrying the line launcher's canister, a smoked visor with an amber glint on a
+    crimson hood, charcoal gloves and boots."""
+    red, wine, coal = (0.74, 0.08, 0.09), (0.34, 0.04, 0.07), (0.13, 0.12, 0.14)
+    gold, gold_dark, smoke, amber = (0.95, 0.72, 0.3), (0.5, 0.32, 0.1), (0.05, 0.06, 0.09), (1.0, 0.6, 0.15)
+    steel = (0.62, 0.64, 0.68)
     if part == "torso":
         f = front(s)
-        c = mix(black, graphite, smooth(0.55, 0.65, f) * smooth(0.18, 0.25, t))  # the chest plate
-        c = mix(c, glow, band(f, 0.6, 0.006, 0.01) * smooth(0.18, 0.25, t))
-        c = mix(c, graphite, smooth(0.1, 0.05, min(abs(s - 0.25), abs(s - 0.75))))
-        c = mix(c, glow, band(t, 0.17, 0.006) * 0.9)  # the belt's light line
-        k = 2.2  # the emblem is more than twice the first suit's, from shoulder to shoulder
-        return mix(c, white, emblem(0.5 + (s - 0.5) / k, 0.7 + (t - 0.7) / k, at_t=0.7))
+        c = mix(wine, red, smooth(0.25, 0.45, f))  # wine down the sides and the back
+        c = mix(c, darker(red, 0.78), band(f, 0.45, 0.004, 0.01))  # the panels' seam
+        c = mix(c, coal, smooth(0.79, 0.82, t))  # the yoke over the shoulders, level all round
+        c = mix(c, darker(coal, 0.6), band(t, 0.805, 0.006, 0.006))
+        # The chest: a charcoal shield with the gold hook on it.
+        dx, dy = (s - 0.5) * GIRTH, (t - 0.63) * TORSO_H
+        shield = smooth(0.1, 0.09, abs(dx) + abs(dy) * 0.75)
+        c = mix(c, coal, shield)
+        c = mix(c, gold_dark, band(abs(dx) + abs(dy) * 0.75, 0.094, 0.004, 0.004))
+        c = mix(c, gold, hook(dx, dy + 0.01, 0.075) * shield)
+        # The belt, its buckle and, at the left hip, the launcher's canister on it.
+        c = mix(c, coal, band(t, 0.2, 0.03, 0.006))
+        c = mix(c, gold, band(s, 0.5, 0.022, 0.004) * band(t, 0.2, 0.026, 0.004))
+        c = mix(c, coal, band(s, 0.5, 0.012, 0.003) * band(t, 0.2, 0.014, 0.003))
+        can = band(s, 0.4, 0.026, 0.004) * band(t, 0.175, 0.06, 0.006)
+        shade = 0.6 + 0.4 * math.cos((s - 0.4) / 0.026 * 1.4)
+        c = mix(c, darker(steel, shade), can)
+        c = mix(c, red, can * band(t, 0.215, 0.008, 0.003))  # its red cap ring
+        return c
     if part == "arms":
-        c = mix(black, graphite, smooth(0.4, 0.6, front(s + 0.25)) * band(t, 0.75, 0.18, 0.05))  # shoulder plates
+        c = mix(wine, red, smooth(0.2, 0.5, front(s + 0.25)))
+        c = coil(s, t, 2.0, 0.12, 6.0, gold, gold_dark, c)
+        return mix(c, coal, smooth(0.1, 0.06, t))  # the glove's cuff
+    if part == "hands":
+        c = mix(coal, darker(coal, 0.7), smooth(0.45, 0.2, t))
+        return mix(c, gold, band(t, 0.88, 0.025, 0.01))
+    if part in ("head", "hair"):
+        f = front(s)
+        c = mix(red, wine, smooth(0.4, 0.1, f))
+        c = mix(c, coal, band(s, 0.5, 0.05, 0.01) * smooth(0.66, 0.7, t))  # the crest over the top
+        c = mix(c, coal, band(s, 0.0, 0.05, 0.01) + band(s, 1.0, 0.05, 0.01))
+        g = visor(s, t, half=0.095)
+        c = mix(c, coal, visor(s, t, half=0.12, width=0.55) * 0.95)  # its frame
+        glass = mix(smoke, amber, band(t, EYE_T + 0.045, 0.012, 0.012) * 0.85)  # an amber glint across it
+        return mix(c, glass, g)
+    if part == "legs":
+        f = front(s)
+        c = mix(wine, red, smooth(0.2, 0.5, f))
+        c = mix(c, coal, smooth(1.0, 0.85, math.hypot((s - 0.5) / 0.13, (t - 0.5) / 0.06)))  # knee pads
+        c = coil(s, t, 2.5, 0.1, 6.0, gold, gold_dark, c) if t > 0.24 else c
+        return mix(c, coal, smooth(0.24, 0.2, t))  # the boots rise over the shin
+    return boot(s, t, coal, (0.05, 0.05, 0.06), gold)
+
+
+def links(dx, dy, size):
+    """Two rings linked side by side, as a rope's two loops in a knot: 1 on the mark, 0 elsewhere."""
+    x, y = dx / size, dy / size
+    v = 0.0
+    for side in (-1, 1):
+        v = max(v, band(math.hypot(x - side * 0.32, y), 0.5, 0.09, 0.04))
+    return v
+
+
+@suit
+def midnight(part, s, t):
+    """The second suit, for the night: matt black with graphite armour panels, thin blue light
+    lines along its seams, two linked rings glowing blue on the chest and a blue visor slit."""
+    black, graphite, glow = (0.04, 0.045, 0.06), (0.16, 0.17, 0.21), (0.25, 0.55, 1.0)
+    if part == "torso":
+        f = front(s)
+        c = mix(black, graphite, smooth(0.55, 0.65, f) * smooth(0.18, 0.25, t) * smooth(0.8, 0.76, t))  # the chest plate
+        c = mix(c, glow, band(f, 0.6, 0.006, 0.01) * smooth(0.18, 0.25, t) * smooth(0.8, 0.76, t))
+        c = mix(c, graphite, smooth(0.1, 0.05, min(abs(s - 0.25), abs(s - 0.75))))
+        c = mix(c, graphite, smooth(0.79, 0.82, t))  # the shoulder yoke, level all round
+        c = mix(c, glow, band(t, 0.17, 0.006) * 0.9)  # the belt's light line
+        dx, dy = (s - 0.5) * GIRTH, (t - 0.64) * TORSO_H
+        return mix(c, glow, links(dx, dy, 0.1))
+    if part == "arms":
+        c = mix(black, graphite, smooth(0.4, 0.6, front(s + 0.25)) * band(t, 0.55, 0.1, 0.05))  # elbow plates
         return mix(c, glow, band(s, 0.25, 0.004, 0.008) + band(s, 0.75, 0.004, 0.008))
     if part == "hands":
         return mix(graphite, black, smooth(0.5, 0.4, t))
     if part in ("head", "hair"):
         c = mix(black, graphite, band(s, 0.5, 0.012, 0.006) * smooth(0.6, 0.75, t))  # a ridge up the brow
         c = mix(c, graphite, smooth(0.3, 0.22, t) * smooth(0.6, 0.8, front(s)))  # the jaw guard
-        return mix(c, white, eyes(s, t, w=0.05, h=0.045, tilt_by=0.7))
+        c = mix(c, graphite, visor(s, t, half=0.04, dip=0.0, width=0.55))
+        return mix(c, glow, visor(s, t, half=0.018, dip=0.0, width=0.6))
     if part == "legs":
         c = mix(black, graphite, smooth(0.6, 0.75, front(s)) * band(t, 0.5, 0.1, 0.04))  # knee guards
         return mix(c, glow, band(s, 0.25, 0.004, 0.008) + band(s, 0.75, 0.004, 0.008))
@@ -267,6 +334,7 @@ def camo(s, t, scale, seed):
     return c
 
 
+@suit
 def jungle(part, s, t):
     """The third suit: woodland camouflage under a tactical vest (straps, pouches, a belt with a
     buckle), olive gloves, tan boots and amber goggles."""
@@ -295,9 +363,10 @@ def jungle(part, s, t):
     return boot(s, t, tan, (0.12, 0.09, 0.05), strap)
 
 
+@suit
 def gold(part, s, t):
     """The fourth suit: armour. Gold plates with dark seams over a black undersuit at the joints,
-    a round light in the chest and a cyan visor."""
+    a diamond-cut light in the chest and a cyan visor."""
     gold_c, dark, black, cyan = (0.88, 0.66, 0.16), (0.35, 0.24, 0.05), (0.06, 0.05, 0.05), (0.3, 0.95, 1.0)
     if part == "torso":
         f = front(s)
@@ -306,9 +375,11 @@ def gold(part, s, t):
         c = mix(c, dark, band(s, 0.5, 0.004) * smooth(0.55, 0.5, t))
         c = mix(c, black, band(t, 0.28, 0.03, 0.01))  # the flexible waist
         c = mix(c, mix(gold_c, dark, 0.3), smooth(0.12, 0.08, min(abs(s - 0.25), abs(s - 0.75))))
-        r = math.hypot((s - 0.5) * 3.0, (t - 0.72) * 2.35)  # round on the chest (the cell's t spans 0.78 m)
-        c = mix(c, dark, smooth(0.13, 0.11, r))
-        return mix(c, cyan, smooth(0.08, 0.06, r))
+        # A diamond-cut light in a dark setting on the chest, with a light line down to the belt.
+        r = abs(s - 0.5) * GIRTH / 0.05 + abs(t - 0.7) * TORSO_H / 0.08
+        c = mix(c, dark, smooth(1.35, 1.2, r))
+        c = mix(c, cyan, band(s, 0.5, 0.003, 0.003) * smooth(0.33, 0.36, t) * smooth(0.62, 0.6, t) * 0.8)
+        return mix(c, cyan, smooth(0.9, 0.75, r))
     if part == "arms":
         c = mix(gold_c, black, band(t, 0.47, 0.05, 0.01))  # the elbow joint
         return mix(c, dark, band(t, 0.8, 0.005) + band(t, 0.2, 0.005))
@@ -326,6 +397,7 @@ def gold(part, s, t):
     return boot(s, t, gold_c, black, dark)
 
 
+@suit
 def frost(part, s, t):
     """The fifth suit: white armour plates over ice blue, chevrons down the chest, a snow
     crystal for a mark, glowing cyan lenses, deep blue gloves and boots."""

@@ -243,7 +243,9 @@ def loading():
 
 def main_menu():
     s = Scene()
-    camera(s)
+    # Far enough back and low enough that the hero, head to heels, stands clear of the shop's top
+    # bar and of the buttons below it, whatever the window's width (the bars scale with its height).
+    camera(s, pos=(0, 1.5, -4.8), rot=(5, 0, 0))
     # The hero on show behind the shop's panel: its material is the one the skins go on.
     s.add("hero", "Hero", pos=(0, 0, 0), rot=(0, 180, 0),
           components=[{"type": "CharacterLook", "torso": "material:hero", "head": "material:hero",
