@@ -82,7 +82,9 @@ def painted_as(part, s, t, shoulders=False):
     lo, hi = SPANS[part]
     y = lo + t * (hi - lo)
     if shoulders and part == "arms" and y > SHOULDER:
-        part, s = "torso", 0.25
+        # Round the top of an arm, its front meets the torso's front-side, its back the torso's
+        # back (the suits' torsos are alike left and right, so both arms can share this).
+        part, s = "torso", 0.15 + 0.2 * front(s)
     elif part in ABOVE and y > ABOVE[part][1]:
         if part == "legs":
             # Round a leg s runs round the leg, not the body: the waist is painted as it is on the
@@ -160,7 +162,7 @@ EYE_S = 0.052  # each eye's distance from the front
 # shoulder reads as one piece of cloth where the arm's cell meets the torso's (the faces there are
 # mapped by the joint that carries them, some to one cell and some to the other). The suits keep
 # the torso's sides at the shoulders alike front to back for it.
-SHOULDER = 1.4
+SHOULDER = 1.3
 
 
 def suit(look):
@@ -234,7 +236,7 @@ def crimson(part, s, t):
     """The first suit, the rope runner's: crimson with wine-dark side panels, a charcoal yoke over
     the shoulders, a gold grappling hook on the chest, braided gold rope coiled down the arms and
     legs, a belt carrying the line launcher's canister, a smoked visor with an amber glint on a
-    crimson hood, charcoal gloves and boots."""
+    crimson hood, crimson gloves and charcoal boots."""
     red, wine, coal = (0.74, 0.08, 0.09), (0.34, 0.04, 0.07), (0.13, 0.12, 0.14)
     gold, gold_dark, smoke, amber = (0.95, 0.72, 0.3), (0.5, 0.32, 0.1), (0.05, 0.06, 0.09), (1.0, 0.6, 0.15)
     steel = (0.62, 0.64, 0.68)
@@ -264,7 +266,7 @@ def crimson(part, s, t):
         c = coil(s, t, 2.0, 0.12, 6.0, gold, gold_dark, c)
         return mix(c, coal, smooth(0.1, 0.06, t))  # the glove's cuff
     if part == "hands":
-        c = mix(coal, darker(coal, 0.7), smooth(0.45, 0.2, t))
+        c = mix(red, darker(red, 0.7), smooth(0.45, 0.2, t))  # the fingers in the shade
         return mix(c, gold, band(t, 0.88, 0.025, 0.01))
     if part in ("head", "hair"):
         f = front(s)

@@ -1,14 +1,19 @@
 #include "platform/render/mesh_data.h"
 
 #include <gtest/gtest.h>
+#include <stb_image.h>
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
-#include <map>
 #include <fstream>
+#include <map>
+#include <tuple>
+#include <vector>
 
 #include "support/fixture.h"
 
@@ -316,6 +321,55 @@ TEST(Meshes, TheShippedBodiesAreSkinnedToTheFiguresJoints) {
       ASSERT_NEAR(w.x + w.y + w.z + w.w, 1.0f, 1e-4f) << "vertex " << v;
       for (int c = 0; c < 4; ++c) ASSERT_LT(skin.joints[v][c], skin.joint_names.size());
     }
+  }
+}
+
+// Round the shoulders the hero's faces are mapped, joint by joint, some to the torso's cell of the
+// suit and some to the arm's: where one point of the body is in both cells the two must show the
+// same cloth, or the shoulder breaks into patches of two colours. Every suit, at every such point
+// above the armpit, within a small difference.
+TEST(Meshes, EverySuitShowsOneClothWhereTheArmMeetsTheTorso) {
+  LogCapture log;
+  MeshCache cache(source_content_dir() / "meshes");
+  auto mesh = cache.get("body_slim.glb");
+  ASSERT_NE(mesh, nullptr) << log.text();
+  // The atlas's cells, in texture coordinates (u across, v down the image as the game samples it).
+  auto in_torso = [](Vec2 uv) { return uv.x <= 0.5f && uv.y > 0.5f; };  // its back seam is pinned to the edge
+  auto in_arms = [](Vec2 uv) { return uv.x > 0.5f && uv.y > 0.75f; };
+  // Each point of the body (its position to a tenth of a millimetre): its coordinates in either cell.
+  std::map<std::tuple<int, int, int>, std::pair<std::vector<Vec2>, std::vector<Vec2>>> points;
+  for (const MeshVertex& v : mesh->vertices) {
+    if (v.position.y < 1.3f) continue;  // the armpit and below are the arm's own
+    const auto key = std::make_tuple(static_cast<int>(std::lround(v.position.x * 1e4f)), static_cast<int>(std::lround(v.position.y * 1e4f)),
+                                     static_cast<int>(std::lround(v.position.z * 1e4f)));
+    if (in_torso(v.uv)) points[key].first.push_back(v.uv);
+    if (in_arms(v.uv)) points[key].second.push_back(v.uv);
+  }
+  int shared = 0;
+  for (const auto& [key, cells] : points) shared += !cells.first.empty() && !cells.second.empty();
+  ASSERT_GT(shared, 8) << "the body has points on both cells at the shoulders";
+  for (const char* suit : {"crimson", "midnight", "jungle", "gold", "frost"}) {
+    SCOPED_TRACE(suit);
+    const std::string file = (source_content_dir() / "textures" / "skins" / (std::string(suit) + ".png")).string();
+    int w = 0, h = 0, channels = 0;
+    unsigned char* pixels = stbi_load(file.c_str(), &w, &h, &channels, 3);
+    ASSERT_NE(pixels, nullptr) << file;
+    auto texel = [&](Vec2 uv, bool torso) {
+      const int x = std::clamp(static_cast<int>(uv.x * static_cast<float>(w)), torso ? 0 : w / 2, torso ? w / 2 - 1 : w - 1);
+      const int y = std::clamp(static_cast<int>((1.0f - uv.y) * static_cast<float>(h)), 0, h - 1);
+      const unsigned char* p = pixels + 3 * (y * w + x);
+      return Vec3(p[0], p[1], p[2]) / 255.0f;
+    };
+    float worst = 0;
+    for (const auto& [key, cells] : points)
+      for (Vec2 a : cells.first)
+        for (Vec2 b : cells.second) {
+          const Vec3 d = glm::abs(texel(a, true) - texel(b, false));
+          const float m = std::max(d.x, std::max(d.y, d.z));
+          worst = std::max(worst, m);
+        }
+    stbi_image_free(pixels);
+    EXPECT_LT(worst, 0.2f) << "the largest difference of a channel across the shoulder's seam";
   }
 }
 
