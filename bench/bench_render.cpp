@@ -144,13 +144,18 @@ void BM_GameFrame(benchmark::State& state) {
     return;
   }
   for (int i = 0; i < 60; ++i) w.step_frame(1.0f / 60);
+  const double process_before = process_cpu_seconds();
   for (auto _ : state) w.step_frame(1.0f / 60);
+  const double process_cpu = process_cpu_seconds() - process_before;
+  const double frames = static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+  state.counters["all_threads_ms"] = process_cpu * 1000.0 / frames;
+  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   const sky::RenderStats& s = stage->renderer->stats();
   state.counters["draw_calls"] = s.draw_calls;
   state.counters["triangles"] = static_cast<double>(s.triangles);
   state.counters["widget_draws"] = stage->widgets->draw_calls();
 }
-BENCHMARK(BM_GameFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_GameFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 // The whole frame as a player waits for it: the city of "GamePlay 2" as level 0 starts, drawn into
 // a 1280x720 window and finished, so the rasteriser's work is inside the time (Mesa's llvmpipe runs

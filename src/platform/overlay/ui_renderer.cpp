@@ -99,8 +99,8 @@ void UiRenderer::quad(const UiRect& r, const Color& c) {
   use(page_textures_[0]);
   const Vec2 w = font_.white_uv();
   const Vec2 a = r.min, b{r.max.x, r.min.y}, d{r.min.x, r.max.y}, e = r.max;
-  tri(a, b, e, w, w, w, c, 1);
-  tri(a, e, d, w, w, w, c, 1);
+  tri(a, b, e, w, w, w, c, 2);
+  tri(a, e, d, w, w, w, c, 2);
 }
 
 void UiRenderer::rounded(const UiRect& r, float radius, const Color& c) {

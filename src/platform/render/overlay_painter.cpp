@@ -18,9 +18,9 @@ layout(location = 6) in float a_depth;
 uniform vec2 u_screen;
 out vec2 v_uv;
 out vec4 v_color;
-out float v_coverage;
+flat out float v_coverage;
 out vec2 v_local;
-out vec3 v_shape;
+flat out vec3 v_shape;
 void main() {
   v_uv = a_uv;
   v_color = a_color;
@@ -35,14 +35,17 @@ void main() {
 // smooth without multisampling.
 const char* const kUiFragment = R"(in vec2 v_uv;
 in vec4 v_color;
-in float v_coverage;
+flat in float v_coverage;
 in vec2 v_local;
-in vec3 v_shape;  // half width, half height, corner radius (0: square)
+flat in vec3 v_shape;  // half width, half height, corner radius (0: square)
 uniform sampler2D u_texture;
 out vec4 o_color;
 void main() {
-  vec4 t = texture(u_texture, v_uv);
-  vec4 c = v_coverage > 0.5 ? vec4(1.0, 1.0, 1.0, t.r) : t;
+  vec4 c = vec4(1.0);
+  if (v_coverage < 1.5) {
+    vec4 t = texture(u_texture, v_uv);
+    c = v_coverage > 0.5 ? vec4(1.0, 1.0, 1.0, t.r) : t;
+  }
   float a = 1.0;
   if (v_shape.z > 0.0) {
     vec2 q = abs(v_local) - (v_shape.xy - vec2(v_shape.z));

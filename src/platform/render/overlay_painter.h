@@ -13,7 +13,8 @@ namespace sky {
 struct OverlayVertex {
   float x, y, u, v;  // screen pixels (y up) and texture coordinates
   float r, g, b, a;
-  float coverage;         // 1: the texture's red channel is alpha (a coverage atlas); 0: the texture's colour
+  float coverage;         // 1: the texture's red channel is alpha (a coverage atlas); 0: the texture's colour;
+                          // 2: solid, the colour alone (the texture is not read: a CPU rasteriser pays per pixel)
   float lx, ly;           // position from the rounded shape's centre
   float hx, hy, radius;   // the shape's half size and corner radius (0: square)
   float depth;            // normalized device depth: 0 on screens, the object's own for things in the world

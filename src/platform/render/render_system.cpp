@@ -35,6 +35,8 @@ RenderSystem::~RenderSystem() = default;
 void RenderSystem::attach(Renderer* renderer, RenderWindow* window) {
   renderer_ = renderer;
   window_ = window;
+  // A window's frames are drawn and swapped one after another, nobody waiting for each.
+  if (renderer_) renderer_->set_frames_overlap(window_ != nullptr);
 }
 
 MeshCache& RenderSystem::meshes() {

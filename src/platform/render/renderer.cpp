@@ -218,9 +218,9 @@ struct ShadowCache {
     uint64_t since, last;  ///< frames: first seen where it is now, last seen
   };
   std::unordered_map<uint64_t, Seen> casters;  ///< every rigid caster of the last frame
-  /// The texels of the frame's map that differ from the kept map (x0, y0, x1, y1): where the
-  /// last moving casters fell, or all of it after the kept map was redrawn.
-  glm::ivec4 dirty{0};
+  /// The texels of each frame map that differ from the kept map (x0, y0, x1, y1): where the
+  /// moving casters fell when it was last drawn, or all of it after the kept map was redrawn.
+  glm::ivec4 dirty[2]{};
   uint64_t frame = 0;
 };
 
@@ -271,7 +271,10 @@ struct Renderer::Gpu {
   GLuint empty_vao = 0;
   GLuint line_vao = 0, line_vbo = 0;
   GLuint sprite_vao = 0, sprite_vbo = 0;
-  GLuint shadow_fbo = 0, shadow_tex = 0;
+  /// Two frame maps taken in turn: the one drawn now is not the one the last frame's lit pass
+  /// reads, so on a CPU rasteriser the copy into it does not wait for that frame's pixels.
+  GLuint shadow_fbo[2]{}, shadow_tex[2]{};
+  int shadow_turn = 0;
   ShadowCache shadow_cache;
   std::vector<const MeshDraw*> still_casters, moving_casters;
   GLuint white = 0;
@@ -319,8 +322,8 @@ Renderer::~Renderer() {
   glDeleteVertexArrays(1, &gpu_->empty_vao);
   glDeleteVertexArrays(1, &gpu_->line_vao);
   glDeleteVertexArrays(1, &gpu_->sprite_vao);
-  glDeleteFramebuffers(1, &gpu_->shadow_fbo);
-  glDeleteTextures(1, &gpu_->shadow_tex);
+  glDeleteFramebuffers(2, gpu_->shadow_fbo);
+  glDeleteTextures(2, gpu_->shadow_tex);
   glDeleteFramebuffers(1, &gpu_->shadow_cache.fbo);
   glDeleteTextures(1, &gpu_->shadow_cache.tex);
   glDeleteTextures(1, &gpu_->white);
@@ -439,16 +442,17 @@ void Renderer::set_shadow_map_size(int texels) {
   Gpu& g = *gpu_;
   if (!g.lit) return;  // applied at init
   ShadowCache& cache = g.shadow_cache;
-  for (GLuint* tex : {&g.shadow_tex, &cache.tex})
+  for (GLuint* tex : {&g.shadow_tex[0], &g.shadow_tex[1], &cache.tex})
     if (*tex) glDeleteTextures(1, tex);
-  for (GLuint* fbo : {&g.shadow_fbo, &cache.fbo})
+  for (GLuint* fbo : {&g.shadow_fbo[0], &g.shadow_fbo[1], &cache.fbo})
     if (*fbo) glDeleteFramebuffers(1, fbo);
-  g.shadow_tex = g.shadow_fbo = cache.tex = cache.fbo = 0;
+  g.shadow_tex[0] = g.shadow_tex[1] = g.shadow_fbo[0] = g.shadow_fbo[1] = cache.tex = cache.fbo = 0;
   cache.valid = false;
   g.shadow_size = shadow_size_;
   if (!shadow_size_) return;
-  // The frame's map and the still casters' map, alike so that one is copied into the other.
-  for (auto [tex, fbo] : {std::pair{&g.shadow_tex, &g.shadow_fbo}, std::pair{&cache.tex, &cache.fbo}}) {
+  // The frame's maps and the still casters' map, alike so that one is copied into the others.
+  for (auto [tex, fbo] : {std::pair{&g.shadow_tex[0], &g.shadow_fbo[0]}, std::pair{&g.shadow_tex[1], &g.shadow_fbo[1]},
+                          std::pair{&cache.tex, &cache.fbo}}) {
     glGenTextures(1, tex);
     glBindTexture(GL_TEXTURE_2D, *tex);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadow_size_, shadow_size_, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
@@ -1117,19 +1121,20 @@ unsigned Renderer::draw_shadows(const glm::mat4& light_view_proj, const Vec3& ey
     draw_casters(still);
     cache.valid = true;
     cache.light_view_proj = light_view_proj;
-    cache.dirty = {0, 0, size, size};  // the frame's map is all out of date
+    cache.dirty[0] = cache.dirty[1] = {0, 0, size, size};  // the frame maps are all out of date
   }
   if (moving.empty()) return cache.tex;
   // The frame's map is the kept one with the last moving casters drawn over it: only the texels
   // they covered are copied back from the kept map (a whole copy was the calling thread's
   // dearest step), then this frame's moving casters are drawn over it.
-  const glm::ivec4& d = cache.dirty;
+  const int turn = g.shadow_turn = 1 - g.shadow_turn;
+  const glm::ivec4& d = cache.dirty[turn];
   if (d.z > d.x && d.w > d.y) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, cache.fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, g.shadow_fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, g.shadow_fbo[turn]);
     glBlitFramebuffer(d.x, d.y, d.z, d.w, d.x, d.y, d.z, d.w, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
   }
-  glBindFramebuffer(GL_FRAMEBUFFER, g.shadow_fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, g.shadow_fbo[turn]);
   draw_casters(moving);
   // Where they fell, in texels (with two to spare for the depth offset and the filtered taps).
   glm::vec2 low(static_cast<float>(size)), high(0);
@@ -1143,9 +1148,9 @@ unsigned Renderer::draw_shadows(const glm::mat4& light_view_proj, const Vec3& ey
       high = glm::max(high, t);
     }
   }
-  cache.dirty = glm::clamp(glm::ivec4(glm::floor(low) - 2.0f, glm::ceil(high) + 2.0f), 0, size);
+  cache.dirty[turn] = glm::clamp(glm::ivec4(glm::floor(low) - 2.0f, glm::ceil(high) + 2.0f), 0, size);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  return g.shadow_tex;
+  return g.shadow_tex[turn];
 }
 
 void Renderer::cull_and_sort(const DrawList& list, int width, int height) {
@@ -1278,8 +1283,9 @@ void Renderer::render(const DrawList& list, int width, int height) {
   draw_batches(depth_items_, true);
   // On a CPU rasteriser its threads start on the depth pass while this thread goes through the
   // lit pass's vertices (they would otherwise wait for the whole frame to be handed over). Not on
-  // a GPU that draws in tiles (a phone's), where a flush in mid-frame writes every tile out.
-  if (g.software) glFlush();
+  // a GPU that draws in tiles (a phone's), where a flush in mid-frame writes every tile out, nor
+  // when frames overlap: there the rasteriser is still on the last frame (set_frames_overlap).
+  if (g.software && !frames_overlap_) glFlush();
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   // What the depth pass drew has its depth already: the lit pass only tests against it. The
   // rest then writes its own.

@@ -98,6 +98,12 @@ public:
   /// Samples per pixel of the 3D pass (smooth edges); 1 turns multisampling off. Default 4, 1 on a
   /// software rasteriser (Mesa's llvmpipe, SwiftShader), where each sample costs as much as a pixel.
   void set_multisampling(int samples) { samples_ = samples < 1 ? 1 : samples; }
+  /// Whether frames follow one another without the caller waiting for each (a window's run:
+  /// draw, swap, draw). A frame that is waited for (a screenshot, a test) is flushed to a CPU
+  /// rasteriser after its depth pass, so its threads start while this one goes on; frames that
+  /// overlap are not, as the rasteriser keeps only a few parts of frames in flight and the
+  /// extra part made each frame wait for the whole of the last.
+  void set_frames_overlap(bool overlap) { frames_overlap_ = overlap; }
   int multisampling() const { return samples_; }
 
 private:
@@ -163,6 +169,7 @@ private:
   std::vector<Overlay> scene_overlays_;
   int next_overlay_id_ = 1;
   int shadow_size_ = -1;  ///< -1: chosen at init for the GPU
+  bool frames_overlap_ = false;
   int samples_ = -1;
 };
 
