@@ -80,13 +80,7 @@ nlohmann::json state_of(World& world) {
     out["hero"] = {p.x, p.y, p.z};
     // Where the hero's chest shows, in 0..1 of the screen from its bottom left (null when behind the camera).
     if (cam) {
-      RenderView view;
-      view.eye = cam->transform().position();
-      view.forward = cam->transform().forward();
-      view.up = cam->transform().up();
-      view.field_of_view = cam->fieldOfView;
-      view.near_clip = cam->nearClipPlane;
-      view.far_clip = cam->farClipPlane;
+      const RenderView view = cam->view();
       const Vec2 screen = ui.screen_size();
       const Vec4 clip = view_matrices(view, static_cast<int>(screen.x), static_cast<int>(screen.y)).view_projection *
                         Vec4(p + Vec3(0, 1.2f, 0), 1);

@@ -83,13 +83,7 @@ void ObjectiveMarker::LateUpdate() {
   if (!nearest) return show(false);
 
   const Vec2 screen = world().system<UiSystem>().screen_size();
-  RenderView view;
-  view.eye = cam->transform().position();
-  view.forward = cam->transform().forward();
-  view.up = cam->transform().up();
-  view.field_of_view = cam->fieldOfView;
-  view.near_clip = cam->nearClipPlane;
-  view.far_clip = cam->farClipPlane;
+  const RenderView view = cam->view();
   const ViewMatrices m = view_matrices(view, static_cast<int>(screen.x), static_cast<int>(screen.y));
   const Vec4 clip = m.view_projection * Vec4(nearest->transform().position() + Vec3{0, kAboveTarget, 0}, 1);
   const bool in_front = clip.w > 1e-4f;

@@ -9,6 +9,19 @@
 
 namespace sky {
 
+RenderView Camera::view() const {
+  const Transform& t = transform();
+  RenderView v;
+  v.eye = t.position();
+  v.forward = t.forward();
+  v.up = t.up();
+  v.field_of_view = fieldOfView;
+  v.near_clip = nearClipPlane;
+  v.far_clip = farClipPlane;
+  v.background = backgroundColor;
+  return v;
+}
+
 Camera* Camera::main(const World& world) {
   // Asked every physics step and by every spawned health bar: no list is built.
   Camera* best = nullptr;

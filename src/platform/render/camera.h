@@ -2,6 +2,7 @@
 // Cameras and lights: what a window draws from. The main camera is the
 // active object tagged "MainCamera" with an enabled Camera, the highest depth winning.
 #include "platform/engine/component.h"
+#include "platform/render/draw_list.h"
 
 namespace sky {
 
@@ -17,6 +18,9 @@ public:
 
   /// The main camera of the world, or null.
   static Camera* main(const World& world);
+
+  /// What this camera sees from where it stands now: its eye, axes, lens and background.
+  RenderView view() const;
 };
 
 enum class LightType { Directional, Point };

@@ -48,16 +48,7 @@ MeshCache& RenderSystem::meshes() {
 const DrawList& RenderSystem::collect(int width, int height) {
   list_.clear();
   // The main camera, or a look at the origin from behind and above when a scene has none.
-  if (const Camera* camera = Camera::main(world_)) {
-    const Transform& t = camera->transform();
-    list_.view.eye = t.position();
-    list_.view.forward = t.forward();
-    list_.view.up = t.up();
-    list_.view.field_of_view = camera->fieldOfView;
-    list_.view.near_clip = camera->nearClipPlane;
-    list_.view.far_clip = camera->farClipPlane;
-    list_.view.background = camera->backgroundColor;
-  }
+  if (const Camera* camera = Camera::main(world_)) list_.view = camera->view();
   list_.sky = world_.system<MaterialLibrary>().find(world_.render_settings().skybox);
   const Frustum view(view_matrices(list_.view, width, height).view_projection);
   collect_lights();
