@@ -147,13 +147,18 @@ STREET = {
 }
 
 
-def build_street(name, spec):
+def body_and_cabin(bm, body, cabin, cabin_half, roof):
+    """The painted body's outline, the glass cabin on it and the roof slabs over the cabin."""
+    extrude(bm, body, 0.9, 0)
+    extrude(bm, cabin, cabin_half, 1)
+    for z0, z1, y0, y1 in roof:
+        slab(bm, z0, z1, y0, y1, cabin_half + 0.02, 0)
+
+
+def build_street(name, shape):
     obj, mesh = new_car(name)
     bm = bmesh.new()
-    extrude(bm, spec["body"], 0.9, 0)
-    extrude(bm, spec["cabin"], spec["cabin_half"], 1)
-    for z0, z1, y0, y1 in spec["roof"]:
-        slab(bm, z0, z1, y0, y1, spec["cabin_half"] + 0.02, 0)
+    body_and_cabin(bm, shape["body"], shape["cabin"], shape["cabin_half"], shape["roof"])
     bmesh.ops.recalc_face_normals(bm, faces=bm.faces[:])
     bm.to_mesh(mesh)
     bm.free()
@@ -161,11 +166,11 @@ def build_street(name, spec):
     # Bumpers, the bed's floor and the tyres after the bevel: they stay plain.
     bm = bmesh.new()
     bm.from_mesh(mesh)
-    front, rear = spec["wheels"]
+    front, rear = shape["wheels"]
     slab(bm, 2.04, 2.2, 0.3, 0.5, 0.88, 2)
     slab(bm, -2.2, -2.04, 0.3, 0.5, 0.88, 2)
-    if spec["bed"]:
-        z0, z1 = spec["bed"]
+    if shape["bed"]:
+        z0, z1 = shape["bed"]
         slab(bm, z0, z1, 0.98, 1.0, 0.8, 2)
     for x in (-0.9, 0.9):
         for z in (front, rear):
@@ -183,10 +188,7 @@ def build_far(name, body, cabin, cabin_half, roof, wheels):
     about 120 triangles. The city draws it in place of the near one from a distance on."""
     obj, mesh = new_car(name)
     bm = bmesh.new()
-    extrude(bm, body, 0.9, 0)
-    extrude(bm, cabin, cabin_half, 1)
-    for z0, z1, y0, y1 in roof:
-        slab(bm, z0, z1, y0, y1, cabin_half + 0.02, 0)
+    body_and_cabin(bm, body, cabin, cabin_half, roof)
     for x in (-0.9, 0.9):
         for z in wheels:
             wheel(bm, x, z, 2, ring=6, r=0.34, inner_cap=False)
@@ -203,9 +205,9 @@ def build_far(name, body, cabin, cabin_half, roof, wheels):
 os.makedirs(OUT, exist_ok=True)
 build("car", True)
 build("car_shell", False)
-for street_name, street_spec in STREET.items():
-    build_street(street_name, street_spec)
+for street_name, street_shape in STREET.items():
+    build_street(street_name, street_shape)
 build_far("car_far", BODY, CABIN, 0.8, [], (1.3, -1.3))
-for street_name, street_spec in STREET.items():
-    build_far(street_name + "_far", street_spec["body"], street_spec["cabin"], street_spec["cabin_half"],
-              street_spec["roof"], street_spec["wheels"])
+for street_name, street_shape in STREET.items():
+    build_far(street_name + "_far", street_shape["body"], street_shape["cabin"], street_shape["cabin_half"],
+              street_shape["roof"], street_shape["wheels"])
